@@ -168,7 +168,7 @@ void TranslateWindowEvent(HWND wnd, WindowInfo& info, const SDL_WindowEvent& e) 
 
 LPARAM KeyParam(const SDL_KeyboardEvent& e) {
   uint32_t bits = 1;  // repeat count
-  if (SDL_GetModState() & KMOD_ALT) bits |= 1u << 29;
+  if (e.keysym.mod & KMOD_ALT) bits |= 1u << 29;  // context code
   if (e.state == SDL_RELEASED) bits |= (1u << 30) | (1u << 31);
   else if (e.repeat) bits |= 1u << 30;
   return static_cast<LPARAM>(bits);
