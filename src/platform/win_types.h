@@ -1,7 +1,7 @@
 #pragma once
-// The basic Windows types, result codes and helpers that the window layer and
-// the framework speak. A window handle is the SDL window itself, so the
-// graphics device can render into the window the window layer created.
+// The basic Windows types, result codes and helpers every platform layer
+// shares. A window handle is the SDL window itself, so the graphics device
+// renders into the window the window layer created.
 #include <cstdint>
 
 struct SDL_Window;
@@ -31,18 +31,27 @@ using HDC = void*;
 inline constexpr BOOL FALSE = 0;
 inline constexpr BOOL TRUE = 1;
 
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
-inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+// Failure is the sign bit.
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 struct RECT {
-  LONG left, top, right, bottom;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
 };
 
 struct POINT {
-  LONG x, y;
+    int32_t x = 0;
+    int32_t y = 0;
 };
 
 inline constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
