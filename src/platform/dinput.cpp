@@ -57,10 +57,11 @@ HRESULT IDirectInputDevice8::SetDataFormat(const DIDATAFORMAT* format) {
     return DI_OK;
 }
 
-HRESULT IDirectInputDevice8::SetCooperativeLevel(HWND, uint32_t flags) {
+HRESULT IDirectInputDevice8::SetCooperativeLevel(HWND wnd, uint32_t flags) {
     const bool oneSharing = ((flags & DISCL_EXCLUSIVE) != 0) != ((flags & DISCL_NONEXCLUSIVE) != 0);
     const bool oneScope = ((flags & DISCL_FOREGROUND) != 0) != ((flags & DISCL_BACKGROUND) != 0);
     if (!oneSharing || !oneScope) return DIERR_INVALIDPARAM;
+    wnd_ = wnd;
     cooperation_ = flags;
     return DI_OK;
 }
@@ -128,8 +129,8 @@ void IDirectInputDevice8::LoadPresentState() {
 
 void IDirectInputDevice8::TakeEvent(const SDL_Event& event) {
     if (!acquired_ || lost_) return;
-    // A foreground device hears nothing while the program has no focus.
-    if ((cooperation_ & DISCL_FOREGROUND) && !SDL_GetKeyboardFocus()) return;
+    // A foreground device hears nothing while its window has no focus.
+    if ((cooperation_ & DISCL_FOREGROUND) && SDL_GetKeyboardFocus() != wnd_) return;
     if (kind_ == DIDeviceKind::Keyboard) {
         if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
         const uint8_t dik = DikFromScancode(event.key.keysym.scancode);

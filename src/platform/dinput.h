@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/com_types.h"
+#include "platform/win_types.h"
 
 union SDL_Event;
 
@@ -99,6 +99,7 @@ private:
     bool formatSet_ = false;
     bool acquired_ = false;
     bool lost_ = false;
+    HWND wnd_ = nullptr;
     uint32_t cooperation_ = 0;
     uint8_t keys_[256] = {};
     DIMOUSESTATE2 mouse_ = {};
