@@ -1,28 +1,25 @@
 #pragma once
-// The framework's vertex records: a lit vertex in world space and a
-// pre-transformed screen vertex, both with a colour and one texture
-// coordinate pair.
+// The framework's two vertex records, as they lie in vertex buffers.
 #include <cstdint>
 
-#include "platform/qv_d3d8.h"
-
-constexpr uint32_t FVF_LITVERTEX = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;        // 0x142
-constexpr uint32_t FVF_SCREENVERTEX = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 0x144
-
+// Untransformed vertex with a colour: XYZ | DIFFUSE | TEX1, 24 bytes.
 struct TLitVertex {
-    float x, y, z;
-    uint32_t Colour;
-    float tu, tv;
+  float x, y, z;
+  uint32_t Colour;
+  float tu, tv;
 };
-static_assert(sizeof(TLitVertex) == 24);
+constexpr uint32_t D3DFVF_LITVERTEX = 0x142;
 
+// Pre-transformed screen vertex: XYZRHW | DIFFUSE | TEX1, 28 bytes.
 struct TScreenVertex {
-    float x, y, z;
-    float rhw;
-    uint32_t Colour;
-    float tu, tv;
+  float x, y, z, rhw;
+  uint32_t Colour;
+  float tu, tv;
 };
+constexpr uint32_t D3DFVF_SCREENVERTEX = 0x144;
+
+static_assert(sizeof(TLitVertex) == 24);
 static_assert(sizeof(TScreenVertex) == 28);
 
-TLitVertex MakeLitVertex(float x, float y, float z, uint32_t colour, float tu, float tv);
-TScreenVertex MakeScreenVertex(float x, float y, float z, float rhw, uint32_t colour, float tu, float tv);
+TLitVertex MakeLitVertex(float x, float y, float z, uint32_t Colour, float tu, float tv);
+TScreenVertex MakeScreenVertex(float x, float y, float z, float rhw, uint32_t Colour, float tu, float tv);
