@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/qv_engine.h"
+
 D3DCOLORVALUE MakeColorValue(float r, float g, float b, float a) { return {r, g, b, a}; }
 
 uint32_t FloatBits(float value) {
@@ -42,4 +44,11 @@ void MatrixFromPose(const D3DXVECTOR3& position, const D3DXQUATERNION& rotation,
     D3DXMatrixTranslation(&move, position.x, position.y, position.z);
     MatrixMultiply(turn, move, turnThenMove);
     MatrixMultiply(scaling, turnThenMove, m);
+}
+
+void SetMaterialColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    const D3DCOLORVALUE colour = MakeColorValue(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+    Engine->Material.Diffuse = colour;
+    Engine->Material.Ambient = colour;
+    Engine->Device->SetMaterial(&Engine->Material);
 }

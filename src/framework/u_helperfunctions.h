@@ -20,3 +20,7 @@ void MatrixEulerPosition(D3DXMATRIX& m, float x, float y, float z, float angleX,
 // Scaled, then turned, then moved.
 void MatrixFromPose(const D3DXVECTOR3& position, const D3DXQUATERNION& rotation, const D3DXVECTOR3& scale,
                     D3DXMATRIX& m);
+
+// The engine's material: diffuse and ambient := (r, g, b, a) / 255, set on
+// the device; specular, emissive and power keep their values.
+void SetMaterialColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);

@@ -32,8 +32,8 @@ TEST(VertexRecords, FieldsInTheirOrder) {
     EXPECT_EQ(offsetof(TScreenVertex, rhw), 12u);
     EXPECT_EQ(offsetof(TScreenVertex, Colour), 16u);
     EXPECT_EQ(screen.rhw, 0.5f);
-    EXPECT_EQ(FVF_LITVERTEX, 0x142u);
-    EXPECT_EQ(FVF_SCREENVERTEX, 0x144u);
+    EXPECT_EQ(D3DFVF_LITVERTEX, 0x142u);
+    EXPECT_EQ(D3DFVF_SCREENVERTEX, 0x144u);
 }
 
 TEST(HelperFunctions, FloatBitsAndColourValue) {
