@@ -1,5 +1,107 @@
-// The program's main block. Start-up and the run loop come with the front end.
-int main()
-{
-    return 0;
+// The program's main block: refuses a second instance, creates the single
+// instances, runs the start-up checks, opens the engine and the sound engine
+// in the chosen display mode and hands over to the run loop.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "audio/u_music.h"
+#include "framework/qv_engine.h"
+#include "framework/u_Encrypt.h"
+#include "frontend/u_Callbacks.h"
+#include "frontend/u_CheckSystem.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_Startup.h"
+#include "frontend/u_Variables.h"
+#include "platform/text1252.h"
+#include "platform/win_system.h"
+#include "platform/win_window.h"
+
+namespace {
+
+// The sound engine's refill timers run on the engine's window timer.
+void RunSoundTimers(HWND, UINT, UINT_PTR, DWORD) {
+    if (MusicEngine && MusicEngine->Wnd) MusicEngine->Wnd->Dispatch(SDL_GetTicks());
+}
+
+void CreateInstances() {
+    Variables = new TVariables();
+    Encrypt = new TEncrypt();
+    CheckSystem = new TCheckSystem();
+    Menu = new TMenu();
+}
+
+void SetUpEngine() {
+    Engine = new TQVEngine();
+    Engine->Caption = "Stackvale";
+    Engine->Width = ScreenSetup.Width;
+    Engine->Height = ScreenSetup.Height;
+    Engine->WindowX = (DesktopWidth - Engine->Width) / 2;
+    Engine->WindowY = (DesktopHeight - Engine->Height) / 2;
+    Engine->BitsPerPixel = ScreenSetup.Bpp;
+    Engine->FullScreen = ScreenSetup.FullScreen ? 1 : 0;
+    Engine->ShowCursor = 0; // the program draws its own
+    InstallCallbacks(*Engine);
+}
+
+// Shadows need a stencil buffer of 4 bits; without one the game draws none.
+void ChooseStencil() {
+    ShadowsPossible = true;
+    Engine->MinStencilBits = 4;
+    if (!Engine->CanUseDisplayMode()) {
+        ShadowsPossible = false;
+        ShadowsOn = false;
+        Engine->MinStencilBits = 0;
+    }
+}
+
+// The stored anti-aliasing level, fitted to what the device offers in this mode.
+void FitMultiSampling() {
+    CheckSystem->CheckMultiSampleTypes();
+    const auto& row = Engine->FullScreen ? MultiSampleTable.FullScreen : MultiSampleTable.Windowed;
+    if (row[1] == 0)
+        MultiSampleTable.Active = 0;
+    else if (row[MultiSampleTable.Active] == 0)
+        CheckSystem->SelectMultiSampleType();
+}
+
+void StartSoundEngine(dsound::TimerWindow& timers) {
+    MusicEngine = new TQVMusicEngine();
+    // Without a working sound engine the sounds and the music stay off.
+    if (FAILED(MusicEngine->Initialize(&timers, 128, 8))) SoundAvailable = false;
+    SetTimer(Engine->Wnd, 1, 50, RunSoundTimers);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (TCheckSystem().IsAlreadyRunning()) {
+        MessageBeep(MB_DEFAULT_BEEP);
+        MessageBox(nullptr, text1252::FromUtf8("You can´t run multiple instances!").c_str(), "Stackvale",
+                   MB_OK | MB_ICONWARNING);
+        return ExitAlreadyRunning;
+    }
+    CreateInstances();
+    DesktopWidth = static_cast<uint16_t>(GetSystemMetrics(SM_CXSCREEN));
+    DesktopHeight = static_cast<uint16_t>(GetSystemMetrics(SM_CYSCREEN));
+    ScreenSetup.Width = 640;
+    ScreenSetup.Height = 480;
+    ScreenSetup.Bpp = 16;
+    ScreenSetup.FullScreen = true;
+    InitProgram();
+    Menu->ReadStartupConfig(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    SetUpEngine();
+    ChooseStencil();
+    if (FAILED(Engine->Initialize())) {
+        std::fprintf(stderr, "Stackvale: the window and the graphics device could not be opened.\n");
+        EndProgram(ExitEngineFailed);
+    }
+    FitMultiSampling();
+    dsound::TimerWindow soundTimers;
+    StartSoundEngine(soundTimers);
+    Menu->ApplyDisplayMode("", true);
+    return Engine->Run();
 }

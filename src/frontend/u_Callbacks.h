@@ -1,0 +1,45 @@
+#pragma once
+// The program's answers to the engine's twelve callbacks: the per-frame
+// dispatcher on GameState, the device-object upkeep, the mouse record, the
+// player-name keys and the orderly close.
+#include <cstdint>
+
+#include "framework/qv_engine.h"
+
+// What each game state runs per frame. The menus and the game play set
+// their entries when they exist; an empty entry draws nothing.
+struct TStateHandlers {
+    TNotifyProc LoadingFrame = nullptr;       // 0, 1
+    TNotifyProc MenuFrame = nullptr;          // 10
+    TNotifyProc StatePlay = nullptr;          // 20
+    TNotifyProc StateBigHint = nullptr;       // 25
+    TNotifyProc StateLevelChange = nullptr;   // 30 to 40
+    TNotifyProc StateMenuFadeOut = nullptr;   // 50
+    TNotifyProc StateReturnToMenu = nullptr;  // 60 to 70
+    // The player-name keys of the level-and-player page.
+    TKeyProc NameKey = nullptr;
+};
+extern TStateHandlers StateHandlers;
+
+// The handler of a game state (nullptr for a state that runs nothing).
+TNotifyProc HandlerOfState(uint8_t state);
+
+// The frame work before the handler: the minimum frame time of the game
+// states, the tick, the frame time's floor and the slow-frame flag.
+void BeginFrame();
+
+void OnCreateWindow();
+void OnFinalCleanup();
+void OnCloseQuery(bool& CanClose);
+void OnRender();
+void OnInitDeviceObjects();
+void OnRestoreDeviceObjects();
+void OnInvalidateDeviceObjects();
+void OnMouseDown(int Button, TShiftState Shift, int X, int Y);
+void OnMouseMove(TShiftState Shift, int X, int Y);
+void OnMouseUp(int Button, TShiftState Shift, int X, int Y);
+void OnKeyDown(uint16_t Key, TShiftState Shift);
+void OnKeyUp(uint16_t Key, TShiftState Shift);
+
+// Installs the twelve procedures on the engine.
+void InstallCallbacks(TQVEngine& engine);

@@ -1,0 +1,220 @@
+#include "frontend/u_Menu.h"
+
+#include <algorithm>
+
+#include "audio/u_music.h"
+#include "framework/qv_engine.h"
+#include "framework/u_Encrypt.h"
+#include "frontend/u_CheckSystem.h"
+#include "frontend/u_Startup.h"
+#include "frontend/u_Variables.h"
+#include "platform/rtl_convert.h"
+#include "platform/rtl_files.h"
+#include "platform/win_window.h"
+
+TMenu* Menu = nullptr;
+
+namespace {
+
+const char* const SettingsFile = "FIRSTINT.CFG";
+const char* const DesignSizeFile = "DEFRESO.TXT";
+const char* const DefaultMode = "9908000600";
+const char* const TextNoValidResolution =
+    "No valid screen-resolution     \r\nwas found. Are you sure\r\nthat you have a graphic-\r\ncard installed "
+    "?????\r\n\r\nProgram terminates...";
+
+// Line Index as a number; Fallback when the line is missing or is not one.
+int32_t NumberAt(const rtl::TStringList& list, int index, int32_t fallback) {
+    if (index >= list.Count()) return fallback;
+    try {
+        return rtl::StrToInt(list[index]);
+    } catch (const rtl::EConvertError&) {
+        return fallback;
+    }
+}
+
+// Line Index as a truth value; true when the line is missing or is not one.
+bool TruthAt(const rtl::TStringList& list, int index) {
+    if (index >= list.Count()) return true;
+    try {
+        return rtl::StrToBool(list[index]);
+    } catch (const rtl::EConvertError&) {
+        return true;
+    }
+}
+
+rtl::TStringList ReadSettingsFile() {
+    rtl::TStringList list;
+    Encrypt->LoadStrings(SettingsFile, 1, list, static_cast<int32_t>(TextFileKey), true);
+    return list;
+}
+
+uint8_t SystemLanguage() { return static_cast<uint8_t>(rtl::StrToInt(CheckSystem->GetLanguage())); }
+
+// The entry of ResolutionList to open: Mode itself, else the first
+// full-screen entry, else the first window entry.
+int ChooseMode(const std::string& mode) {
+    const int count = ResolutionList.Count();
+    for (int i = 0; i < count; ++i)
+        if (ResolutionList[i].substr(0, 10) == mode) return i;
+    for (int i = 0; i < count; ++i)
+        if (ResolutionList[i].substr(0, 2) != "99") return i;
+    return 0;
+}
+
+int DigitsAt(const std::string& mode, size_t first, size_t count) {
+    try {
+        return rtl::StrToInt(mode.substr(first, count));
+    } catch (const rtl::EConvertError&) {
+        return 0;
+    }
+}
+
+// A design size of 0 would divide every layout by zero: a value outside
+// 1..65535, or not a number, gives the standard size.
+uint16_t DesignValue(const rtl::TStringList& list, int index, uint16_t fallback) {
+    const int32_t value = NumberAt(list, index, 0);
+    return value >= 1 && value <= 65535 ? static_cast<uint16_t>(value) : fallback;
+}
+
+void ReadDesignSize() {
+    ScreenSetup.DesignWidth = 800;
+    ScreenSetup.DesignHeight = 600;
+    if (!rtl::FileExists(DesignSizeFile)) return;
+    rtl::TStringList list;
+    Encrypt->LoadStrings(DesignSizeFile, 1, list, static_cast<int32_t>(DataFileKey), true);
+    ScreenSetup.DesignWidth = DesignValue(list, 0, 800);
+    ScreenSetup.DesignHeight = DesignValue(list, 1, 600);
+}
+
+TD3DDeviceInfo& CurrentDeviceRecord() {
+    TD3DAdapterInfo& adapter = Engine->GraphicSystem.Adapters[Engine->GraphicSystem.CurrentAdapter];
+    return adapter.Devices[adapter.CurrentDevice];
+}
+
+void StopSoundsAndMusic() {
+    if (!MusicEngine) return;
+    MusicEngine->StopOgg(1);
+    for (int slot = 1; slot <= SoundCount + 1; ++slot) MusicEngine->StopSound(slot);
+}
+
+} // namespace
+
+void TMenu::ReadStartupConfig(const std::vector<std::string>& Args) {
+    FirstMenuMusic = true;
+    std::string mode = DefaultMode;
+    Language = 0;
+    if (rtl::FileExists(SettingsFile)) {
+        const rtl::TStringList list = ReadSettingsFile();
+        mode = list.Count() > 0 ? list[0] : "";
+        const int32_t language = NumberAt(list, 1, -1);
+        Language = language >= 0 ? static_cast<uint8_t>(language) : SystemLanguage();
+        // Levels beyond 16 are no multisample type; they count as none.
+        const int32_t level = NumberAt(list, 12, 0);
+        MultiSampleTable.Active = level >= 0 && level <= 16 ? static_cast<uint8_t>(level) : 0;
+    } else {
+        Language = SystemLanguage();
+    }
+    if (!Args.empty()) {
+        std::string arg = Args[0];
+        std::transform(arg.begin(), arg.end(), arg.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (arg == "-E") Language = 0;
+        if (arg == "-G") Language = 1;
+    }
+    if (ResolutionList.Count() == 0) FailStartup(TextNoValidResolution, MB_OK | MB_ICONERROR, ExitNoDisplayMode);
+    const int index = ChooseMode(mode);
+    ResolutionIndex = static_cast<uint16_t>(index);
+    mode = ResolutionList[index].substr(0, 10);
+    ScreenSetup.FullScreen = mode.substr(0, 2) != "99";
+    ScreenSetup.Bpp = ScreenSetup.FullScreen ? static_cast<uint8_t>(DigitsAt(mode, 0, 2))
+                                             : static_cast<uint8_t>(DesktopBpp);
+    ScreenSetup.Width = static_cast<uint16_t>(DigitsAt(mode, 2, 4));
+    ScreenSetup.Height = static_cast<uint16_t>(DigitsAt(mode, 6, 4));
+    ReadDesignSize();
+}
+
+void TMenu::ReadSettings() {
+    if (!rtl::FileExists(SettingsFile)) {
+        MusicVolume = 39;
+        MusicMode = MusicCount > 1 ? 1 : 2;
+        CurrentMusic = 0;
+        return;
+    }
+    const rtl::TStringList list = ReadSettingsFile();
+    MeshSetIndex = static_cast<uint8_t>(NumberAt(list, 2, 0));
+    TextureSetIndex = static_cast<uint8_t>(NumberAt(list, 3, 0));
+    MusicMode = static_cast<uint8_t>(NumberAt(list, 4, 0));
+    // A mode past the last track (the catalogue shrank) plays the last one.
+    MusicMode = static_cast<uint8_t>(std::min<int>(MusicMode, MusicCount + 1));
+    CurrentMusic = 0;
+    MusicVolume = static_cast<uint8_t>(NumberAt(list, 6, 0));
+    if (!SoundAvailable) MusicMode = 0;
+    SoundOn = TruthAt(list, 7) && SoundAvailable;
+    FontSetIndex = static_cast<uint8_t>(NumberAt(list, 9, 0));
+    Brightness = static_cast<int8_t>(NumberAt(list, 10, 0));
+    HintsOn = TruthAt(list, 11);
+    ShadowsOn = TruthAt(list, 13) && ShadowsPossible;
+    // A language the catalogue no longer lists falls back to the first.
+    if (LanguageCount > 0 && Language >= LanguageCount) Language = 0;
+    Engine->QuadBrightness = Brightness * 18;
+    Engine->SetBrightness(Engine->QuadBrightness);
+}
+
+void TMenu::StoreSettings() { WriteSettings(); }
+
+void TMenu::WriteSettings() {
+    // Until the loading screen has read the settings there is nothing to keep.
+    if (LoadCounter < 100) return;
+    rtl::TStringList list;
+    list.Add(ModeKey(Engine->FullScreen ? Engine->BitsPerPixel : 99, Engine->Width, Engine->Height));
+    list.Add(rtl::IntToStr(Language));
+    list.Add(rtl::IntToStr(MeshSetIndex));
+    list.Add(rtl::IntToStr(TextureSetIndex));
+    list.Add(rtl::IntToStr(MusicMode));
+    list.Add(rtl::IntToStr(CurrentMusic));
+    list.Add(rtl::IntToStr(MusicVolume));
+    list.Add(rtl::BoolToStr(SoundOn));
+    list.Add("-1");
+    list.Add(rtl::IntToStr(FontSetIndex));
+    list.Add(rtl::IntToStr(Brightness));
+    list.Add(rtl::BoolToStr(HintsOn));
+    list.Add(rtl::IntToStr(MultiSampleTable.Active));
+    list.Add(rtl::BoolToStr(ShadowsOn));
+    // Written whole: the old file stays until the new one is complete.
+    Encrypt->SaveStrings(SettingsFile, 0, list, static_cast<int32_t>(TextFileKey), true);
+}
+
+void TMenu::ApplyDisplayMode(const std::string& Mode, bool StartUp) {
+    bool forced = false;
+    if (StartUp || MultiSampleTable.Edited != MultiSampleTable.Active) {
+        if (!StartUp) MultiSampleTable.Active = MultiSampleTable.Edited;
+        CurrentDeviceRecord().MultiSampleType =
+            static_cast<D3DMULTISAMPLE_TYPE>(MultiSampleTable.Active > 1 ? MultiSampleTable.Active : 0);
+        if (StartUp) {
+            Engine->ChangeDisplayMode(Engine->Width, Engine->Height,
+                                      Engine->FullScreen ? Engine->BitsPerPixel : DesktopBpp,
+                                      Engine->FullScreen != 0);
+            UseDesktopAspect = CheckSystem->UpdateAspectRatio();
+            return;
+        }
+        forced = true;
+    }
+    const int depth = DigitsAt(Mode, 0, 2);
+    const int width = DigitsAt(Mode, 2, 4);
+    const int height = DigitsAt(Mode, 6, 4);
+    const bool window = depth == 99;
+    const bool same = width == Engine->Width && height == Engine->Height &&
+                      ((window && !Engine->FullScreen) ||
+                       (!window && Engine->FullScreen && depth == Engine->BitsPerPixel));
+    if (!forced && same) return;
+    StopSoundsAndMusic();
+    Engine->WindowX = (DesktopWidth - width) / 2;
+    Engine->WindowY = (DesktopHeight - height) / 2;
+    if (window)
+        Engine->ChangeDisplayMode(width, height, DesktopBpp, false);
+    else
+        Engine->ChangeDisplayMode(width, height, depth, true);
+    ScaleX = static_cast<float>(Engine->Width) / ScreenSetup.DesignWidth;
+    ScaleY = static_cast<float>(Engine->Height) / ScreenSetup.DesignHeight;
+    UseDesktopAspect = CheckSystem->UpdateAspectRatio();
+}

@@ -1,0 +1,85 @@
+#include "frontend/u_Startup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "audio/u_music.h"
+#include "frontend/u_CheckSystem.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_Variables.h"
+#include "platform/rtl_files.h"
+#include "platform/win_system.h"
+#include "platform/win_window.h"
+
+rtl::TStringList LevelSetNames;
+TGameShutdown GameShutdown;
+
+namespace {
+
+const char* const TextFilesMissing = "some files are missing!   \r\nProgram terminates...";
+
+// The current folder := Folder; a folder that cannot be entered ends the
+// program with the error.
+void EnterFolder(const std::string& folder) {
+    if (chdir(folder.c_str()) != 0) FailStartup("Cannot enter the folder " + folder + ".", MB_OK | MB_ICONERROR,
+                                                ExitNoDataFolder);
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+} // namespace
+
+void EndProgram(TExitCode code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(code);
+}
+
+void FailStartup(const std::string& text, unsigned boxType, TExitCode code) {
+    MessageBox(nullptr, text.c_str(), "Stackvale", boxType);
+    EndProgram(code);
+}
+
+void BuildLevelSetList() {
+    LevelSetNames.Clear();
+    const std::string datas = ProgramFolder() + "/DATAS";
+    EnterFolder(datas + "/LEVELS");
+    rtl::SetDataFolder(datas);
+    for (const std::string& name : rtl::ListFolders("LEVELS"))
+        if (name[0] != '.') LevelSetNames.Add(UpperCase(name));
+}
+
+void InitProgram() {
+    QuitRequested = false;
+    GameTitle = "STACKVALE";
+    BuildLevelSetList();
+    EnterFolder(rtl::DataFolder());
+    SlowFrameTime = 1.0f / 15.0f;
+    TextFileKey = DataFileKey;
+    CheckSystem->CheckDirectXVersion();
+    SoundAvailable = CheckSystem->SoundDevicePresent();
+    CheckSystem->ReadResolutions(TResolutionBounds{});
+    if (!CheckSystem->CheckFileList("FILELIST.TXT")) FailStartup(TextFilesMissing, MB_OK | MB_ICONERROR,
+                                                                 ExitFilesMissing);
+    // Without a level set the game has nothing to load: the same end as missing files.
+    if (LevelSetNames.Count() == 0) FailStartup(TextFilesMissing, MB_OK | MB_ICONERROR, ExitNoLevelSet);
+}
+
+void ShutdownGame() {
+    ResolutionList.Clear();
+    if (MusicEngine) {
+        MusicEngine->StopOgg(1);
+        for (int slot = 1; slot <= SoundCount + 1; ++slot) MusicEngine->StopSound(slot);
+    }
+    delete MusicEngine;
+    MusicEngine = nullptr;
+    Menu->StoreSettings();
+    // Like the front end's settings, the game's are only kept once they were read.
+    if (LoadCounter >= 100 && GameShutdown.SaveOnExit) GameShutdown.SaveOnExit();
+    if (GameShutdown.FreeGameObjects) GameShutdown.FreeGameObjects();
+}

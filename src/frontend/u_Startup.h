@@ -1,0 +1,41 @@
+#pragma once
+// Start-up before the engine exists, the list of level sets, the shutdown,
+// and the ways the program ends.
+#include <string>
+
+#include "platform/rtl_strings.h"
+
+// Exit status of the process. An orderly quit is 0; each fatal start-up
+// problem has its own status, after its message.
+enum TExitCode : int {
+    ExitOrderly = 0,
+    ExitAlreadyRunning = 2,
+    ExitFilesMissing = 3,
+    ExitNoLevelSet = 4,
+    ExitNoGraphics = 5,
+    ExitNoDisplayMode = 6,
+    ExitEngineFailed = 7,
+    ExitNoDataFolder = 8,
+    ExitGraphicsTooOld = 9,
+};
+
+// Ends the process at once: output flushed, no destructors, no further frame.
+[[noreturn]] void EndProgram(TExitCode code);
+// A message box with the text (Windows-1252), then EndProgram.
+[[noreturn]] void FailStartup(const std::string& text, unsigned boxType, TExitCode code);
+
+// The names of the level sets: the sub-folders of DATAS\LEVELS, upper-cased,
+// sorted by name, names beginning with "." left out.
+extern rtl::TStringList LevelSetNames;
+
+void InitProgram();
+void BuildLevelSetList();
+void ShutdownGame();
+
+// The work of the game play that start-up and shutdown call; the game's own
+// units set these when they exist. An empty entry does nothing.
+struct TGameShutdown {
+    void (*SaveOnExit)() = nullptr;      // the game's settings file
+    void (*FreeGameObjects)() = nullptr; // models, shadows, bodies, world
+};
+extern TGameShutdown GameShutdown;
