@@ -125,8 +125,8 @@ void TCheckSystem::CheckDirectXVersion() {
 bool TCheckSystem::SoundDevicePresent() { return waveOutGetNumDevs() > 0; }
 
 void TCheckSystem::ReadResolutions(const TResolutionBounds& bounds) {
-    DesktopBpp = static_cast<uint16_t>(display_modes::DesktopBpp(
-        static_cast<uint32_t>(GetDeviceCaps(GetDC(nullptr), BITSPIXEL))));
+    // The screen's depth as the mode provider sees it, so that windows and modes agree.
+    DesktopBpp = static_cast<uint16_t>(display_modes::DesktopBpp(display_modes::CurrentDesktop().BitsPerPixel));
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     if (!d3d) FailStartup(TextNoDirect3D, MB_OK, ExitNoGraphics);
     TGraphicSystem system;

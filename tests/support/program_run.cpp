@@ -1,0 +1,193 @@
+#include "support/program_run.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "framework/u_Encrypt.h"
+#include "frontend/u_Variables.h"
+#include "platform/rtl_strings.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr auto PollStep = std::chrono::milliseconds(50);
+constexpr int PollSteps = 1200; // a minute, for slow sanitizer builds
+
+std::vector<std::string> ChildEnvironment(const std::string& lockFile, const std::vector<std::string>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    const auto set = [&env](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        if (entry.size() > name.size()) env.push_back(entry);
+    };
+    set("STACKVALE_LOCK_FILE=" + lockFile);
+    for (const std::string& change : changes) set(change);
+    return env;
+}
+
+// The client rectangle of the first top-level window named Caption.
+bool FindWindow(const std::string& caption, int& x, int& y, int& width, int& height) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    bool found = false;
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XTextProperty name{};
+            if (!XGetWMName(display, children[i], &name) || !name.value) continue;
+            XWindowAttributes attributes{};
+            if (caption == reinterpret_cast<const char*>(name.value) &&
+                XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+                Window child = 0;
+                XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+                width = attributes.width;
+                height = attributes.height;
+                found = true;
+            }
+            XFree(name.value);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+} // namespace
+
+ProgramFolder::ProgramFolder() {
+    const std::filesystem::path datas = datas_.Path();
+    root_ = datas.string() + "-program";
+    std::filesystem::create_directories(root_);
+    std::filesystem::copy_file(std::string(STACKVALE_BIN_DIR) + "/stackvale", root_ + "/stackvale");
+    std::filesystem::create_directory_symlink(datas, root_ + "/DATAS");
+}
+
+ProgramFolder::~ProgramFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+void ProgramFolder::PutMinimalData(const ProgramFolder& folder) {
+    folder.PutText("FILELIST.TXT", {"0"}, DataFileKey);
+    folder.Datas().MakeFolder("LEVELS/EASY");
+}
+
+void ProgramFolder::PutText(const std::string& programPath, const std::vector<std::string>& lines,
+                            uint32_t base) const {
+    rtl::TStringList list;
+    for (const std::string& line : lines) list.Add(line);
+    TEncrypt().SaveStrings(programPath, 0, list, static_cast<int32_t>(base), true);
+}
+
+ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env) {
+    int err[2];
+    if (pipe(err) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> argv{folder.Path() + "/stackvale"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::vector<std::string> envp = ChildEnvironment(folder.Path() + "/stackvale.lock", env);
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        close(err[1]);
+        std::vector<char*> a, e;
+        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        for (const std::string& s : envp) e.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        e.push_back(nullptr);
+        execve(a[0], a.data(), e.data());
+        _exit(127);
+    }
+    close(err[1]);
+    errFd_ = err[0];
+    fcntl(errFd_, F_SETFL, O_NONBLOCK);
+}
+
+ProgramRun::~ProgramRun() {
+    if (!ended_) {
+        kill(pid_, SIGKILL);
+        Wait();
+    }
+    if (errFd_ >= 0) close(errFd_);
+}
+
+void ProgramRun::Drain(bool block) {
+    char buffer[4096];
+    for (;;) {
+        if (block) {
+            pollfd fd{errFd_, POLLIN, 0};
+            poll(&fd, 1, 50);
+        }
+        const ssize_t n = read(errFd_, buffer, sizeof buffer);
+        if (n > 0) {
+            err_.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        return;
+    }
+}
+
+bool ProgramRun::Running() {
+    if (ended_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+    return true;
+}
+
+bool ProgramRun::WaitForWindow(const std::string& caption, int& x, int& y, int& width, int& height) {
+    for (int i = 0; i < PollSteps; ++i) {
+        Drain(false);
+        if (FindWindow(caption, x, y, width, height)) return true;
+        if (!Running()) return false;
+        std::this_thread::sleep_for(PollStep);
+    }
+    return false;
+}
+
+bool ProgramRun::WaitForWindow(const std::string& caption) {
+    int x, y, w, h;
+    return WaitForWindow(caption, x, y, w, h);
+}
+
+void ProgramRun::Terminate() {
+    if (Running()) kill(pid_, SIGTERM);
+}
+
+ProgramExit ProgramRun::Wait() {
+    for (int i = 0; i < PollSteps && Running(); ++i) Drain(true);
+    if (Running()) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        ended_ = true;
+        status_ = -1;
+    }
+    Drain(false);
+    return {status_, err_};
+}
+
+ProgramExit RunProgramToEnd(const ProgramFolder& folder, const std::vector<std::string>& args,
+                            const std::vector<std::string>& env) {
+    ProgramRun run(folder, args, env);
+    return run.Wait();
+}
