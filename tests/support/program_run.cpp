@@ -139,6 +139,8 @@ void ProgramRun::Drain(bool block) {
             err_.append(buffer, static_cast<size_t>(n));
             continue;
         }
+        // At the end of the output the process is ending: give it the time to.
+        if (block && n == 0) std::this_thread::sleep_for(PollStep);
         return;
     }
 }
