@@ -11,6 +11,7 @@
 #include "frontend/u_Variables.h"
 #include "platform/display_modes.h"
 #include "platform/gl_support.h"
+#include "support/keep_values.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -55,12 +56,16 @@ TEST(ResolutionKeys, FilterAndOrderOfTheDeviceModes) {
 
 class ReadResolutionsTest : public ::testing::Test {
 protected:
-    void TearDown() override { display_modes::OverrideDesktop(std::nullopt); }
+    void TearDown() override {
+        display_modes::OverrideDesktop(std::nullopt);
+        ResolutionList.Clear();
+    }
     static void UseDesktop(uint32_t w, uint32_t h, uint32_t bpp, std::vector<display_modes::TModeSize> modes = {}) {
         display_modes::OverrideDesktop(display_modes::TDesktop{w, h, bpp, 60, std::move(modes)});
         DesktopWidth = static_cast<uint16_t>(w);
         DesktopHeight = static_cast<uint16_t>(h);
     }
+    KeepValues<uint16_t, uint16_t, uint16_t> keep_{DesktopWidth, DesktopHeight, DesktopBpp};
     TCheckSystem check;
 };
 

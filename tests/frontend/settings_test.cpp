@@ -13,6 +13,7 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
+#include "support/keep_values.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -38,7 +39,10 @@ protected:
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
     }
-    void TearDown() override { Engine = previousEngine_; }
+    void TearDown() override {
+        Engine = previousEngine_;
+        ResolutionList.Clear();
+    }
 
     void PutSettings(const std::vector<std::string>& lines) const {
         rtl::TStringList list;
@@ -53,6 +57,12 @@ protected:
         return lines;
     }
 
+    KeepValues<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, int8_t, bool, bool, bool,
+               bool, bool, TScreenSetup, TMultiSampleTable, uint16_t, uint16_t, uint8_t, uint8_t, uint8_t, bool>
+        keep_{Language,     MeshSetIndex, TextureSetIndex, MusicMode,      CurrentMusic,     MusicVolume,
+              FontSetIndex, LoadCounter,  Brightness,      SoundOn,        HintsOn,          ShadowsOn,
+              ShadowsPossible, SoundAvailable, ScreenSetup, MultiSampleTable, ResolutionIndex, DesktopBpp,
+              LanguageCount, MusicCount, GameState, FirstMenuMusic};
     TempDataFolder folder_;
     TQVEngine engine_;
     TQVEngine* previousEngine_ = nullptr;
