@@ -92,8 +92,9 @@ void SetCamera(IDirect3DDevice8* d) {
     d->SetTransform(D3DTS_PROJECTION, &proj);
 }
 
-// A cube of side 2 centred at (0, 0, z), faces with outward normals.
+// A cube of side 16 centred at (0, 0, z), faces with outward normals.
 void DrawCube(IDirect3DDevice8* d, float z, D3DCOLOR colour) {
+    constexpr float h = 8.0f;
     std::vector<TModelVertex> v;
     const float n[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
     for (const auto& f : n) {
@@ -103,8 +104,8 @@ void DrawCube(IDirect3DDevice8* d, float z, D3DCOLOR colour) {
         for (float& c : ay) c = -c;
         const float corners[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {-1, -1}, {1, 1}, {1, -1}};
         for (const auto& c : corners) {
-            v.push_back({f[0] + c[0] * ax[0] + c[1] * ay[0], f[1] + c[0] * ax[1] + c[1] * ay[1],
-                         z + f[2] + c[0] * ax[2] + c[1] * ay[2], f[0], f[1], f[2], colour, 0, 0});
+            v.push_back({h * (f[0] + c[0] * ax[0] + c[1] * ay[0]), h * (f[1] + c[0] * ax[1] + c[1] * ay[1]),
+                         z + h * (f[2] + c[0] * ax[2] + c[1] * ay[2]), f[0], f[1], f[2], colour, 0, 0});
         }
     }
     d->SetVertexShader(kModelFVF);
@@ -263,7 +264,7 @@ TEST_F(SceneTest, LightsMaterialAndFog) {
                 d->SetRenderState(D3DRS_FOGSTART, FloatBits(10.0f));
                 d->SetRenderState(D3DRS_FOGEND, FloatBits(30.0f));
             }
-            DrawCube(d, 21.0f, 0xFF00FF00);  // front face at eye z 20
+            DrawCube(d, 28.0f, 0xFF00FF00);  // front face at eye z 20
         };
     };
     Run({
@@ -276,14 +277,14 @@ TEST_F(SceneTest, LightsMaterialAndFog) {
              SetCamera(d);
              SetWhiteLight(d, 1.0f);
              SetMaterial(d, {1, 0, 0, 1}, {0, 0, 0, 0});
-             DrawCube(d, 21.0f, 0xFF00FF00);  // COLOR1 is the default: the vertex colour wins
+             DrawCube(d, 28.0f, 0xFF00FF00);  // COLOR1 is the default: the vertex colour wins
          },
          {{32, 32, 0x00FF00}}},
         {"lighting_off_shows_vertex_colour",
          [](IDirect3DDevice8* d) {
              SetCamera(d);
              d->SetRenderState(D3DRS_LIGHTING, 0);
-             DrawCube(d, 21.0f, 0xFF2060A0);
+             DrawCube(d, 28.0f, 0xFF2060A0);
          },
          {{32, 32, 0x2060A0}}},
         {"points_above_the_axis_land_in_the_top_half",
