@@ -410,12 +410,16 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
              ASSERT_EQ(D3DXCreateTexture(d, 32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &rt),
                        S_OK);
              IDirect3DSurface8 *surface = nullptr, *back = nullptr, *depth = nullptr;
+             IDirect3DSurface8* rtDepth = nullptr;
              rt->GetSurfaceLevel(0, &surface);
              d->GetRenderTarget(&back);
              d->GetDepthStencilSurface(&depth);
-             ASSERT_EQ(d->SetRenderTarget(surface, nullptr), S_OK);
-             d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
-             DrawScreenRect(d, 0, 0, 32, 16, 0xFFFF0000);  // red on the top half of the target
+             ASSERT_EQ(d->CreateDepthStencilSurface(32, 32, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &rtDepth), S_OK);
+             ASSERT_EQ(d->SetRenderTarget(surface, rtDepth), S_OK);
+             d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+             DrawScreenRect(d, 0, 0, 32, 16, 0xFFFF0000, 0.5f);  // red on the top half of the target
+             DrawScreenRect(d, 0, 0, 32, 32, 0xFF00FF00, 0.7f);  // behind it: only the bottom half
+             rtDepth->Release();
              d->SetRenderTarget(back, depth);
              d->SetTexture(0, rt);
              d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -426,7 +430,29 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
                  o->Release();
              }
          },
-         {{32, 8, 0xFF0000}, {32, 56, 0x0000FF}}},
+         {{32, 8, 0xFF0000}, {32, 56, 0x00FF00}}},
+        {"screen_projection_lays_the_texture_over_the_screen",
+         [&](IDirect3DDevice8* d) {
+             D3DXMATRIX proj, t;
+             D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 2, 1.0f, 0.5f, 100.0f);
+             d->SetTransform(D3DTS_PROJECTION, &proj);
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             IDirect3DTexture8* tex = MakeTexture(d, 2, 2, quadrants);
+             d->SetTexture(0, tex);
+             t = D3DXMATRIX(0.5f * proj._11, 0, 0, 0, 0, -0.5f * proj._22, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
+             d->SetTransform(D3DTS_TEXTURE0, &t);
+             d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+             d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             const TColourVertex quad[4] = {{-1, 1, 1, 0xFFFFFFFF, 9, 9},
+                                            {1, 1, 1, 0xFFFFFFFF, 9, 9},
+                                            {-1, -1, 1, 0xFFFFFFFF, 9, 9},
+                                            {1, -1, 1, 0xFFFFFFFF, 9, 9}};
+             d->SetVertexShader(kColourFVF);
+             d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TColourVertex));
+             tex->Release();
+         },
+         {{8, 8, 0xFF0000}, {56, 8, 0x00FF00}, {8, 56, 0x0000FF}, {56, 56, 0xFFFFFF}}},
         {"one_level_texture_with_mip_filter",
          [](IDirect3DDevice8* d) {
              IDirect3DTexture8* t = MakeTexture(d, 8, 8, std::vector<uint32_t>(64, 0xFF00FF00), 1);
