@@ -482,4 +482,112 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
     });
 }
 
+TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights) {
+    Run({
+        {"indexed_list_from_managed_buffers_with_base_vertex",
+         [](IDirect3DDevice8* d) {
+             // Eight vertices; the indices name the last four through a base of 4.
+             const TColourVertex v[8] = {
+                 {0, 0, 0.5f, 0xFFFF0000, 0, 0},  {0, 0, 0.5f, 0xFFFF0000, 0, 0},   {0, 0, 0.5f, 0xFFFF0000, 0, 0},
+                 {0, 0, 0.5f, 0xFFFF0000, 0, 0},  {-1, 1, 0.5f, 0xFF00FF00, 0, 0},  {0, 1, 0.5f, 0xFF00FF00, 0, 0},
+                 {-1, 0, 0.5f, 0xFF00FF00, 0, 0}, {0, 0, 0.5f, 0xFF00FF00, 0, 0}};
+             const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+             IDirect3DVertexBuffer8* vb = nullptr;
+             IDirect3DIndexBuffer8* ib = nullptr;
+             ASSERT_EQ(d->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, kColourFVF, D3DPOOL_MANAGED, &vb), S_OK);
+             ASSERT_EQ(d->CreateIndexBuffer(sizeof idx, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib),
+                       S_OK);
+             uint8_t* p = nullptr;
+             ASSERT_EQ(vb->Lock(0, 0, &p, 0), S_OK);
+             std::memcpy(p, v, sizeof v);
+             vb->Unlock();
+             ASSERT_EQ(ib->Lock(0, 0, &p, 0), S_OK);
+             std::memcpy(p, idx, sizeof idx);
+             ib->Unlock();
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             d->SetVertexShader(kColourFVF);
+             d->SetStreamSource(0, vb, sizeof(TColourVertex));
+             d->SetIndices(ib, 4);
+             EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), S_OK);
+             EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 3), D3DERR_INVALIDCALL);  // past the end
+             vb->Release();
+             ib->Release();
+         },
+         {{16, 16, 0x00FF00}, {48, 16, 0}, {16, 48, 0}}},
+        {"strip_from_a_dynamic_buffer_locked_with_discard",
+         [](IDirect3DDevice8* d) {
+             IDirect3DVertexBuffer8* vb = nullptr;
+             ASSERT_EQ(d->CreateVertexBuffer(8 * sizeof(TScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                             kScreenFVF, D3DPOOL_DEFAULT, &vb),
+                       S_OK);
+             const TScreenVertex quad[4] = {{0, 64, 0, 0.5f, 0xFF0000FF, 0, 0},
+                                            {0, 0, 0, 0.5f, 0xFF0000FF, 0, 0},
+                                            {32, 64, 0, 0.5f, 0xFF0000FF, 0, 0},
+                                            {32, 0, 0, 0.5f, 0xFF0000FF, 0, 0}};
+             uint8_t* p = nullptr;
+             ASSERT_EQ(vb->Lock(0, 0, &p, D3DLOCK_DISCARD), S_OK);
+             std::memcpy(p + 4 * sizeof(TScreenVertex), quad, sizeof quad);  // the second half
+             vb->Unlock();
+             d->SetVertexShader(kScreenFVF);
+             d->SetStreamSource(0, vb, sizeof(TScreenVertex));
+             EXPECT_EQ(d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), S_OK);
+             vb->Release();
+         },
+         {{16, 32, 0x0000FF}, {48, 32, 0}}},
+        {"alpha_test_drops_texels_and_their_depth",
+         [](IDirect3DDevice8* d) {
+             // Left texel transparent, right opaque; then a red quad behind everything.
+             IDirect3DTexture8* t = MakeTexture(d, 2, 1, {0x00FFFFFF, 0xFFFFFFFF});
+             d->SetTexture(0, t);
+             d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+             d->SetRenderState(D3DRS_ALPHAREF, 1);
+             d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+             DrawScreenRect(d, 0, 0, 64, 64, 0xFFFFFFFF, 0.2f);
+             d->SetTexture(0, nullptr);
+             d->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+             DrawScreenRect(d, 0, 0, 64, 64, 0xFFFF0000, 0.6f);
+             t->Release();
+         },
+         {{16, 32, 0xFF0000}, {48, 32, 0xFFFFFF}}},
+        {"lights_stay_in_world_space_when_the_view_turns",
+         [](IDirect3DDevice8* d) {
+             // Looking along +x; the light travels along +x too and so meets the face toward us.
+             D3DXMATRIX view, proj, world;
+             const D3DXVECTOR3 eye(0, 0, 0), at(1, 0, 0), up(0, 1, 0);
+             d->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
+             d->SetTransform(D3DTS_PROJECTION, D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 2, 1, 1, 100));
+             d->SetTransform(D3DTS_WORLD, D3DXMatrixRotationY(&world, D3DX_PI / 2));  // the cube's front to -x
+             D3DLIGHT8 light;
+             light.Type = D3DLIGHT_DIRECTIONAL;
+             light.Diffuse = {1, 1, 1, 1};
+             light.Direction = {1, 0, 0};
+             d->SetLight(0, &light);
+             d->LightEnable(0, 1);
+             SetMaterial(d, {1, 1, 0, 1}, {0, 0, 0, 0});
+             d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+             DrawCube(d, 28.0f, 0xFFFFFFFF);  // rotated with the world matrix: centre at x = 28
+         },
+         {{32, 32, 0xFFFF00}}},
+        {"point_light_falls_off_with_distance",
+         [](IDirect3DDevice8* d) {
+             SetCamera(d);
+             D3DLIGHT8 light;
+             light.Type = D3DLIGHT_POINT;
+             light.Diffuse = {1, 1, 1, 1};
+             light.Position = {0, 0, 0};
+             light.Range = 1000;
+             light.Attenuation0 = 0;
+             light.Attenuation1 = 0.1f;  // 1 / (0.1 d)
+             d->SetLight(0, &light);
+             d->LightEnable(0, 1);
+             SetMaterial(d, {1, 1, 1, 1}, {0, 0, 0, 0});
+             d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+             DrawCube(d, 28.0f, 0xFFFFFFFF);
+         },
+         // Lit per vertex: each corner is 23 away, seen at cos 0.87: 0.87 / 2.3 = 0.38.
+         {{32, 32, 0x616161, 3}}},
+    });
+}
+
 } // namespace
