@@ -544,7 +544,6 @@ HRESULT IDirect3DDevice8::CreateTexture(uint32_t Width, uint32_t Height, uint32_
     while ((std::max(Width, Height) >> chain) > 0) ++chain;
     const uint32_t levels = (Levels == 0 || Levels > chain) ? chain : Levels;
     *Texture = new IDirect3DTexture8(this, Width, Height, levels, Usage, Format, Pool);
-    BindRenderTarget();
     return S_OK;
 }
 
