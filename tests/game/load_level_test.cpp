@@ -353,6 +353,7 @@ TEST(ShippedLevels, EveryLevelLoadsInFull)
     }
     EXPECT_TRUE(rtl::DirectoryExists("LEVELS\\BASICS\\HISCORE"));
     Encrypt = nullptr;
+    rtl::SetDataFolder(".");
 }
 
 } // namespace
