@@ -120,10 +120,11 @@ TEST(Materials, FrictionDecidesWhetherABoxSlidesDownASlope)
         TPXMatrix m;
         box->GetMatrix(m);
         float moved = std::hypot(m.m[12] + std::sin(angle), m.m[13] - std::cos(angle));
-        if (c.slides)
+        if (c.slides) {
             EXPECT_GT(moved, 1.0f) << c.staticFriction;
-        else
+        } else {
             EXPECT_LT(moved, 0.05f) << c.staticFriction;
+        }
     }
 }
 
@@ -187,8 +188,9 @@ TEST(Materials, PairsThatDoNotCollideOrAreRejectedLetBodiesPass)
         Simulate(s.world, 2.0f);
         EXPECT_EQ(Height(*box) < -2.0f, c.fallsThrough) << c.way;
         EXPECT_EQ(event.begins, event.ends) << c.way;
-        if (c.way == kNotCollidable || c.way == kRejectBegin)
+        if (c.way == kNotCollidable || c.way == kRejectBegin) {
             EXPECT_EQ(event.processes, 0) << c.way;
+        }
     }
 }
 
