@@ -11,6 +11,7 @@
 namespace {
 
 constexpr size_t MaxText = 255;
+constexpr int KindCountLine = 17;
 
 // Reads the lines in ascending order, as the game does, and names the file,
 // the line (from 1) and the field in every error.
@@ -126,10 +127,9 @@ void ReadFloats(TLevelReader& r, float* out, int count, const char* field)
 
 void ReadKinds(TLevelReader& r, TLevelFile& f)
 {
-    r.Seek(17);
     f.KindCount = WholeOf<uint8_t>(r, "KindCount");
     if (f.KindCount < 1 || f.KindCount > MaxKinds)
-        r.Fail(17, "KindCount", 0, std::to_string(f.KindCount) + " is outside 1..15");
+        r.Fail(KindCountLine, "KindCount", 0, std::to_string(f.KindCount) + " is outside 1..15");
     const int n = f.KindCount;
     for (int k = 1; k <= n; ++k)
         f.ShapeNumber[k] = WholeOf<uint8_t>(r, "ShapeNumber", k);
