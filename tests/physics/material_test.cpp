@@ -248,11 +248,11 @@ TEST(Materials, WatchedBodyIsHitOnlyByItsOwnContacts)
     TRKEvent event;
     s.floorGroup->SetCollisionEvent(s.Other(), &event);
     s.bodyGroup->SetCollisionEvent(s.Other(), &event);
+    TQVXFollowTarget hold({0, 0, 0}); // events outlive their bodies
+    hold.SetTarget(At(5, 4, 0));
     auto floor = s.FloorAt(At(0, -0.5f, 0));
     auto lander = s.Box(At(0, 0.6f, 0));
     auto hanging = s.Box(At(5, 4, 0));
-    TQVXFollowTarget hold({0, 0, 0});
-    hold.SetTarget(At(5, 4, 0));
     hanging->SetEvent(&hold);
     event.WatchBody(hanging.get());
     Simulate(s.world, 1.0f);
