@@ -347,6 +347,10 @@ TEST_F(EngineTest, DisplayModeChangesKeepManagedResourcesAndRebuildTheDefaultPoo
     EXPECT_EQ(engine->QuadReady, 1);
     EXPECT_EQ(engine->QuadVertices[3].x, static_cast<float>(s.w));
     EXPECT_EQ(GetWindowLong(engine->Wnd, GWL_STYLE), static_cast<LONG>(s.fullScreen ? 0x90080000u : 0x10C80000u));
+    RECT client{};
+    GetClientRect(engine->Wnd, &client);
+    EXPECT_EQ(client.right, s.w);
+    EXPECT_EQ(client.bottom, s.h);
     D3DSURFACE_DESC desc{};
     EXPECT_EQ(texture->GetLevelDesc(0, &desc), S_OK);
     EXPECT_EQ(desc.Width, 8u);
@@ -354,9 +358,6 @@ TEST_F(EngineTest, DisplayModeChangesKeepManagedResourcesAndRebuildTheDefaultPoo
     ASSERT_EQ(engine->PresentFrame(), S_OK);
     EXPECT_EQ(rg::Log, (Strings{"render"}));
   }
-  RECT client{};
-  GetClientRect(engine->Wnd, &client);
-  EXPECT_EQ(client.right, 320);
   texture->Release();
 
   // A size no device lists changes nothing.
@@ -365,6 +366,27 @@ TEST_F(EngineTest, DisplayModeChangesKeepManagedResourcesAndRebuildTheDefaultPoo
   EXPECT_EQ(rg::Log, Strings{});
   EXPECT_EQ(engine->Width, 320);
   EXPECT_EQ(engine->Ready, 1);
+}
+
+TEST_F(EngineTest, InFullScreenTheMouseComesInPixelsOfTheMode) {
+  Open();
+  ASSERT_EQ(engine->ChangeDisplayMode(640, 480, 16, true), S_OK);
+  const int desktopW = GetSystemMetrics(SM_CXSCREEN), desktopH = GetSystemMetrics(SM_CYSCREEN);
+  int w = 0, h = 0;
+  for (int i = 0; i < 100 && w != desktopW; ++i) {
+    rg::Settle();
+    SDL_GetWindowSize(engine->Wnd, &w, &h);
+  }
+  ASSERT_EQ(w, desktopW);
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(engine->Wnd);
+  e.motion.x = desktopW / 2;
+  e.motion.y = desktopH / 2;
+  SDL_PushEvent(&e);
+  rg::Log.clear();
+  rg::Settle();
+  EXPECT_EQ(rg::Entries("mouse move"), (Strings{"mouse move 0 320 240"}));
 }
 
 TEST_F(EngineTest, AFailedResetStillLetsTheWindowClose) {
