@@ -403,17 +403,31 @@ TEST_F(EngineTest, AFailedResetStillLetsTheWindowClose) {
   EXPECT_EQ(engine->Wnd, nullptr);
 }
 
+IDirect3DVertexBuffer8* g_forgotten = nullptr;
+int g_invalidations = 0;
+
+// The game lets go of its buffer only when the device goes.
+void ReleaseForgottenOnClose() {
+  rg::Log.push_back("invalidate device objects");
+  if (++g_invalidations == 2 && g_forgotten != nullptr) {
+    g_forgotten->Release();
+    g_forgotten = nullptr;
+  }
+}
+
 TEST_F(EngineTest, AFrameThatKeepsFailingClosesTheWindow) {
   Open();
   rg::AllowClose = false;
-  IDirect3DVertexBuffer8* forgotten = nullptr;
-  ASSERT_EQ(engine->Device->CreateVertexBuffer(64, 0, D3DFVF_SCREENVERTEX, D3DPOOL_DEFAULT, &forgotten), S_OK);
+  g_invalidations = 0;
+  engine->OnInvalidateDeviceObjects = ReleaseForgottenOnClose;
+  ASSERT_EQ(engine->Device->CreateVertexBuffer(64, 0, D3DFVF_SCREENVERTEX, D3DPOOL_DEFAULT, &g_forgotten), S_OK);
   engine->Device->SimulateDeviceLoss();
   engine->Device->RestoreLostDevice();
   EXPECT_EQ(engine->Run(), 0);  // the reset fails, the window closes
   EXPECT_EQ(engine->Device, nullptr);
-  forgotten->Release();
+  EXPECT_EQ(g_forgotten, nullptr);
   EXPECT_EQ(rg::Entries("render"), Strings{});
+  EXPECT_EQ(rg::Entries("close query"), Strings{});
 }
 
 } // namespace
