@@ -3,8 +3,10 @@
 // standard work (input, device states, clearing and scene bracketing), frame
 // timing, the frame limiter, the frames-per-second count, the brightness quad,
 // and the twelve callbacks through which the game hears of everything.
+#include "framework/u_font.h"
 #include "framework/u_input.h"
 #include "framework/u_scene.h"
+#include "framework/u_surface.h"
 #include "framework/u_texture.h"
 #include "framework/u_typedefs.h"
 
@@ -79,6 +81,8 @@ class TQVEngine : public TBasisScene {
   IDirect3DVertexBuffer8* QuadBuffer = nullptr;
   uint8_t QuadReady = 0;
   TQVInputEngine* Input = nullptr;
+  TQVSpriteEngine* Sprites = nullptr;
+  TSimpleFont* Font = nullptr;
   float ElapsedTime = 0;
   float Time = 0;
   D3DMATERIAL8 Material{};
