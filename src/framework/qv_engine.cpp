@@ -1,5 +1,4 @@
 #include "framework/qv_engine.h"
-#include "framework/u_camera.h"
 
 #include "platform/win_clock.h"
 
@@ -135,8 +134,8 @@ HRESULT TQVEngine::InitApp() {
   return S_OK;
 }
 
+// Font and sprites that cannot be made draw nothing; the engine runs on.
 HRESULT TQVEngine::CreateDeviceObjects() {
-  // A camera of an earlier device is replaced, not left behind.
   delete Camera;
   Camera = new TCamera(Device);
   Font = new TSimpleFont;
@@ -237,7 +236,7 @@ HRESULT TQVEngine::ReleaseDeviceState() {
 }
 
 HRESULT TQVEngine::DestroyDeviceObjects() {
-  delete Font;
+  delete Font;  // releases the font object
   Font = nullptr;
   delete Sprites;
   Sprites = nullptr;
