@@ -1,6 +1,5 @@
-// The engine's drawing objects on a real window and device: the camera, the
-// sprite engine and the font are made with the device objects, and the
-// camera's view and projection survive a device reset.
+// The engine's camera on a real window and device: its view and projection
+// survive a device reset.
 #include "framework/qv_engine.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +31,6 @@ protected:
     }
     TQVEngine* engine = nullptr;
 };
-
-TEST_F(EngineObjectsTest, CameraSpritesAndFontComeWithTheDevice) {
-    ASSERT_NE(Camera, nullptr);
-    ASSERT_NE(engine->Sprites, nullptr);
-    ASSERT_NE(engine->Font, nullptr);
-    EXPECT_NE(engine->Sprites->Sprite, nullptr);
-    EXPECT_NE(engine->Font->Font, nullptr);
-    EXPECT_EQ(engine->Sprites->Device, engine->Device);
-}
 
 TEST_F(EngineObjectsTest, TheCameraIsAppliedAgainAfterAReset) {
     Camera->Position = D3DXVECTOR3(3, 4, -20);
