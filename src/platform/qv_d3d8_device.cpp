@@ -250,8 +250,11 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* PresentationParameters) {
     ReleaseBackBuffer();
     HRESULT hr = Initialise(*PresentationParameters);
     if (FAILED(hr)) {
+        // As with Direct3D the device then waits for a reset that succeeds;
+        // the previous back buffer stays so that drawing meanwhile is harmless.
         ReleaseBackBuffer();
         Initialise(previous);
+        s.Loss = TDeviceLoss::NotReset;
         return hr;
     }
     s.InScene = false;
@@ -544,7 +547,6 @@ HRESULT IDirect3DDevice8::CreateTexture(uint32_t Width, uint32_t Height, uint32_
     while ((std::max(Width, Height) >> chain) > 0) ++chain;
     const uint32_t levels = (Levels == 0 || Levels > chain) ? chain : Levels;
     *Texture = new IDirect3DTexture8(this, Width, Height, levels, Usage, Format, Pool);
-    BindRenderTarget();
     return S_OK;
 }
 
