@@ -326,8 +326,7 @@ void TQVMusicEngine::ReadScrambled(const std::string& fileName, uint8_t mode, in
         key = scrambler.KeyFromName(fileName, key, false);
     stream.LoadFromFile(fileName);
     stream.SetPosition(0);
-    if (key != 0)
-        scrambler.ScrambleBytes(stream.Memory(), static_cast<size_t>(stream.Size()), mode, key);
+    scrambler.DecodeStream(stream, mode, key);
 }
 
 HRESULT TQVMusicEngine::LoadSound(const std::string& fileName, int slot, uint8_t mode, int32_t key, bool useName)

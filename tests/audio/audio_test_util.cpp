@@ -14,6 +14,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace audiotest {
 
 std::vector<int16_t> Signal(size_t frames, int channels, uint32_t seed)
@@ -43,7 +45,11 @@ std::string Ogg(const std::vector<int16_t>& samples, int channels, int rate)
 
 std::vector<int16_t> DecodeOgg(const std::string& bytes, int* channels)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "stackvale-ogg-reference.ogg").string();
+    std::string path = (std::filesystem::temp_directory_path() / "stackvale-ogg-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        throw std::runtime_error("cannot make a temporary file");
+    close(fd);
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0)
