@@ -64,6 +64,36 @@ std::string ExtensionOf(const std::string& fileName)
     return fileName.substr(dot);
 }
 
+// The slot rule of both kinds of slot: 0 or count + 1 appends (the count
+// grows only when the entry was made, so a failed append leaves the entry
+// for the next one), 1 to count replaces (the old entry is freed first and
+// stays empty when the new one fails), anything else answers E_FAIL.
+template <typename T, typename Free, typename Make>
+HRESULT LoadIntoSlot(std::vector<std::unique_ptr<T>>& slots, int& count, int slot, Free freeOld, Make make)
+{
+    if (slot == 0 || slot == count + 1) {
+        slots.resize(static_cast<size_t>(count) + 1);
+        const HRESULT hr = make(slots.back());
+        if (Succeeded(hr))
+            ++count;
+        return hr;
+    }
+    if (slot < 1 || slot > count)
+        return E_FAIL;
+    std::unique_ptr<T>& entry = slots[static_cast<size_t>(slot) - 1];
+    freeOld(entry);
+    return make(entry);
+}
+
+// Slot index (from 1) to entry; nil outside 1 to count or for an empty slot.
+template <typename T>
+T* SlotAt(const std::vector<std::unique_ptr<T>>& slots, int count, int index)
+{
+    if (index < 1 || index > count)
+        return nullptr;
+    return slots[static_cast<size_t>(index) - 1].get();
+}
+
 } // namespace
 
 int32_t VolumeToBuffer(int volume)
@@ -344,21 +374,15 @@ HRESULT TQVMusicEngine::LoadSound(const std::string& fileName, int slot, uint8_t
 
 HRESULT TQVMusicEngine::LoadSoundSlot(rtl::TStream& stream, int size, int slot, bool isMidi)
 {
-    if (slot == 0 || slot == SoundSlotCount + 1) {
-        SoundSlots.resize(static_cast<size_t>(SoundSlotCount) + 1);
-        const HRESULT hr = CreateSegmentFromStream(SoundSlots.back(), stream, size, true, isMidi);
-        if (Succeeded(hr))
-            ++SoundSlotCount;
-        return hr;
-    }
-    if (slot < 1 || slot > SoundSlotCount)
-        return E_FAIL;
-    std::unique_ptr<TSoundSegment>& entry = SoundSlots[static_cast<size_t>(slot) - 1];
-    if (entry)
-        entry->Stop(0);
-    entry.reset();
-    CollectGarbage();
-    return CreateSegmentFromStream(entry, stream, size, true, isMidi);
+    const auto freeOld = [this](std::unique_ptr<TSoundSegment>& entry) {
+        if (entry)
+            entry->Stop(0);
+        entry.reset();
+        CollectGarbage();
+    };
+    return LoadIntoSlot(SoundSlots, SoundSlotCount, slot, freeOld, [&](std::unique_ptr<TSoundSegment>& entry) {
+        return CreateSegmentFromStream(entry, stream, size, true, isMidi);
+    });
 }
 
 HRESULT TQVMusicEngine::CreateSegmentFromStream(std::unique_ptr<TSoundSegment>& seg, rtl::TStream& stream,
@@ -421,9 +445,7 @@ void TQVMusicEngine::CollectGarbage()
 
 TSoundSegment* TQVMusicEngine::SoundSlot(int index)
 {
-    if (index < 1 || index > SoundSlotCount)
-        return nullptr;
-    return SoundSlots[static_cast<size_t>(index) - 1].get();
+    return SlotAt(SoundSlots, SoundSlotCount, index);
 }
 
 HRESULT TQVMusicEngine::PlaySound(uint32_t flags, int index, dmusic::AudioPath* audioPath)
@@ -479,20 +501,13 @@ HRESULT TQVMusicEngine::LoadOgg(const std::string& fileName, int slot, uint8_t m
 
 HRESULT TQVMusicEngine::LoadOggSlot(rtl::TStream& stream, int size, int slot)
 {
-    if (slot == 0 || slot == StreamCount + 1) {
-        Streams.resize(static_cast<size_t>(StreamCount) + 1);
-        const HRESULT hr = OpenOgg(Streams.back(), stream, size);
-        if (Succeeded(hr))
-            ++StreamCount;
-        return hr;
-    }
-    if (slot < 1 || slot > StreamCount)
-        return E_FAIL;
-    std::unique_ptr<TOggSegment>& entry = Streams[static_cast<size_t>(slot) - 1];
-    if (entry)
-        entry->Stop();
-    entry.reset();
-    return OpenOgg(entry, stream, size);
+    const auto freeOld = [](std::unique_ptr<TOggSegment>& entry) {
+        if (entry)
+            entry->Stop();
+        entry.reset();
+    };
+    return LoadIntoSlot(Streams, StreamCount, slot, freeOld,
+                        [&](std::unique_ptr<TOggSegment>& entry) { return OpenOgg(entry, stream, size); });
 }
 
 HRESULT TQVMusicEngine::OpenOgg(std::unique_ptr<TOggSegment>& ogg, rtl::TStream& stream, int /*size*/)
@@ -536,9 +551,7 @@ HRESULT TQVMusicEngine::CreateStreamBuffer(TOggSegment& ogg)
 
 TOggSegment* TQVMusicEngine::StreamSlot(int index)
 {
-    if (index < 1 || index > StreamCount)
-        return nullptr;
-    return Streams[static_cast<size_t>(index) - 1].get();
+    return SlotAt(Streams, StreamCount, index);
 }
 
 HRESULT TQVMusicEngine::PlayOgg(int index)
