@@ -27,7 +27,7 @@ void Load(TQVMusicEngine& engine, const std::string& bytes, bool music)
     stream.Write(bytes.data(), bytes.size());
     stream.SetPosition(0);
     const int size = static_cast<int>(bytes.size());
-    if (dsound::Failed(music ? engine.LoadOggSlot(stream, size, 0) : engine.LoadSoundSlot(stream, size, 0, false)))
+    if (FAILED(music ? engine.LoadOggSlot(stream, size, 0) : engine.LoadSoundSlot(stream, size, 0, false)))
         std::abort();
 }
 
@@ -35,7 +35,7 @@ void MixWithStreamAnd16Voices(benchmark::State& state)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     TQVMusicEngine engine;
-    if (dsound::Failed(engine.Initialize(nullptr, 128, 8)))
+    if (FAILED(engine.Initialize(nullptr, 128, 8)))
         std::abort();
     engine.Performance->DetachDevice();
     Load(engine, soundgen::OggFile(Tone(44100 * 4, 2, 330), 2, 44100, 0.3f), true);
@@ -53,7 +53,7 @@ void MixWithStreamAnd16Voices(benchmark::State& state)
             engine.Performance->Mixer()->Render(out.data(), 1024);
             if (sinceTick >= 8820) {
                 sinceTick -= 8820;
-                StreamTimerProc(nullptr, dsound::WM_TIMER, 1, 0);
+                StreamTimerProc(nullptr, WM_TIMER, 1, 0);
             }
         }
         benchmark::DoNotOptimize(out.data());

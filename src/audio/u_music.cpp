@@ -7,6 +7,7 @@
 
 using namespace dsound;
 
+
 namespace {
 
 // The engine the refill timer works on.
@@ -74,7 +75,7 @@ HRESULT LoadIntoSlot(std::vector<std::unique_ptr<T>>& slots, int& count, int slo
     if (slot == 0 || slot == count + 1) {
         slots.resize(static_cast<size_t>(count) + 1);
         const HRESULT hr = make(slots.back());
-        if (Succeeded(hr))
+        if (SUCCEEDED(hr))
             ++count;
         return hr;
     }
@@ -140,7 +141,7 @@ HRESULT TSoundSegment::Download(dmusic::AudioPath* audioPath)
         hr = Segment->Download(AudioPath.get());
     else
         hr = Segment->Download(Performance.get());
-    if (Succeeded(hr))
+    if (SUCCEEDED(hr))
         Downloaded = true;
     return hr;
 }
@@ -194,7 +195,7 @@ HRESULT TOggSegment::Play()
         WriteChunk();
     }
     const HRESULT hr = Buffer->Play(0, 0, DSBPLAY_LOOPING);
-    Playing = Succeeded(hr);
+    Playing = SUCCEEDED(hr);
     return hr;
 }
 
@@ -262,7 +263,7 @@ HRESULT TOggSegment::WriteChunk()
     uint32_t n1 = 0;
     uint32_t n2 = 0;
     HRESULT hr = LockSpan(WritePos, ChunkSize, &p1, &n1, &p2, &n2);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     std::memcpy(p1, Chunk.data(), n1);
     if (p2)
@@ -279,7 +280,7 @@ HRESULT TOggSegment::WriteSilence(uint32_t offset, uint32_t length)
     uint32_t n1 = 0;
     uint32_t n2 = 0;
     HRESULT hr = LockSpan(offset, length, &p1, &n1, &p2, &n2);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     std::memset(p1, 0, n1);
     if (p2)
@@ -335,14 +336,14 @@ TQVMusicEngine::~TQVMusicEngine()
         Engine = nullptr;
 }
 
-HRESULT TQVMusicEngine::Initialize(dsound::TimerWindow* wnd, int channels, int defaultPathType)
+HRESULT TQVMusicEngine::Initialize(HWND wnd, int channels, int defaultPathType)
 {
     Wnd = wnd;
     Loader = std::make_shared<dmusic::Loader>();
     Performance = std::make_shared<dmusic::Performance>();
     const HRESULT hr = Performance->InitAudio(&DirectSound, Wnd, static_cast<uint32_t>(defaultPathType),
                                               static_cast<uint32_t>(channels), dmusic::DMUS_AUDIOF_ALL);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     SetTimer(Wnd, 1, 200, StreamTimerProc);
     return hr;
@@ -365,9 +366,9 @@ HRESULT TQVMusicEngine::LoadSound(const std::string& fileName, int slot, uint8_t
     ReadScrambled(fileName, mode, key, useName, stream);
     const bool isMidi = ExtensionOf(fileName) == ".mid";
     const HRESULT hr = LoadSoundSlot(stream, static_cast<int>(stream.Size()), slot, isMidi);
-    if (Failed(hr) && isMidi)
+    if (FAILED(hr) && isMidi)
         lastError_ = fileName + ": MIDI files are not supported";
-    else if (Failed(hr))
+    else if (FAILED(hr))
         lastError_ = fileName + ": " + (Loader ? Loader->LastError() : std::string("no sound device"));
     return hr;
 }
@@ -402,11 +403,11 @@ HRESULT TQVMusicEngine::CreateSegmentFromStream(std::unique_ptr<TSoundSegment>& 
     desc.memLength = size;
     desc.memory = block.data();
     HRESULT hr = Loader->SetObject(desc);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     std::shared_ptr<dmusic::Segment> segment;
     hr = Loader->GetObject(desc, segment);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     return CreateSegment(seg, std::move(segment), downloadNow, isMidi);
 }
@@ -420,19 +421,19 @@ HRESULT TQVMusicEngine::CreateSegment(std::unique_ptr<TSoundSegment>& seg, std::
     HRESULT hr = S_OK;
     if (isMidi) {
         hr = made->Segment->SetParam(dmusic::SegmentParam::StandardMidiFile, 0xFFFFFFFFu, 0, 0, nullptr);
-        if (Failed(hr))
+        if (FAILED(hr))
             return hr;
     }
     if (downloadNow) {
         hr = made->Download(nullptr);
-        if (Failed(hr))
+        if (FAILED(hr))
             return hr;
     }
     Performance->CreateStandardAudioPath(dmusic::DMUS_APATH_DYNAMIC_STEREO, 128, true, made->AudioPath);
     if (!made->AudioPath)
         return E_FAIL;
     hr = made->AudioPath->GetObjectInPath(dmusic::DMUS_PCHANNEL_ALL, dmusic::DMUS_PATH_BUFFER, 0, 0, made->Buffer);
-    if (Succeeded(hr))
+    if (SUCCEEDED(hr))
         seg = std::move(made);
     return hr;
 }
@@ -494,7 +495,7 @@ HRESULT TQVMusicEngine::LoadOgg(const std::string& fileName, int slot, uint8_t m
     rtl::TMemoryStream stream;
     ReadScrambled(fileName, mode, key, useName, stream);
     const HRESULT hr = LoadOggSlot(stream, static_cast<int>(stream.Size()), slot);
-    if (Failed(hr))
+    if (FAILED(hr))
         lastError_ = fileName + ": " + (DirectSound ? "not a playable Ogg Vorbis stream" : "no sound device");
     return hr;
 }
@@ -521,7 +522,7 @@ HRESULT TQVMusicEngine::OpenOgg(std::unique_ptr<TOggSegment>& ogg, rtl::TStream&
         return E_FAIL; // the decoder did not take the stream; Close frees it
     made->DecoderOpen = true;
     const HRESULT hr = CreateStreamBuffer(*made);
-    if (Succeeded(hr))
+    if (SUCCEEDED(hr))
         ogg = std::move(made);
     return hr;
 }
@@ -592,7 +593,7 @@ void TQVMusicEngine::SetOggLoops(uint32_t loops, int index)
         stream->LoopCount = loops;
 }
 
-void StreamTimerProc(dsound::TimerWindow* /*wnd*/, uint32_t /*message*/, uintptr_t /*id*/, uint32_t /*time*/)
+void StreamTimerProc(HWND /*wnd*/, UINT /*message*/, UINT_PTR /*id*/, DWORD /*time*/)
 {
     if (!Engine)
         return;

@@ -3,7 +3,6 @@
 #include "audio_files.h"
 #include "framework/u_Encrypt.h"
 
-#include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -72,10 +71,9 @@ std::vector<int16_t> DecodeOgg(const std::string& bytes, int* channels)
 EngineTest::EngineTest()
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (dsound::Failed(engine.Initialize(&window, 128, 8)))
+    if (FAILED(engine.Initialize(nullptr, 128, 8)))
         throw std::runtime_error("the sound engine did not start");
     engine.Performance->DetachDevice();
-    clock = SDL_GetTicks();
 }
 
 EngineTest::~EngineTest() = default;
@@ -120,8 +118,7 @@ std::vector<int16_t> EngineTest::RenderWithTimer(size_t frames)
         sinceTick += n;
         if (sinceTick == TickFrames) {
             sinceTick = 0;
-            clock += 200;
-            window.Dispatch(clock);
+            StreamTimerProc(nullptr, WM_TIMER, 1, 0);
         }
     }
     return out;

@@ -13,7 +13,6 @@
 #include <cstring>
 
 using namespace audiotest;
-using namespace dsound;
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <cmath>
 
 using namespace audiotest;
-using namespace dsound;
 
 namespace {
 
@@ -188,7 +187,7 @@ TEST_F(OggStreams, BadFilesFailClearlyAndLeaveNoStream)
     };
     for (const Case& c : cases) {
         PutScrambled(c.name, c.bytes);
-        EXPECT_TRUE(Failed(LoadOgg(c.name, 0))) << c.name;
+        EXPECT_TRUE(FAILED(LoadOgg(c.name, 0))) << c.name;
         EXPECT_EQ(engine.StreamCount, 0) << c.name;
         EXPECT_NE(engine.LastError().find(c.name), std::string::npos) << engine.LastError();
     }
@@ -218,6 +217,47 @@ TEST_F(OggStreams, DamagedMusicPlaysWithoutOverrun)
         EXPECT_EQ(engine.Streams[static_cast<size_t>(slot) - 1]->WritePos % 88200, 0u) << name;
         engine.StopOgg(slot);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The refill is the window timer 1 that Initialize puts on the engine's
+// window: the message loop delivers it to the stream.
+TEST(OggRefillTimer, TheMessageLoopRunsTheRefill)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Sound Timer Test";
+    RegisterClass(&wc);
+    HWND wnd = CreateWindow("Sound Timer Test", "sound", WS_CAPTION, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd, nullptr);
+    {
+        TQVMusicEngine engine;
+        ASSERT_EQ(engine.Initialize(wnd, 128, 8), S_OK);
+        engine.Performance->DetachDevice();
+        const std::string ogg = Ogg(Signal(44100 * 3, 2, 1), 2);
+        rtl::TMemoryStream stream;
+        stream.Write(ogg.data(), ogg.size());
+        ASSERT_EQ(engine.LoadOggSlot(stream, static_cast<int>(ogg.size()), 0), S_OK);
+        engine.SetOggLoops(Endless, 1);
+        engine.PlayOgg(1);
+        std::vector<int16_t> out(44100 * 2);
+        engine.Performance->Mixer()->Render(out.data(), 44100); // the cursor is one chunk from the end
+        ASSERT_EQ(engine.Streams[0]->WritePos, 176400u);
+        MSG msg{};
+        while (engine.Streams[0]->WritePos == 176400u) {
+            ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+            DispatchMessage(&msg);
+        }
+        EXPECT_EQ(msg.message, WM_TIMER);
+        EXPECT_EQ(msg.wParam, 1u);
+        EXPECT_EQ(engine.Streams[0]->WritePos, 264600u);
+    }
+    EXPECT_FALSE(KillTimer(wnd, 1)); // the engine took its timer away
+    DestroyWindow(wnd);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace audiotest;
-using namespace dsound;
 
 namespace {
 
@@ -143,7 +142,7 @@ TEST_F(SoundSlots, FailedLoadsLeaveNoHalfMadeSlot)
     PutScrambled("SOUNDS\\SONG.K4V", "MThd\0\0\0\6\0\0\0\1\0\x60");
     for (const char* bad : {"SOUNDS\\BAD.K4V", "SOUNDS\\CUT.K4V", "SOUNDS\\SONG.K4V"}) {
         // A failed append keeps the count; the next append takes the entry.
-        EXPECT_TRUE(Failed(LoadSound(bad, 0))) << bad;
+        EXPECT_TRUE(FAILED(LoadSound(bad, 0))) << bad;
         EXPECT_EQ(engine.SoundSlotCount, 0);
         EXPECT_NE(engine.LastError().find(bad), std::string::npos) << engine.LastError();
     }
@@ -151,7 +150,7 @@ TEST_F(SoundSlots, FailedLoadsLeaveNoHalfMadeSlot)
     ASSERT_EQ(engine.SoundSlotCount, 1);
 
     // A failed replacement empties the slot; using it is harmless.
-    EXPECT_TRUE(Failed(LoadSound("SOUNDS\\BAD.K4V", 1)));
+    EXPECT_TRUE(FAILED(LoadSound("SOUNDS\\BAD.K4V", 1)));
     EXPECT_EQ(engine.SoundSlots[0], nullptr);
     EXPECT_EQ(engine.PlaySound(0x4080, 1, nullptr), E_FAIL);
     EXPECT_FALSE(engine.IsSoundPlaying(1));
