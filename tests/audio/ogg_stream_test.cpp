@@ -52,6 +52,12 @@ TEST_F(OggStreams, EndlessLoopIsSampleExactAcrossTheSeams)
         EXPECT_TRUE(engine.IsOggPlaying(engine.StreamCount));
         engine.StopOgg(0);
     }
+    // Music without a single sample ends at once instead of going round.
+    PutScrambled("MUSIC\\EMPTY.OGG", Ogg({}, 2));
+    ASSERT_EQ(LoadOgg("MUSIC\\EMPTY.OGG", 0), S_OK);
+    engine.SetOggLoops(Endless, engine.StreamCount);
+    EXPECT_EQ(engine.PlayOgg(engine.StreamCount), S_OK);
+    EXPECT_FALSE(engine.IsOggPlaying(engine.StreamCount));
 }
 
 TEST_F(OggStreams, OneLoopPlaysTwiceThenStops)

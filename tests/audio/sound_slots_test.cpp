@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace audiotest;
 
 namespace {
@@ -207,17 +209,33 @@ TEST(SoundVolume, LevelsMapToBufferVolumes)
 
 TEST(SoundEngineWithoutAudio, LoadsFailWithoutCrashing)
 {
+    // No output device: start-up fails, and every later call still answers.
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     TempDataFolder folder;
-    TQVMusicEngine engine; // never initialised: no device, no DirectSound
-    rtl::TMemoryStream stream;
     const std::string wave = Wave(Signal(100, 1, 1), 1);
-    stream.Write(wave.data(), wave.size());
-    stream.SetPosition(0);
-    EXPECT_EQ(engine.LoadSoundSlot(stream, static_cast<int>(wave.size()), 0, false), CO_E_NOTINITIALIZED);
-    EXPECT_EQ(engine.LoadOggSlot(stream, static_cast<int>(wave.size()), 0), E_FAIL);
-    EXPECT_EQ(engine.SoundSlotCount, 0);
-    EXPECT_EQ(engine.StreamCount, 0);
-    EXPECT_EQ(engine.PlayOgg(1), E_FAIL);
+    const std::string ogg = Ogg(Signal(4410, 2, 1), 2);
+    {
+        TQVMusicEngine engine;
+        EXPECT_TRUE(FAILED(engine.Initialize(nullptr, 128, 8)));
+        rtl::TMemoryStream stream;
+        stream.Write(wave.data(), wave.size());
+        EXPECT_TRUE(FAILED(engine.LoadSoundSlot(stream, static_cast<int>(wave.size()), 0, false)));
+        stream.Clear();
+        stream.Write(ogg.data(), ogg.size());
+        EXPECT_EQ(engine.LoadOggSlot(stream, static_cast<int>(ogg.size()), 0), E_FAIL);
+        EXPECT_EQ(engine.SoundSlotCount, 0);
+        EXPECT_EQ(engine.StreamCount, 0);
+        EXPECT_EQ(engine.PlaySound(0x4080, 1, nullptr), E_FAIL);
+        EXPECT_EQ(engine.PlayOgg(1), E_FAIL);
+        EXPECT_EQ(engine.StopSound(0), S_OK);
+        EXPECT_EQ(engine.StopOgg(0), S_OK);
+    }
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace
