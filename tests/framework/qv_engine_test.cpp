@@ -89,6 +89,12 @@ TEST_F(EngineTest, InitializeOpensTheWindowAndDeviceAndCallsTheGameInOrder) {
   EXPECT_EQ(value, uint32_t{D3DTOP_DISABLE});
   engine->Device->GetTextureStageState(3, D3DTSS_MIPFILTER, &value);
   EXPECT_EQ(value, uint32_t{D3DTEXF_LINEAR});
+  ASSERT_NE(engine->Font, nullptr);
+  EXPECT_NE(engine->Font->Font, nullptr);
+  ASSERT_NE(engine->Sprites, nullptr);
+  EXPECT_NE(engine->Sprites->Sprite, nullptr);
+  ASSERT_NE(Camera, nullptr);
+  ASSERT_NE(engine->Input, nullptr);
   ASSERT_EQ(engine->QuadReady, 1);
   EXPECT_EQ(engine->QuadVertices[0].y, 240.0f);
   EXPECT_EQ(engine->QuadVertices[3].x, 320.0f);
@@ -99,9 +105,41 @@ TEST_F(EngineTest, InitializeOpensTheWindowAndDeviceAndCallsTheGameInOrder) {
   engine->CloseDevice();
   EXPECT_EQ(rg::Log, (Strings{"invalidate device objects", "final cleanup"}));
   EXPECT_EQ(engine->Device, nullptr);
+  EXPECT_EQ(engine->Font, nullptr);
+  EXPECT_EQ(engine->Sprites, nullptr);
+  EXPECT_EQ(engine->Input, nullptr);
   rg::Log.clear();
   engine->CloseDevice();  // a second close only shuts down
   EXPECT_EQ(rg::Log, (Strings{"final cleanup"}));
+}
+
+TEST_F(EngineTest, InitializeInFullScreenTakesTheModeAsked) {
+  engine->FullScreen = 1;
+  engine->Width = 800;
+  engine->Height = 600;
+  engine->BitsPerPixel = 32;
+  ASSERT_TRUE(engine->CanUseDisplayMode());
+  ASSERT_EQ(engine->Initialize(), S_OK);
+  EXPECT_EQ(engine->Windowed, 0);
+  const TD3DAdapterInfo& adapter = engine->GraphicSystem.Adapters[engine->GraphicSystem.CurrentAdapter];
+  const TD3DDeviceInfo& device = adapter.Devices[adapter.CurrentDevice];
+  EXPECT_EQ(device.Windowed, 0);
+  EXPECT_EQ(device.Modes[device.CurrentMode].Width, 800u);
+  EXPECT_EQ(device.Modes[device.CurrentMode].Format, D3DFMT_X8R8G8B8);
+  const D3DPRESENT_PARAMETERS& pp = engine->PresentParams;
+  EXPECT_EQ(pp.Windowed, 0u);
+  EXPECT_EQ(pp.BackBufferWidth, 800u);
+  EXPECT_EQ(pp.BackBufferHeight, 600u);
+  EXPECT_EQ(pp.BackBufferFormat, D3DFMT_X8R8G8B8);
+  EXPECT_EQ(pp.FullScreen_PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+  EXPECT_EQ(GetWindowLong(engine->Wnd, GWL_STYLE), static_cast<LONG>(0x90080000u));
+  RECT client{};
+  GetClientRect(engine->Wnd, &client);
+  EXPECT_EQ(client.right, 800);
+  EXPECT_EQ(client.bottom, 600);
+  rg::Log.clear();
+  ASSERT_EQ(engine->PresentFrame(), S_OK);
+  EXPECT_EQ(rg::Log, (Strings{"render"}));
 }
 
 TEST_F(EngineTest, ARequestNoDeviceServesFailsBeforeAnyWindow) {
@@ -181,7 +219,10 @@ TEST_F(EngineTest, RefusedCloseKeepsEverythingAndAllowedCloseEndsTheLoop) {
 
 void TimerTick(HWND wnd, UINT, UINT_PTR, DWORD) {
   rg::Log.push_back("timer");
-  if (rg::Entries("timer").size() == 3) PostMessage(wnd, WM_ACTIVATEAPP, 1, 0);
+  if (rg::Entries("timer").size() == 3) {
+    KillTimer(wnd, 1);
+    PostMessage(wnd, WM_ACTIVATEAPP, 1, 0);
+  }
 }
 
 TEST_F(EngineTest, LoopDrawsWhileActiveAndWaitsWithTimersWhileInactive) {
@@ -192,10 +233,7 @@ TEST_F(EngineTest, LoopDrawsWhileActiveAndWaitsWithTimersWhileInactive) {
       PostMessage(engine->Wnd, WM_ACTIVATEAPP, 0, 0);
       SetTimer(engine->Wnd, 1, 10, TimerTick);
     }
-    if (frame == 4) {
-      KillTimer(engine->Wnd, 1);
-      engine->RequestQuit();
-    }
+    if (frame == 4) engine->RequestQuit();
   };
   engine->Run();
   Strings frames;
@@ -351,6 +389,10 @@ TEST_F(EngineTest, DisplayModeChangesKeepManagedResourcesAndRebuildTheDefaultPoo
     GetClientRect(engine->Wnd, &client);
     EXPECT_EQ(client.right, s.w);
     EXPECT_EQ(client.bottom, s.h);
+    D3DMATRIX projection{};
+    engine->Device->GetTransform(D3DTS_PROJECTION, &projection);
+    EXPECT_EQ(projection._11, Camera->Projection._11);  // the camera survives the reset
+    EXPECT_EQ(projection._34, 1.0f);
     D3DSURFACE_DESC desc{};
     EXPECT_EQ(texture->GetLevelDesc(0, &desc), S_OK);
     EXPECT_EQ(desc.Width, 8u);

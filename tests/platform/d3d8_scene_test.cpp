@@ -298,6 +298,37 @@ TEST_F(SceneTest, LightsMaterialAndFog) {
              d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(TColourVertex));
          },
          {{32, 20, 0xFFFFFF}, {32, 44, 0}}},
+        {"depth_runs_from_the_near_to_the_far_plane",
+         [](IDirect3DDevice8* d) {
+             SetCamera(d);  // near 1, far 100
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             auto band = [d](float x1, float x2, float z, D3DCOLOR c) {
+                 const TColourVertex q[4] = {{x1 * z, z, z, c, 0, 0}, {x2 * z, z, z, c, 0, 0},
+                                             {x1 * z, -z, z, c, 0, 0}, {x2 * z, -z, z, c, 0, 0}};
+                 d->SetVertexShader(kColourFVF);
+                 d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(TColourVertex));
+             };
+             band(-1.0f, -0.5f, 0.8f, 0xFFFF0000);   // before the near plane: clipped
+             band(-0.5f, 0.0f, 99.0f, 0xFF00FF00);   // just inside the far plane
+             band(0.0f, 0.5f, 101.0f, 0xFF0000FF);   // beyond it: clipped
+             band(0.5f, 1.0f, 50.0f, 0xFFFFFFFF);    // drawn, then hidden by a nearer band
+             band(0.5f, 1.0f, 10.0f, 0xFFFFFF00);
+             band(0.5f, 1.0f, 30.0f, 0xFF00FFFF);    // farther than what is there: fails LESSEQUAL
+         },
+         {{8, 32, 0}, {24, 32, 0x00FF00}, {40, 32, 0}, {56, 32, 0xFFFF00}}},
+        {"vertex_fog_mode_and_exponential_fog",
+         [](IDirect3DDevice8* d) {
+             SetCamera(d);
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             d->SetRenderState(D3DRS_FOGENABLE, 1);
+             d->SetRenderState(D3DRS_FOGCOLOR, 0x00FFFFFF);
+             d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);  // table fog off
+             d->SetRenderState(D3DRS_FOGSTART, FloatBits(0.0f));
+             d->SetRenderState(D3DRS_FOGEND, FloatBits(80.0f));
+             DrawCube(d, 28.0f, 0xFF000000);  // 20 of 80: a quarter of the fog colour
+         },
+         {{32, 32, 0x404040, 3}}},
     });
 }
 
@@ -327,6 +358,16 @@ TEST_F(SceneTest, TextureStageCombiners) {
              DrawCombined(d, D3DTOP_SELECTARG1, 0x40000000);  // grey texture at a quarter over white
          },
          {{32, 32, 0xDFDFDF, 3}}},
+        {"a_disabled_stage_ends_the_chain",
+         [](IDirect3DDevice8* d) {
+             IDirect3DTexture8* black = MakeTexture(d, 1, 1, {0xFF000000});
+             d->SetTexture(1, black);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);  // never reached
+             DrawFullScreen(d, 0xFF3060C0);
+             black->Release();
+         },
+         {{32, 32, 0x3060C0}}},
         {"second_stage_modulates_the_first",
          [](IDirect3DDevice8* d) {
              IDirect3DTexture8* grey = MakeTexture(d, 1, 1, {0xFF808080});
@@ -410,12 +451,16 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
              ASSERT_EQ(D3DXCreateTexture(d, 32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &rt),
                        S_OK);
              IDirect3DSurface8 *surface = nullptr, *back = nullptr, *depth = nullptr;
+             IDirect3DSurface8* rtDepth = nullptr;
              rt->GetSurfaceLevel(0, &surface);
              d->GetRenderTarget(&back);
              d->GetDepthStencilSurface(&depth);
-             ASSERT_EQ(d->SetRenderTarget(surface, nullptr), S_OK);
-             d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
-             DrawScreenRect(d, 0, 0, 32, 16, 0xFFFF0000);  // red on the top half of the target
+             ASSERT_EQ(d->CreateDepthStencilSurface(32, 32, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &rtDepth), S_OK);
+             ASSERT_EQ(d->SetRenderTarget(surface, rtDepth), S_OK);
+             d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+             DrawScreenRect(d, 0, 0, 32, 16, 0xFFFF0000, 0.5f);  // red on the top half of the target
+             DrawScreenRect(d, 0, 0, 32, 32, 0xFF00FF00, 0.7f);  // behind it: only the bottom half
+             rtDepth->Release();
              d->SetRenderTarget(back, depth);
              d->SetTexture(0, rt);
              d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -426,7 +471,29 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
                  o->Release();
              }
          },
-         {{32, 8, 0xFF0000}, {32, 56, 0x0000FF}}},
+         {{32, 8, 0xFF0000}, {32, 56, 0x00FF00}}},
+        {"screen_projection_lays_the_texture_over_the_screen",
+         [&](IDirect3DDevice8* d) {
+             D3DXMATRIX proj, t;
+             D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 2, 1.0f, 0.5f, 100.0f);
+             d->SetTransform(D3DTS_PROJECTION, &proj);
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             IDirect3DTexture8* tex = MakeTexture(d, 2, 2, quadrants);
+             d->SetTexture(0, tex);
+             t = D3DXMATRIX(0.5f * proj._11, 0, 0, 0, 0, -0.5f * proj._22, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
+             d->SetTransform(D3DTS_TEXTURE0, &t);
+             d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+             d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             const TColourVertex quad[4] = {{-1, 1, 1, 0xFFFFFFFF, 9, 9},
+                                            {1, 1, 1, 0xFFFFFFFF, 9, 9},
+                                            {-1, -1, 1, 0xFFFFFFFF, 9, 9},
+                                            {1, -1, 1, 0xFFFFFFFF, 9, 9}};
+             d->SetVertexShader(kColourFVF);
+             d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TColourVertex));
+             tex->Release();
+         },
+         {{8, 8, 0xFF0000}, {56, 8, 0x00FF00}, {8, 56, 0x0000FF}, {56, 56, 0xFFFFFF}}},
         {"one_level_texture_with_mip_filter",
          [](IDirect3DDevice8* d) {
              IDirect3DTexture8* t = MakeTexture(d, 8, 8, std::vector<uint32_t>(64, 0xFF00FF00), 1);
@@ -453,6 +520,114 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
              t->Release();
          },
          {{8, 8, 0x00FF00}, {40, 8, 0xFF0000}, {8, 56, 0xFFFFFF}}},
+    });
+}
+
+TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights) {
+    Run({
+        {"indexed_list_from_managed_buffers_with_base_vertex",
+         [](IDirect3DDevice8* d) {
+             // Eight vertices; the indices name the last four through a base of 4.
+             const TColourVertex v[8] = {
+                 {0, 0, 0.5f, 0xFFFF0000, 0, 0},  {0, 0, 0.5f, 0xFFFF0000, 0, 0},   {0, 0, 0.5f, 0xFFFF0000, 0, 0},
+                 {0, 0, 0.5f, 0xFFFF0000, 0, 0},  {-1, 1, 0.5f, 0xFF00FF00, 0, 0},  {0, 1, 0.5f, 0xFF00FF00, 0, 0},
+                 {-1, 0, 0.5f, 0xFF00FF00, 0, 0}, {0, 0, 0.5f, 0xFF00FF00, 0, 0}};
+             const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+             IDirect3DVertexBuffer8* vb = nullptr;
+             IDirect3DIndexBuffer8* ib = nullptr;
+             ASSERT_EQ(d->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, kColourFVF, D3DPOOL_MANAGED, &vb), S_OK);
+             ASSERT_EQ(d->CreateIndexBuffer(sizeof idx, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib),
+                       S_OK);
+             uint8_t* p = nullptr;
+             ASSERT_EQ(vb->Lock(0, 0, &p, 0), S_OK);
+             std::memcpy(p, v, sizeof v);
+             vb->Unlock();
+             ASSERT_EQ(ib->Lock(0, 0, &p, 0), S_OK);
+             std::memcpy(p, idx, sizeof idx);
+             ib->Unlock();
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             d->SetVertexShader(kColourFVF);
+             d->SetStreamSource(0, vb, sizeof(TColourVertex));
+             d->SetIndices(ib, 4);
+             EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), S_OK);
+             EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 3), D3DERR_INVALIDCALL);  // past the end
+             vb->Release();
+             ib->Release();
+         },
+         {{16, 16, 0x00FF00}, {48, 16, 0}, {16, 48, 0}}},
+        {"strip_from_a_dynamic_buffer_locked_with_discard",
+         [](IDirect3DDevice8* d) {
+             IDirect3DVertexBuffer8* vb = nullptr;
+             ASSERT_EQ(d->CreateVertexBuffer(8 * sizeof(TScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                             kScreenFVF, D3DPOOL_DEFAULT, &vb),
+                       S_OK);
+             const TScreenVertex quad[4] = {{0, 64, 0, 0.5f, 0xFF0000FF, 0, 0},
+                                            {0, 0, 0, 0.5f, 0xFF0000FF, 0, 0},
+                                            {32, 64, 0, 0.5f, 0xFF0000FF, 0, 0},
+                                            {32, 0, 0, 0.5f, 0xFF0000FF, 0, 0}};
+             uint8_t* p = nullptr;
+             ASSERT_EQ(vb->Lock(0, 0, &p, D3DLOCK_DISCARD), S_OK);
+             std::memcpy(p + 4 * sizeof(TScreenVertex), quad, sizeof quad);  // the second half
+             vb->Unlock();
+             d->SetVertexShader(kScreenFVF);
+             d->SetStreamSource(0, vb, sizeof(TScreenVertex));
+             EXPECT_EQ(d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), S_OK);
+             vb->Release();
+         },
+         {{16, 32, 0x0000FF}, {48, 32, 0}}},
+        {"alpha_test_drops_texels_and_their_depth",
+         [](IDirect3DDevice8* d) {
+             // Left texel transparent, right opaque; then a red quad behind everything.
+             IDirect3DTexture8* t = MakeTexture(d, 2, 1, {0x00FFFFFF, 0xFFFFFFFF});
+             d->SetTexture(0, t);
+             d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+             d->SetRenderState(D3DRS_ALPHAREF, 1);
+             d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+             DrawScreenRect(d, 0, 0, 64, 64, 0xFFFFFFFF, 0.2f);
+             d->SetTexture(0, nullptr);
+             d->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+             DrawScreenRect(d, 0, 0, 64, 64, 0xFFFF0000, 0.6f);
+             t->Release();
+         },
+         {{16, 32, 0xFF0000}, {48, 32, 0xFFFFFF}}},
+        {"lights_stay_in_world_space_when_the_view_turns",
+         [](IDirect3DDevice8* d) {
+             // Looking along +x; the light travels along +x too and so meets the face toward us.
+             D3DXMATRIX view, proj, world;
+             const D3DXVECTOR3 eye(0, 0, 0), at(1, 0, 0), up(0, 1, 0);
+             d->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
+             d->SetTransform(D3DTS_PROJECTION, D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 2, 1, 1, 100));
+             d->SetTransform(D3DTS_WORLD, D3DXMatrixRotationY(&world, D3DX_PI / 2));  // the cube's front to -x
+             D3DLIGHT8 light;
+             light.Type = D3DLIGHT_DIRECTIONAL;
+             light.Diffuse = {1, 1, 1, 1};
+             light.Direction = {1, 0, 0};
+             d->SetLight(0, &light);
+             d->LightEnable(0, 1);
+             SetMaterial(d, {1, 1, 0, 1}, {0, 0, 0, 0});
+             d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+             DrawCube(d, 28.0f, 0xFFFFFFFF);  // rotated with the world matrix: centre at x = 28
+         },
+         {{32, 32, 0xFFFF00}}},
+        {"point_light_falls_off_with_distance",
+         [](IDirect3DDevice8* d) {
+             SetCamera(d);
+             D3DLIGHT8 light;
+             light.Type = D3DLIGHT_POINT;
+             light.Diffuse = {1, 1, 1, 1};
+             light.Position = {0, 0, 0};
+             light.Range = 1000;
+             light.Attenuation0 = 0;
+             light.Attenuation1 = 0.1f;  // 1 / (0.1 d)
+             d->SetLight(0, &light);
+             d->LightEnable(0, 1);
+             SetMaterial(d, {1, 1, 1, 1}, {0, 0, 0, 0});
+             d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+             DrawCube(d, 28.0f, 0xFFFFFFFF);
+         },
+         // Lit per vertex: each corner is 23 away, seen at cos 0.87: 0.87 / 2.3 = 0.38.
+         {{32, 32, 0x616161, 3}}},
     });
 }
 
