@@ -7,13 +7,14 @@
 
 using namespace dsound;
 
-
 namespace {
 
 // The engine the refill timer works on.
 TQVMusicEngine* Engine = nullptr;
 
 constexpr uint32_t SegmentFlagsNone = 0;
+// Holes in the data (lost pages) are skipped; more than this many in one
+// chunk end the pass as if the music had ended there.
 constexpr int MaxHoleRetries = 8;
 
 // Decoder input over the memory stream holding the whole file.
