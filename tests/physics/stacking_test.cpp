@@ -32,9 +32,9 @@ public:
     Level()
     {
         rtl::SetDataFolder(STACKVALE_DATAS_DIR);
-        ground.reset(world.CreateMaterial());
-        base.reset(world.CreateMaterial());
-        stone.reset(world.CreateMaterial());
+        ground = world.CreateMaterial();
+        base = world.CreateMaterial();
+        stone = world.CreateMaterial();
         world.SetWorldSize({-300, -50, -300}, {300, 300, 300});
         int s = stone->GetGroupID();
         stone->SetFriction(s, 0.9f, 0.7f);
