@@ -1,0 +1,46 @@
+#pragma once
+// Frames on the test device of gl_test_window.h for the framework's rendered
+// tests: clear and open a scene, close it and read the back buffer back,
+// save it as PNG under <test-output>/render; and pictures encoded as image
+// files in memory.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/gl_test_window.h"
+
+using gltest::Blue;
+using gltest::Green;
+using gltest::Red;
+
+class RenderTestDevice {
+public:
+    RenderTestDevice(int width, int height);
+
+    // Empty when the device is ready, else why not.
+    const std::string& Error() const { return error_; }
+
+    // Clears to colour and opens a scene.
+    void BeginFrame(uint32_t clearColour);
+    // Closes the scene and reads the back buffer.
+    void EndFrame();
+    uint32_t Pixel(int x, int y) const;
+    const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    // Writes the last frame read as <test-output>/render/<name>.png.
+    void Save(const std::string& name) const;
+
+    // An image file in memory: PNG (RGB or RGBA by channels) or JPEG.
+    static std::string EncodePng(int width, int height, int channels, const std::vector<uint8_t>& pixels);
+    static std::string EncodeJpeg(int width, int height, const std::vector<uint8_t>& rgb);
+
+    const int Width;
+    const int Height;
+
+private:
+    gltest::TTestDevice test_;
+    std::string error_;
+    std::vector<uint32_t> pixels_;
+
+public:
+    IDirect3DDevice8* const Device;
+};
