@@ -13,6 +13,8 @@ namespace {
 TQVMusicEngine* Engine = nullptr;
 
 constexpr uint32_t SegmentFlagsNone = 0;
+// Holes in the data (lost pages) are skipped; more than this many in one
+// chunk end the pass as if the music had ended there.
 constexpr int MaxHoleRetries = 8;
 
 // Decoder input over the memory stream holding the whole file.
@@ -64,6 +66,36 @@ std::string ExtensionOf(const std::string& fileName)
     return fileName.substr(dot);
 }
 
+// The slot rule of both kinds of slot: 0 or count + 1 appends (the count
+// grows only when the entry was made, so a failed append leaves the entry
+// for the next one), 1 to count replaces (the old entry is freed first and
+// stays empty when the new one fails), anything else answers E_FAIL.
+template <typename T, typename Free, typename Make>
+HRESULT LoadIntoSlot(std::vector<std::unique_ptr<T>>& slots, int& count, int slot, Free freeOld, Make make)
+{
+    if (slot == 0 || slot == count + 1) {
+        slots.resize(static_cast<size_t>(count) + 1);
+        const HRESULT hr = make(slots.back());
+        if (SUCCEEDED(hr))
+            ++count;
+        return hr;
+    }
+    if (slot < 1 || slot > count)
+        return E_FAIL;
+    std::unique_ptr<T>& entry = slots[static_cast<size_t>(slot) - 1];
+    freeOld(entry);
+    return make(entry);
+}
+
+// Slot index (from 1) to entry; nil outside 1 to count or for an empty slot.
+template <typename T>
+T* SlotAt(const std::vector<std::unique_ptr<T>>& slots, int count, int index)
+{
+    if (index < 1 || index > count)
+        return nullptr;
+    return slots[static_cast<size_t>(index) - 1].get();
+}
+
 } // namespace
 
 int32_t VolumeToBuffer(int volume)
@@ -110,7 +142,7 @@ HRESULT TSoundSegment::Download(dmusic::AudioPath* audioPath)
         hr = Segment->Download(AudioPath.get());
     else
         hr = Segment->Download(Performance.get());
-    if (Succeeded(hr))
+    if (SUCCEEDED(hr))
         Downloaded = true;
     return hr;
 }
@@ -164,7 +196,7 @@ HRESULT TOggSegment::Play()
         WriteChunk();
     }
     const HRESULT hr = Buffer->Play(0, 0, DSBPLAY_LOOPING);
-    Playing = Succeeded(hr);
+    Playing = SUCCEEDED(hr);
     return hr;
 }
 
@@ -232,7 +264,7 @@ HRESULT TOggSegment::WriteChunk()
     uint32_t n1 = 0;
     uint32_t n2 = 0;
     HRESULT hr = LockSpan(WritePos, ChunkSize, &p1, &n1, &p2, &n2);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     std::memcpy(p1, Chunk.data(), n1);
     if (p2)
@@ -249,7 +281,7 @@ HRESULT TOggSegment::WriteSilence(uint32_t offset, uint32_t length)
     uint32_t n1 = 0;
     uint32_t n2 = 0;
     HRESULT hr = LockSpan(offset, length, &p1, &n1, &p2, &n2);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     std::memset(p1, 0, n1);
     if (p2)
@@ -305,14 +337,14 @@ TQVMusicEngine::~TQVMusicEngine()
         Engine = nullptr;
 }
 
-HRESULT TQVMusicEngine::Initialize(dsound::TimerWindow* wnd, int channels, int defaultPathType)
+HRESULT TQVMusicEngine::Initialize(HWND wnd, int channels, int defaultPathType)
 {
     Wnd = wnd;
     Loader = std::make_shared<dmusic::Loader>();
     Performance = std::make_shared<dmusic::Performance>();
     const HRESULT hr = Performance->InitAudio(&DirectSound, Wnd, static_cast<uint32_t>(defaultPathType),
                                               static_cast<uint32_t>(channels), dmusic::DMUS_AUDIOF_ALL);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     SetTimer(Wnd, 1, 200, StreamTimerProc);
     return hr;
@@ -326,8 +358,7 @@ void TQVMusicEngine::ReadScrambled(const std::string& fileName, uint8_t mode, in
         key = scrambler.KeyFromName(fileName, key, false);
     stream.LoadFromFile(fileName);
     stream.SetPosition(0);
-    if (key != 0)
-        scrambler.ScrambleBytes(stream.Memory(), static_cast<size_t>(stream.Size()), mode, key);
+    scrambler.DecodeStream(stream, mode, key);
 }
 
 HRESULT TQVMusicEngine::LoadSound(const std::string& fileName, int slot, uint8_t mode, int32_t key, bool useName)
@@ -336,30 +367,24 @@ HRESULT TQVMusicEngine::LoadSound(const std::string& fileName, int slot, uint8_t
     ReadScrambled(fileName, mode, key, useName, stream);
     const bool isMidi = ExtensionOf(fileName) == ".mid";
     const HRESULT hr = LoadSoundSlot(stream, static_cast<int>(stream.Size()), slot, isMidi);
-    if (Failed(hr) && isMidi)
+    if (FAILED(hr) && isMidi)
         lastError_ = fileName + ": MIDI files are not supported";
-    else if (Failed(hr))
+    else if (FAILED(hr))
         lastError_ = fileName + ": " + (Loader ? Loader->LastError() : std::string("no sound device"));
     return hr;
 }
 
 HRESULT TQVMusicEngine::LoadSoundSlot(rtl::TStream& stream, int size, int slot, bool isMidi)
 {
-    if (slot == 0 || slot == SoundSlotCount + 1) {
-        SoundSlots.resize(static_cast<size_t>(SoundSlotCount) + 1);
-        const HRESULT hr = CreateSegmentFromStream(SoundSlots.back(), stream, size, true, isMidi);
-        if (Succeeded(hr))
-            ++SoundSlotCount;
-        return hr;
-    }
-    if (slot < 1 || slot > SoundSlotCount)
-        return E_FAIL;
-    std::unique_ptr<TSoundSegment>& entry = SoundSlots[static_cast<size_t>(slot) - 1];
-    if (entry)
-        entry->Stop(0);
-    entry.reset();
-    CollectGarbage();
-    return CreateSegmentFromStream(entry, stream, size, true, isMidi);
+    const auto freeOld = [this](std::unique_ptr<TSoundSegment>& entry) {
+        if (entry)
+            entry->Stop(0);
+        entry.reset();
+        CollectGarbage();
+    };
+    return LoadIntoSlot(SoundSlots, SoundSlotCount, slot, freeOld, [&](std::unique_ptr<TSoundSegment>& entry) {
+        return CreateSegmentFromStream(entry, stream, size, true, isMidi);
+    });
 }
 
 HRESULT TQVMusicEngine::CreateSegmentFromStream(std::unique_ptr<TSoundSegment>& seg, rtl::TStream& stream,
@@ -379,11 +404,11 @@ HRESULT TQVMusicEngine::CreateSegmentFromStream(std::unique_ptr<TSoundSegment>& 
     desc.memLength = size;
     desc.memory = block.data();
     HRESULT hr = Loader->SetObject(desc);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     std::shared_ptr<dmusic::Segment> segment;
     hr = Loader->GetObject(desc, segment);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     return CreateSegment(seg, std::move(segment), downloadNow, isMidi);
 }
@@ -397,19 +422,19 @@ HRESULT TQVMusicEngine::CreateSegment(std::unique_ptr<TSoundSegment>& seg, std::
     HRESULT hr = S_OK;
     if (isMidi) {
         hr = made->Segment->SetParam(dmusic::SegmentParam::StandardMidiFile, 0xFFFFFFFFu, 0, 0, nullptr);
-        if (Failed(hr))
+        if (FAILED(hr))
             return hr;
     }
     if (downloadNow) {
         hr = made->Download(nullptr);
-        if (Failed(hr))
+        if (FAILED(hr))
             return hr;
     }
     Performance->CreateStandardAudioPath(dmusic::DMUS_APATH_DYNAMIC_STEREO, 128, true, made->AudioPath);
     if (!made->AudioPath)
         return E_FAIL;
     hr = made->AudioPath->GetObjectInPath(dmusic::DMUS_PCHANNEL_ALL, dmusic::DMUS_PATH_BUFFER, 0, 0, made->Buffer);
-    if (Succeeded(hr))
+    if (SUCCEEDED(hr))
         seg = std::move(made);
     return hr;
 }
@@ -422,9 +447,7 @@ void TQVMusicEngine::CollectGarbage()
 
 TSoundSegment* TQVMusicEngine::SoundSlot(int index)
 {
-    if (index < 1 || index > SoundSlotCount)
-        return nullptr;
-    return SoundSlots[static_cast<size_t>(index) - 1].get();
+    return SlotAt(SoundSlots, SoundSlotCount, index);
 }
 
 HRESULT TQVMusicEngine::PlaySound(uint32_t flags, int index, dmusic::AudioPath* audioPath)
@@ -473,27 +496,20 @@ HRESULT TQVMusicEngine::LoadOgg(const std::string& fileName, int slot, uint8_t m
     rtl::TMemoryStream stream;
     ReadScrambled(fileName, mode, key, useName, stream);
     const HRESULT hr = LoadOggSlot(stream, static_cast<int>(stream.Size()), slot);
-    if (Failed(hr))
+    if (FAILED(hr))
         lastError_ = fileName + ": " + (DirectSound ? "not a playable Ogg Vorbis stream" : "no sound device");
     return hr;
 }
 
 HRESULT TQVMusicEngine::LoadOggSlot(rtl::TStream& stream, int size, int slot)
 {
-    if (slot == 0 || slot == StreamCount + 1) {
-        Streams.resize(static_cast<size_t>(StreamCount) + 1);
-        const HRESULT hr = OpenOgg(Streams.back(), stream, size);
-        if (Succeeded(hr))
-            ++StreamCount;
-        return hr;
-    }
-    if (slot < 1 || slot > StreamCount)
-        return E_FAIL;
-    std::unique_ptr<TOggSegment>& entry = Streams[static_cast<size_t>(slot) - 1];
-    if (entry)
-        entry->Stop();
-    entry.reset();
-    return OpenOgg(entry, stream, size);
+    const auto freeOld = [](std::unique_ptr<TOggSegment>& entry) {
+        if (entry)
+            entry->Stop();
+        entry.reset();
+    };
+    return LoadIntoSlot(Streams, StreamCount, slot, freeOld,
+                        [&](std::unique_ptr<TOggSegment>& entry) { return OpenOgg(entry, stream, size); });
 }
 
 HRESULT TQVMusicEngine::OpenOgg(std::unique_ptr<TOggSegment>& ogg, rtl::TStream& stream, int /*size*/)
@@ -507,7 +523,7 @@ HRESULT TQVMusicEngine::OpenOgg(std::unique_ptr<TOggSegment>& ogg, rtl::TStream&
         return E_FAIL; // the decoder did not take the stream; Close frees it
     made->DecoderOpen = true;
     const HRESULT hr = CreateStreamBuffer(*made);
-    if (Succeeded(hr))
+    if (SUCCEEDED(hr))
         ogg = std::move(made);
     return hr;
 }
@@ -537,9 +553,7 @@ HRESULT TQVMusicEngine::CreateStreamBuffer(TOggSegment& ogg)
 
 TOggSegment* TQVMusicEngine::StreamSlot(int index)
 {
-    if (index < 1 || index > StreamCount)
-        return nullptr;
-    return Streams[static_cast<size_t>(index) - 1].get();
+    return SlotAt(Streams, StreamCount, index);
 }
 
 HRESULT TQVMusicEngine::PlayOgg(int index)
@@ -580,7 +594,7 @@ void TQVMusicEngine::SetOggLoops(uint32_t loops, int index)
         stream->LoopCount = loops;
 }
 
-void StreamTimerProc(dsound::TimerWindow* /*wnd*/, uint32_t /*message*/, uintptr_t /*id*/, uint32_t /*time*/)
+void StreamTimerProc(HWND /*wnd*/, UINT /*message*/, UINT_PTR /*id*/, DWORD /*time*/)
 {
     if (!Engine)
         return;

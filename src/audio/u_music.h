@@ -5,7 +5,7 @@
 #include "platform/dmusic.h"
 #include "platform/dsound.h"
 #include "platform/dsound_result.h"
-#include "platform/dsound_timer.h"
+#include "platform/win_window.h"
 #include "platform/rtl_streams.h"
 
 #include <vorbis/vorbisfile.h>
@@ -86,7 +86,7 @@ public:
     TQVMusicEngine(const TQVMusicEngine&) = delete;
     TQVMusicEngine& operator=(const TQVMusicEngine&) = delete;
 
-    HRESULT Initialize(dsound::TimerWindow* wnd, int channels, int defaultPathType);
+    HRESULT Initialize(HWND wnd, int channels, int defaultPathType);
 
     HRESULT LoadSound(const std::string& fileName, int slot, uint8_t mode, int32_t key, bool useName);
     HRESULT LoadSoundSlot(rtl::TStream& stream, int size, int slot, bool isMidi);
@@ -117,7 +117,7 @@ public:
     std::shared_ptr<dmusic::Loader> Loader;
     std::shared_ptr<dmusic::Performance> Performance;
     std::shared_ptr<dsound::DirectSound> DirectSound;
-    dsound::TimerWindow* Wnd = nullptr;
+    HWND Wnd = nullptr;
     int SoundSlotCount = 0;
     std::vector<std::unique_ptr<TSoundSegment>> SoundSlots;
     int StreamCount = 0;
@@ -133,4 +133,4 @@ private:
 };
 
 // The refill, run by window timer 1 of the engine's window every 200 ms.
-void StreamTimerProc(dsound::TimerWindow* wnd, uint32_t message, uintptr_t id, uint32_t time);
+void StreamTimerProc(HWND wnd, UINT message, UINT_PTR id, DWORD time);

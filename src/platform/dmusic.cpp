@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+using namespace dsound;
+
 namespace dmusic {
 
-using namespace dsound;
 
 HRESULT Segment::Download(Performance* target)
 {
@@ -186,7 +187,7 @@ HRESULT Loader::GetObject(const ObjectDesc& desc, std::shared_ptr<Segment>& segm
     }
     auto clip = std::make_shared<dsound::Clip>();
     const HRESULT hr = DecodeWave(object.memory, size, *clip, lastError_);
-    if (Failed(hr))
+    if (FAILED(hr))
         return hr;
     segment = std::make_shared<Segment>(std::move(clip));
     return S_OK;

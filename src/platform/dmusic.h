@@ -21,8 +21,8 @@ inline constexpr uint32_t DMUS_AUDIOF_ALL = 0x3F;
 inline constexpr uint32_t DMUS_SEGF_SECONDARY = 0x80;
 inline constexpr uint32_t DMUS_SEGF_DEFAULT = 0x4000;
 inline constexpr uint32_t DMUS_SEG_REPEAT_INFINITE = dsound::RepeatForever;
-inline constexpr uint32_t DMUS_PCHANNEL_ALL = 0xFFFFFFFBu;
-inline constexpr uint32_t DMUS_PATH_BUFFER = 0x6000;
+inline constexpr uint32_t DMUS_PCHANNEL_ALL = 0xFFFFFFFFu;
+inline constexpr uint32_t DMUS_PATH_BUFFER = 1;
 
 enum class ObjectClass { None, Segment };
 enum class SegmentParam { StandardMidiFile };

@@ -48,6 +48,7 @@ struct Desktop {
   int cursorCount = 0;
   HCURSOR cursor = nullptr;
   HCURSOR arrow = nullptr;
+  HICON icon = nullptr;
 };
 
 Desktop& TheDesktop() {
@@ -90,6 +91,11 @@ bool PaintQueued(HWND wnd) {
   const auto& q = TheDesktop().queue;
   return std::any_of(q.begin(), q.end(),
                      [wnd](const MSG& m) { return m.hwnd == wnd && m.message == WM_PAINT; });
+}
+
+bool Headless() {
+  const char* headless = std::getenv("STACKVALE_HEADLESS");
+  return headless != nullptr && headless[0] != '\0';
 }
 
 WPARAM ModifierFlags() {
@@ -143,10 +149,10 @@ void TranslateWindowEvent(HWND wnd, WindowInfo& info, const SDL_WindowEvent& e) 
       break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      Post(wnd, WM_ACTIVATEAPP, 1, 0);
-      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      Post(wnd, WM_ACTIVATEAPP, 0, 0);
+      // Headless, nobody switches between programs: the focus only moves
+      // because another program's window appeared, which must not pause us.
+      if (!Headless()) Post(wnd, WM_ACTIVATEAPP, e.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0, 0);
       break;
     case SDL_WINDOWEVENT_MOVED:
       // The user moved the window (it has no sizing frame, so every size
@@ -285,8 +291,7 @@ std::string PlainLines(const std::string& text) {
 }
 
 bool NobodyCanClick() {
-  const char* headless = std::getenv("STACKVALE_HEADLESS");
-  if (headless != nullptr && headless[0] != '\0') return true;
+  if (Headless()) return true;
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0');
@@ -326,6 +331,7 @@ HWND CreateWindow(const char* className, const char* caption, DWORD style, int x
   info.windowed = RECT{x, y, x + width, y + height};
   d.windows[wnd] = info;
   if (d.cursor == nullptr) d.cursor = cls->second.hCursor;
+  if (cls->second.hIcon != nullptr) SDL_SetWindowIcon(wnd, static_cast<SDL_Surface*>(cls->second.hIcon));
   ApplyCursor();
 
   MINMAXINFO limits{};
@@ -581,6 +587,36 @@ HCURSOR LoadCursor(HINSTANCE /*instance*/, const char* name) {
   if (name != IDC_ARROW || !EnsureVideo()) return nullptr;
   if (d.arrow == nullptr) d.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   return d.arrow;
+}
+
+namespace {
+
+// Three stones stacked into a small tower on a clear background.
+SDL_Surface* MakeProgramIcon() {
+  constexpr int kSize = 32;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return nullptr;
+  SDL_FillRect(icon, nullptr, 0x00000000);
+  const struct {
+    SDL_Rect rect;
+    Uint32 colour;
+  } stones[] = {
+      {{4, 22, 24, 8}, 0xFF8A6B45}, {{8, 13, 16, 8}, 0xFFB08D5E}, {{12, 4, 8, 8}, 0xFFD9B77E}};
+  for (const auto& stone : stones) {
+    SDL_FillRect(icon, &stone.rect, 0xFF2E2418);  // outline
+    SDL_Rect inner{stone.rect.x + 1, stone.rect.y + 1, stone.rect.w - 2, stone.rect.h - 2};
+    SDL_FillRect(icon, &inner, stone.colour);
+  }
+  return icon;
+}
+
+} // namespace
+
+HICON LoadIcon(HINSTANCE /*instance*/, const char* name) {
+  Desktop& d = TheDesktop();
+  if (name == nullptr || std::string(name) != "QV_ICON") return nullptr;
+  if (d.icon == nullptr) d.icon = MakeProgramIcon();
+  return d.icon;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

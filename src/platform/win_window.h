@@ -19,7 +19,9 @@
 // no other message waits.
 //
 // Message boxes write their text to standard error instead when nobody can
-// click them: STACKVALE_HEADLESS is set or there is no display.
+// click them: STACKVALE_HEADLESS is set or there is no display. Headless, the
+// keyboard focus moving to another program's window does not deactivate the
+// application either (nobody switches between programs then).
 #include "platform/win_types.h"
 
 // Window messages.
@@ -228,6 +230,9 @@ SHORT GetKeyState(int virtualKey);
 
 // Cursor.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+// The program's icon "QV_ICON" (a small picture of stacked stones, built in);
+// a window of a class with an icon shows it.
+HICON LoadIcon(HINSTANCE instance, const char* name);
 HCURSOR SetCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);

@@ -3,7 +3,6 @@
 #include "audio_files.h"
 #include "framework/u_Encrypt.h"
 
-#include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -13,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace audiotest {
 
@@ -43,7 +44,11 @@ std::string Ogg(const std::vector<int16_t>& samples, int channels, int rate)
 
 std::vector<int16_t> DecodeOgg(const std::string& bytes, int* channels)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "stackvale-ogg-reference.ogg").string();
+    std::string path = (std::filesystem::temp_directory_path() / "stackvale-ogg-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        throw std::runtime_error("cannot make a temporary file");
+    close(fd);
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0)
@@ -66,10 +71,9 @@ std::vector<int16_t> DecodeOgg(const std::string& bytes, int* channels)
 EngineTest::EngineTest()
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (dsound::Failed(engine.Initialize(&window, 128, 8)))
+    if (FAILED(engine.Initialize(nullptr, 128, 8)))
         throw std::runtime_error("the sound engine did not start");
     engine.Performance->DetachDevice();
-    clock = SDL_GetTicks();
 }
 
 EngineTest::~EngineTest() = default;
@@ -114,8 +118,7 @@ std::vector<int16_t> EngineTest::RenderWithTimer(size_t frames)
         sinceTick += n;
         if (sinceTick == TickFrames) {
             sinceTick = 0;
-            clock += 200;
-            window.Dispatch(clock);
+            StreamTimerProc(nullptr, WM_TIMER, 1, 0);
         }
     }
     return out;

@@ -34,14 +34,12 @@ public:
 
     // Mixes frames of output (stereo).
     std::vector<int16_t> Render(size_t frames);
-    // Mixes frames of output, running the window's timers every 200 ms of
-    // mixed time, as the message loop would while the sound plays.
+    // Mixes frames of output, running the refill timer's procedure every
+    // 200 ms of mixed time, as the message loop would while the sound plays.
     std::vector<int16_t> RenderWithTimer(size_t frames);
 
     TempDataFolder folder;
-    dsound::TimerWindow window;
     TQVMusicEngine engine;
-    uint32_t clock = 0;
     size_t sinceTick = 0;
 };
 

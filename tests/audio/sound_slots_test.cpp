@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace audiotest;
-using namespace dsound;
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(SoundSlots, FailedLoadsLeaveNoHalfMadeSlot)
     PutScrambled("SOUNDS\\SONG.K4V", "MThd\0\0\0\6\0\0\0\1\0\x60");
     for (const char* bad : {"SOUNDS\\BAD.K4V", "SOUNDS\\CUT.K4V", "SOUNDS\\SONG.K4V"}) {
         // A failed append keeps the count; the next append takes the entry.
-        EXPECT_TRUE(Failed(LoadSound(bad, 0))) << bad;
+        EXPECT_TRUE(FAILED(LoadSound(bad, 0))) << bad;
         EXPECT_EQ(engine.SoundSlotCount, 0);
         EXPECT_NE(engine.LastError().find(bad), std::string::npos) << engine.LastError();
     }
@@ -151,7 +152,7 @@ TEST_F(SoundSlots, FailedLoadsLeaveNoHalfMadeSlot)
     ASSERT_EQ(engine.SoundSlotCount, 1);
 
     // A failed replacement empties the slot; using it is harmless.
-    EXPECT_TRUE(Failed(LoadSound("SOUNDS\\BAD.K4V", 1)));
+    EXPECT_TRUE(FAILED(LoadSound("SOUNDS\\BAD.K4V", 1)));
     EXPECT_EQ(engine.SoundSlots[0], nullptr);
     EXPECT_EQ(engine.PlaySound(0x4080, 1, nullptr), E_FAIL);
     EXPECT_FALSE(engine.IsSoundPlaying(1));
@@ -208,17 +209,33 @@ TEST(SoundVolume, LevelsMapToBufferVolumes)
 
 TEST(SoundEngineWithoutAudio, LoadsFailWithoutCrashing)
 {
+    // No output device: start-up fails, and every later call still answers.
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     TempDataFolder folder;
-    TQVMusicEngine engine; // never initialised: no device, no DirectSound
-    rtl::TMemoryStream stream;
     const std::string wave = Wave(Signal(100, 1, 1), 1);
-    stream.Write(wave.data(), wave.size());
-    stream.SetPosition(0);
-    EXPECT_EQ(engine.LoadSoundSlot(stream, static_cast<int>(wave.size()), 0, false), CO_E_NOTINITIALIZED);
-    EXPECT_EQ(engine.LoadOggSlot(stream, static_cast<int>(wave.size()), 0), E_FAIL);
-    EXPECT_EQ(engine.SoundSlotCount, 0);
-    EXPECT_EQ(engine.StreamCount, 0);
-    EXPECT_EQ(engine.PlayOgg(1), E_FAIL);
+    const std::string ogg = Ogg(Signal(4410, 2, 1), 2);
+    {
+        TQVMusicEngine engine;
+        EXPECT_TRUE(FAILED(engine.Initialize(nullptr, 128, 8)));
+        rtl::TMemoryStream stream;
+        stream.Write(wave.data(), wave.size());
+        EXPECT_TRUE(FAILED(engine.LoadSoundSlot(stream, static_cast<int>(wave.size()), 0, false)));
+        stream.Clear();
+        stream.Write(ogg.data(), ogg.size());
+        EXPECT_EQ(engine.LoadOggSlot(stream, static_cast<int>(ogg.size()), 0), E_FAIL);
+        EXPECT_EQ(engine.SoundSlotCount, 0);
+        EXPECT_EQ(engine.StreamCount, 0);
+        EXPECT_EQ(engine.PlaySound(0x4080, 1, nullptr), E_FAIL);
+        EXPECT_EQ(engine.PlayOgg(1), E_FAIL);
+        EXPECT_EQ(engine.StopSound(0), S_OK);
+        EXPECT_EQ(engine.StopOgg(0), S_OK);
+    }
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

@@ -263,6 +263,7 @@ struct Effect {
     double seconds;
     bool loops;
     std::function<void(Track&)> make;
+    float peak = 0.8f; // steady tones and loops sit lower than short hits
 };
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes)
@@ -285,16 +286,16 @@ int main(int argc, char** argv)
     const std::vector<Effect> effects = {
         {"X", 0.08, false, MenuTick},        {"S0", 0.15, false, MenuEnter},      {"S1", 0.35, false, MenuClick},
         {"S2", 0.4, false, OptionClick},     {"S3", 1.6, false, Solved},          {"S4", 0.4, false, DropSpace},
-        {"S5", 0.9, false, GroundFail},      {"S6", 0.5, true, CountdownTick},    {"S7", 0.3, false, StoneClack},
+        {"S5", 0.9, false, GroundFail},      {"S6", 0.5, true, CountdownTick, 0.6f},    {"S7", 0.3, false, StoneClack},
         {"S8", 2.2, false, NewRecord},       {"S9", 1.4, false, LevelStart},      {"S10", 0.5, false, StoneAppears},
-        {"S11", 0.7, false, LimitWarning},   {"S12", 4.0, true, Ambience},        {"S13", 0.4, false, Swap},
-        {"S14", 0.35, false, Refused},       {"S15", 2.0, false, OtherFail},      {"WIN", 3.4, false, SetWon},
+        {"S11", 0.7, false, LimitWarning, 0.45f},   {"S12", 4.0, true, Ambience, 0.5f},        {"S13", 0.4, false, Swap},
+        {"S14", 0.35, false, Refused, 0.5f},       {"S15", 2.0, false, OtherFail},      {"WIN", 3.4, false, SetWon},
     };
     try {
         for (const Effect& e : effects) {
             Track t(e.seconds, 1, e.loops);
             e.make(t);
-            t.Normalize(0.8f);
+            t.Normalize(e.peak);
             if (!WriteFile(dir / (std::string(e.name) + ".WAV"), WaveFile(ToPcm16(t.Samples()), 1, Rate)))
                 throw std::runtime_error(std::string("cannot write ") + e.name);
         }

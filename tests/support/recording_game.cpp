@@ -1,4 +1,4 @@
-#include "recording_game.h"
+#include "support/recording_game.h"
 
 #include <SDL.h>
 

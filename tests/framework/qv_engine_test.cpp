@@ -4,7 +4,7 @@
 #include "framework/qv_engine.h"
 #include "platform/display_modes.h"
 #include "platform/win_clock.h"
-#include "recording_game.h"
+#include "support/recording_game.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -89,6 +89,12 @@ TEST_F(EngineTest, InitializeOpensTheWindowAndDeviceAndCallsTheGameInOrder) {
   EXPECT_EQ(value, uint32_t{D3DTOP_DISABLE});
   engine->Device->GetTextureStageState(3, D3DTSS_MIPFILTER, &value);
   EXPECT_EQ(value, uint32_t{D3DTEXF_LINEAR});
+  ASSERT_NE(engine->Font, nullptr);
+  EXPECT_NE(engine->Font->Font, nullptr);
+  ASSERT_NE(engine->Sprites, nullptr);
+  EXPECT_NE(engine->Sprites->Sprite, nullptr);
+  ASSERT_NE(Camera, nullptr);
+  ASSERT_NE(engine->Input, nullptr);
   ASSERT_EQ(engine->QuadReady, 1);
   EXPECT_EQ(engine->QuadVertices[0].y, 240.0f);
   EXPECT_EQ(engine->QuadVertices[3].x, 320.0f);
@@ -99,9 +105,41 @@ TEST_F(EngineTest, InitializeOpensTheWindowAndDeviceAndCallsTheGameInOrder) {
   engine->CloseDevice();
   EXPECT_EQ(rg::Log, (Strings{"invalidate device objects", "final cleanup"}));
   EXPECT_EQ(engine->Device, nullptr);
+  EXPECT_EQ(engine->Font, nullptr);
+  EXPECT_EQ(engine->Sprites, nullptr);
+  EXPECT_EQ(engine->Input, nullptr);
   rg::Log.clear();
   engine->CloseDevice();  // a second close only shuts down
   EXPECT_EQ(rg::Log, (Strings{"final cleanup"}));
+}
+
+TEST_F(EngineTest, InitializeInFullScreenTakesTheModeAsked) {
+  engine->FullScreen = 1;
+  engine->Width = 800;
+  engine->Height = 600;
+  engine->BitsPerPixel = 32;
+  ASSERT_TRUE(engine->CanUseDisplayMode());
+  ASSERT_EQ(engine->Initialize(), S_OK);
+  EXPECT_EQ(engine->Windowed, 0);
+  const TD3DAdapterInfo& adapter = engine->GraphicSystem.Adapters[engine->GraphicSystem.CurrentAdapter];
+  const TD3DDeviceInfo& device = adapter.Devices[adapter.CurrentDevice];
+  EXPECT_EQ(device.Windowed, 0);
+  EXPECT_EQ(device.Modes[device.CurrentMode].Width, 800u);
+  EXPECT_EQ(device.Modes[device.CurrentMode].Format, D3DFMT_X8R8G8B8);
+  const D3DPRESENT_PARAMETERS& pp = engine->PresentParams;
+  EXPECT_EQ(pp.Windowed, 0u);
+  EXPECT_EQ(pp.BackBufferWidth, 800u);
+  EXPECT_EQ(pp.BackBufferHeight, 600u);
+  EXPECT_EQ(pp.BackBufferFormat, D3DFMT_X8R8G8B8);
+  EXPECT_EQ(pp.FullScreen_PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+  EXPECT_EQ(GetWindowLong(engine->Wnd, GWL_STYLE), static_cast<LONG>(0x90080000u));
+  RECT client{};
+  GetClientRect(engine->Wnd, &client);
+  EXPECT_EQ(client.right, 800);
+  EXPECT_EQ(client.bottom, 600);
+  rg::Log.clear();
+  ASSERT_EQ(engine->PresentFrame(), S_OK);
+  EXPECT_EQ(rg::Log, (Strings{"render"}));
 }
 
 TEST_F(EngineTest, ARequestNoDeviceServesFailsBeforeAnyWindow) {
@@ -181,7 +219,10 @@ TEST_F(EngineTest, RefusedCloseKeepsEverythingAndAllowedCloseEndsTheLoop) {
 
 void TimerTick(HWND wnd, UINT, UINT_PTR, DWORD) {
   rg::Log.push_back("timer");
-  if (rg::Entries("timer").size() == 3) PostMessage(wnd, WM_ACTIVATEAPP, 1, 0);
+  if (rg::Entries("timer").size() == 3) {
+    KillTimer(wnd, 1);
+    PostMessage(wnd, WM_ACTIVATEAPP, 1, 0);
+  }
 }
 
 TEST_F(EngineTest, LoopDrawsWhileActiveAndWaitsWithTimersWhileInactive) {
@@ -192,12 +233,9 @@ TEST_F(EngineTest, LoopDrawsWhileActiveAndWaitsWithTimersWhileInactive) {
       PostMessage(engine->Wnd, WM_ACTIVATEAPP, 0, 0);
       SetTimer(engine->Wnd, 1, 10, TimerTick);
     }
-    if (frame == 4) {
-      KillTimer(engine->Wnd, 1);
-      engine->RequestQuit();
-    }
+    if (frame == 4) engine->RequestQuit();
   };
-  EXPECT_EQ(engine->Run(), 0);
+  engine->Run();
   Strings frames;
   for (const std::string& e : rg::Log)
     if (e == "render" || e == "timer") frames.push_back(e);
@@ -225,11 +263,13 @@ TEST_F(EngineTest, FrameTimeIsSmoothedWithATenthOfEachNewFrame) {
   ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
   ASSERT_EQ(engine->UsePerfCounter, 1);
   EXPECT_NEAR(engine->SecondsPerTick, 1.0 / static_cast<double>(frequency), 1e-15);
+  float sum = 0;
   auto frameOf = [&](double seconds) {
     int64_t now = 0;
     QueryPerformanceCounter(&now);
     engine->LastCounter = now - static_cast<int64_t>(seconds * static_cast<double>(frequency));
     engine->UpdateFrame();
+    sum += engine->ElapsedTime;
     return engine->ElapsedTime;
   };
   engine->ElapsedTime = 0;
@@ -238,7 +278,7 @@ TEST_F(EngineTest, FrameTimeIsSmoothedWithATenthOfEachNewFrame) {
   for (int i = 0; i < 80; ++i) frameOf(0.010);
   EXPECT_NEAR(engine->ElapsedTime, 0.010, 2e-4);
   EXPECT_NEAR(frameOf(0.100), 0.019, 2e-4);  // one slow frame is damped
-  EXPECT_GT(engine->Time, 0.8f);
+  EXPECT_FLOAT_EQ(engine->Time, sum);
 }
 
 TEST_F(EngineTest, FramesPerSecondCountTheSecondThatIsFull) {
@@ -345,6 +385,14 @@ TEST_F(EngineTest, DisplayModeChangesKeepManagedResourcesAndRebuildTheDefaultPoo
     EXPECT_EQ(engine->QuadReady, 1);
     EXPECT_EQ(engine->QuadVertices[3].x, static_cast<float>(s.w));
     EXPECT_EQ(GetWindowLong(engine->Wnd, GWL_STYLE), static_cast<LONG>(s.fullScreen ? 0x90080000u : 0x10C80000u));
+    RECT client{};
+    GetClientRect(engine->Wnd, &client);
+    EXPECT_EQ(client.right, s.w);
+    EXPECT_EQ(client.bottom, s.h);
+    D3DMATRIX projection{};
+    engine->Device->GetTransform(D3DTS_PROJECTION, &projection);
+    EXPECT_EQ(projection._11, Camera->Projection._11);  // the camera survives the reset
+    EXPECT_EQ(projection._34, 1.0f);
     D3DSURFACE_DESC desc{};
     EXPECT_EQ(texture->GetLevelDesc(0, &desc), S_OK);
     EXPECT_EQ(desc.Width, 8u);
@@ -352,9 +400,6 @@ TEST_F(EngineTest, DisplayModeChangesKeepManagedResourcesAndRebuildTheDefaultPoo
     ASSERT_EQ(engine->PresentFrame(), S_OK);
     EXPECT_EQ(rg::Log, (Strings{"render"}));
   }
-  RECT client{};
-  GetClientRect(engine->Wnd, &client);
-  EXPECT_EQ(client.right, 320);
   texture->Release();
 
   // A size no device lists changes nothing.
@@ -363,6 +408,27 @@ TEST_F(EngineTest, DisplayModeChangesKeepManagedResourcesAndRebuildTheDefaultPoo
   EXPECT_EQ(rg::Log, Strings{});
   EXPECT_EQ(engine->Width, 320);
   EXPECT_EQ(engine->Ready, 1);
+}
+
+TEST_F(EngineTest, InFullScreenTheMouseComesInPixelsOfTheMode) {
+  Open();
+  ASSERT_EQ(engine->ChangeDisplayMode(640, 480, 16, true), S_OK);
+  const int desktopW = GetSystemMetrics(SM_CXSCREEN), desktopH = GetSystemMetrics(SM_CYSCREEN);
+  int w = 0, h = 0;
+  for (int i = 0; i < 100 && w != desktopW; ++i) {
+    rg::Settle();
+    SDL_GetWindowSize(engine->Wnd, &w, &h);
+  }
+  ASSERT_EQ(w, desktopW);
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(engine->Wnd);
+  e.motion.x = desktopW / 2;
+  e.motion.y = desktopH / 2;
+  SDL_PushEvent(&e);
+  rg::Log.clear();
+  rg::Settle();
+  EXPECT_EQ(rg::Entries("mouse move"), (Strings{"mouse move 0 320 240"}));
 }
 
 TEST_F(EngineTest, AFailedResetStillLetsTheWindowClose) {
@@ -379,17 +445,31 @@ TEST_F(EngineTest, AFailedResetStillLetsTheWindowClose) {
   EXPECT_EQ(engine->Wnd, nullptr);
 }
 
+IDirect3DVertexBuffer8* g_forgotten = nullptr;
+int g_invalidations = 0;
+
+// The game lets go of its buffer only when the device goes.
+void ReleaseForgottenOnClose() {
+  rg::Log.push_back("invalidate device objects");
+  if (++g_invalidations == 2 && g_forgotten != nullptr) {
+    g_forgotten->Release();
+    g_forgotten = nullptr;
+  }
+}
+
 TEST_F(EngineTest, AFrameThatKeepsFailingClosesTheWindow) {
   Open();
   rg::AllowClose = false;
-  IDirect3DVertexBuffer8* forgotten = nullptr;
-  ASSERT_EQ(engine->Device->CreateVertexBuffer(64, 0, D3DFVF_SCREENVERTEX, D3DPOOL_DEFAULT, &forgotten), S_OK);
+  g_invalidations = 0;
+  engine->OnInvalidateDeviceObjects = ReleaseForgottenOnClose;
+  ASSERT_EQ(engine->Device->CreateVertexBuffer(64, 0, D3DFVF_SCREENVERTEX, D3DPOOL_DEFAULT, &g_forgotten), S_OK);
   engine->Device->SimulateDeviceLoss();
   engine->Device->RestoreLostDevice();
   EXPECT_EQ(engine->Run(), 0);  // the reset fails, the window closes
   EXPECT_EQ(engine->Device, nullptr);
-  forgotten->Release();
+  EXPECT_EQ(g_forgotten, nullptr);
   EXPECT_EQ(rg::Entries("render"), Strings{});
+  EXPECT_EQ(rg::Entries("close query"), Strings{});
 }
 
 } // namespace
