@@ -1,8 +1,6 @@
 // The program's main block: refuses a second instance, creates the single
 // instances, runs the start-up checks, opens the engine and the sound engine
 // in the chosen display mode and hands over to the run loop.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -16,22 +14,19 @@
 #include "frontend/u_Menu.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
 #include "platform/text1252.h"
 #include "platform/win_system.h"
 #include "platform/win_window.h"
 
 namespace {
 
-// The sound engine's refill timers run on the engine's window timer.
-void RunSoundTimers(HWND, UINT, UINT_PTR, DWORD) {
-    if (MusicEngine && MusicEngine->Wnd) MusicEngine->Wnd->Dispatch(SDL_GetTicks());
-}
-
 void CreateInstances() {
     Variables = new TVariables();
     Encrypt = new TEncrypt();
     CheckSystem = new TCheckSystem();
     Menu = new TMenu();
+    MainGame = new TMainGame();
 }
 
 void SetUpEngine() {
@@ -68,11 +63,10 @@ void FitMultiSampling() {
         CheckSystem->SelectMultiSampleType();
 }
 
-void StartSoundEngine(dsound::TimerWindow& timers) {
+void StartSoundEngine() {
     MusicEngine = new TQVMusicEngine();
     // Without a working sound engine the sounds and the music stay off.
-    if (FAILED(MusicEngine->Initialize(&timers, 128, 8))) SoundAvailable = false;
-    SetTimer(Engine->Wnd, 1, 50, RunSoundTimers);
+    if (FAILED(MusicEngine->Initialize(Engine->Wnd, 128, 8))) SoundAvailable = false;
 }
 
 } // namespace
@@ -100,8 +94,7 @@ int main(int argc, char** argv) {
         EndProgram(ExitEngineFailed);
     }
     FitMultiSampling();
-    dsound::TimerWindow soundTimers;
-    StartSoundEngine(soundTimers);
+    StartSoundEngine();
     Menu->ApplyDisplayMode("", true);
     return Engine->Run();
 }

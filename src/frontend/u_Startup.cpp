@@ -6,13 +6,13 @@
 
 #include "audio/u_music.h"
 #include "frontend/u_CheckSystem.h"
+#include "game/u_MainGame.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
 #include "platform/rtl_files.h"
 #include "platform/win_system.h"
 #include "platform/win_window.h"
 
-rtl::TStringList LevelSetNames;
 TGameShutdown GameShutdown;
 
 namespace {

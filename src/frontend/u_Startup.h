@@ -3,8 +3,6 @@
 // and the ways the program ends.
 #include <string>
 
-#include "platform/rtl_strings.h"
-
 // Exit status of the process. An orderly quit is 0; each fatal start-up
 // problem has its own status, after its message.
 enum TExitCode : int {
@@ -24,11 +22,9 @@ enum TExitCode : int {
 // A message box with the text (Windows-1252), then EndProgram.
 [[noreturn]] void FailStartup(const std::string& text, unsigned boxType, TExitCode code);
 
-// The names of the level sets: the sub-folders of DATAS\LEVELS, upper-cased,
-// sorted by name, names beginning with "." left out.
-extern rtl::TStringList LevelSetNames;
-
 void InitProgram();
+// LevelSetNames := the sub-folders of DATAS\LEVELS, upper-cased, sorted by
+// name, names beginning with "." left out.
 void BuildLevelSetList();
 void ShutdownGame();
 

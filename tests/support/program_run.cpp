@@ -1,10 +1,12 @@
 #include "support/program_run.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,46 @@ namespace {
 constexpr auto PollStep = std::chrono::milliseconds(50);
 constexpr int PollSteps = 1200; // a minute, for slow sanitizer builds
 
+// An X display of the program runs' own (1280 x 1024 x 24), so that their
+// windows, focus and pointer touch no other test's; started with the first
+// run and stopped when the test process ends.
+class PrivateDisplay {
+public:
+    static const std::string& Name() {
+        static PrivateDisplay display;
+        return display.name_;
+    }
+
+private:
+    PrivateDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) throw std::runtime_error("Xvfb did not start");
+        name_ = ":" + number;
+    }
+    ~PrivateDisplay() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
 std::vector<std::string> ChildEnvironment(const std::string& lockFile, const std::vector<std::string>& changes) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -35,13 +77,31 @@ std::vector<std::string> ChildEnvironment(const std::string& lockFile, const std
         if (entry.size() > name.size()) env.push_back(entry);
     };
     set("STACKVALE_LOCK_FILE=" + lockFile);
+    set("DISPLAY=" + PrivateDisplay::Name());
     for (const std::string& change : changes) set(change);
     return env;
 }
 
-// The client rectangle of the first top-level window named Caption.
-bool FindWindow(const std::string& caption, int& x, int& y, int& width, int& height) {
-    Display* display = XOpenDisplay(nullptr);
+// The process that made a window, as the window says (0 when it does not).
+long WindowPid(Display* display, Window window) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return pid;
+}
+
+// The client rectangle of the mapped top-level window of process Pid named Caption.
+bool FindWindow(long pid, const std::string& caption, int& x, int& y, int& width, int& height) {
+    Display* display = XOpenDisplay(PrivateDisplay::Name().c_str());
     if (!display) return false;
     bool found = false;
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -51,7 +111,7 @@ bool FindWindow(const std::string& caption, int& x, int& y, int& width, int& hei
             XTextProperty name{};
             if (!XGetWMName(display, children[i], &name) || !name.value) continue;
             XWindowAttributes attributes{};
-            if (caption == reinterpret_cast<const char*>(name.value) &&
+            if (caption == reinterpret_cast<const char*>(name.value) && WindowPid(display, children[i]) == pid &&
                 XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
                 Window child = 0;
                 XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
@@ -103,6 +163,7 @@ ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::strin
     const std::vector<std::string> envp = ChildEnvironment(folder.Path() + "/stackvale.lock", env);
     pid_ = fork();
     if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
         dup2(err[1], STDERR_FILENO);
         close(err[0]);
         close(err[1]);
@@ -159,7 +220,7 @@ bool ProgramRun::Running() {
 bool ProgramRun::WaitForWindow(const std::string& caption, int& x, int& y, int& width, int& height) {
     for (int i = 0; i < PollSteps; ++i) {
         Drain(false);
-        if (FindWindow(caption, x, y, width, height)) return true;
+        if (FindWindow(pid_, caption, x, y, width, height)) return true;
         if (!Running()) return false;
         std::this_thread::sleep_for(PollStep);
     }

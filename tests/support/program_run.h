@@ -1,8 +1,9 @@
 #pragma once
-// The real program run end to end: a program folder of its own (a copy of the
-// built binary with a DATAS folder beside it), the program started there as a
-// child process with its own instance lock, its window looked for on the X
-// display, and its end awaited.
+// The real program run end to end: a program folder of its own (a copy of
+// the built binary with a DATAS folder beside it), the program started there
+// as a child process with its own instance lock on an X display of the runs'
+// own (1280 x 1024, so that no other test's windows or pointer meet it), its
+// window looked for there, and its end awaited.
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    // Waits (bounded) for a top-level window with that caption; its client
+    // Waits (bounded) for a top-level window of the program with that caption; its client
     // position and size on screen. False when none came or the program ended.
     bool WaitForWindow(const std::string& caption, int& x, int& y, int& width, int& height);
     bool WaitForWindow(const std::string& caption);
