@@ -51,6 +51,19 @@ TEST(Startup, OpensTheStoredModeRunsAndQuitsInOrder) {
     }
 }
 
+TEST(Startup, RunsOnTheDefaultDataSet) {
+    ProgramFolder folder(true);
+    ProgramRun run(folder, {});
+    int x = -1, y = -1, width = 0, height = 0;
+    ASSERT_TRUE(run.WaitForWindow(Caption, x, y, width, height)) << run.Wait().err;
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    run.Terminate();
+    const ProgramExit end = run.Wait();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.err, "");
+}
+
 TEST(Startup, RefusesASecondInstanceWhileTheFirstRunsOn) {
     ProgramFolder folder;
     ProgramFolder::PutMinimalData(folder);

@@ -129,9 +129,9 @@ bool FindWindow(long pid, const std::string& caption, int& x, int& y, int& width
 
 } // namespace
 
-ProgramFolder::ProgramFolder() {
-    const std::filesystem::path datas = datas_.Path();
-    root_ = datas.string() + "-program";
+ProgramFolder::ProgramFolder(bool defaultData) {
+    const std::filesystem::path datas = defaultData ? STACKVALE_DATAS_DIR : datas_.Path();
+    root_ = datas_.Path() + "-program";
     std::filesystem::create_directories(root_);
     std::filesystem::copy_file(std::string(STACKVALE_BIN_DIR) + "/stackvale", root_ + "/stackvale");
     std::filesystem::create_directory_symlink(datas, root_ + "/DATAS");

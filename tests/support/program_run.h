@@ -14,7 +14,10 @@
 // data folder of the test process is DATAS while the fixture lives.
 class ProgramFolder {
 public:
-    ProgramFolder();
+    ProgramFolder() : ProgramFolder(false) {}
+    // With defaultData, DATAS is the build's default data folder instead
+    // (which the program must then not change).
+    explicit ProgramFolder(bool defaultData);
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
