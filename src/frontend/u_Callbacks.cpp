@@ -64,12 +64,10 @@ void OnRestoreDeviceObjects() {
     Engine->SetDirectionalLight({1, 1, 1, 0}, {0.5f, 0.5f, 0.5f, 0}, {0, 0, 0, 0}, D3DXVECTOR3(2.3f, -45.9f, 6.0f),
                                 0, 0);
     CheckSystem->CreateRenderTarget(512);
-    if (Camera) {
-        Camera->Aspect = UseDesktopAspect && Engine->FullScreen
-                             ? static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight)
-                             : static_cast<float>(Engine->Width) / static_cast<float>(Engine->Height);
-        Camera->SetProjection(Camera->FOV, Camera->Aspect, 5.0f, 400.0f);
-    }
+    Camera->Aspect = UseDesktopAspect && Engine->FullScreen
+                         ? static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight)
+                         : static_cast<float>(Engine->Width) / static_cast<float>(Engine->Height);
+    Camera->SetProjection(Camera->FOV, Camera->Aspect, 5.0f, 400.0f);
     Engine->Device->SetRenderState(D3DRS_NORMALIZENORMALS, 1);
 }
 

@@ -175,11 +175,9 @@ void TCheckSystem::SelectMultiSampleType() {
 
 bool TCheckSystem::UpdateAspectRatio() {
     const bool desktop = Engine->FullScreen && DesktopWidth * 3 != DesktopHeight * 4;
-    if (Camera) {
-        Camera->Aspect = desktop ? static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight)
-                                 : static_cast<float>(Engine->Width) / static_cast<float>(Engine->Height);
-        Camera->SetProjection(Camera->FOV, Camera->Aspect, 5.0f, 400.0f);
-    }
+    Camera->Aspect = desktop ? static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight)
+                             : static_cast<float>(Engine->Width) / static_cast<float>(Engine->Height);
+    Camera->SetProjection(Camera->FOV, Camera->Aspect, 5.0f, 400.0f);
     return desktop;
 }
 

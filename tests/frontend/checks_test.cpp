@@ -196,6 +196,17 @@ private:
     bool had_ = false;
 };
 
+TEST(SoundDevice, PresentWhenSdlAudioStarts) {
+    // Each in a fresh process, since the audio system starts once.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto present = [](const char* driver) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        std::exit(TCheckSystem().SoundDevicePresent() ? 1 : 0);
+    };
+    EXPECT_EXIT(present("dummy"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(present("nonexistent"), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SystemLanguage, GermanFromTheLocale) {
     struct Case {
         const char *all, *messages, *lang, *result;

@@ -40,24 +40,41 @@ public:
 
 private:
     PrivateDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe");
+        // A free number of its own; one another server takes meanwhile is skipped.
+        for (int n = 200 + getpid() % 500, tries = 0; tries < 50; ++n, ++tries) {
+            const std::string number = std::to_string(n);
+            if (std::filesystem::exists("/tmp/.X" + number + "-lock") ||
+                std::filesystem::exists("/tmp/.X11-unix/X" + number))
+                continue;
+            if (Start(":" + number)) return;
+        }
+        throw std::runtime_error("no X display could be started");
+    }
+
+    // Starts Xvfb on Name and waits (bounded) until it takes clients.
+    bool Start(const std::string& name) {
         pid_ = fork();
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) throw std::runtime_error("Xvfb did not start");
-        name_ = ":" + number;
+        for (int i = 0; i < PollSteps; ++i) {
+            if (Display* display = XOpenDisplay(name.c_str())) {
+                XCloseDisplay(display);
+                name_ = name;
+                return true;
+            }
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+            std::this_thread::sleep_for(PollStep);
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        return false;
     }
     ~PrivateDisplay() {
         kill(pid_, SIGTERM);

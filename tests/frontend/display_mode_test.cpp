@@ -1,0 +1,130 @@
+// The display mode applied to an opened engine: the start-up call, a change
+// of mode, the same mode again, an anti-aliasing change alone, and what the
+// device's restore brings back after each change.
+#include <gtest/gtest.h>
+
+#include "framework/qv_engine.h"
+#include "framework/u_camera.h"
+#include "framework/u_resolution.h"
+#include "frontend/u_Callbacks.h"
+#include "frontend/u_CheckSystem.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_Variables.h"
+#include "support/keep_values.h"
+
+namespace {
+
+class DisplayModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!CheckSystem) CheckSystem = new TCheckSystem();
+        previous_ = Engine;
+        Engine = new TQVEngine();
+        DesktopWidth = 1280;
+        DesktopHeight = 1024;
+        DesktopBpp = 32;
+        ScreenSetup.DesignWidth = 800;
+        ScreenSetup.DesignHeight = 600;
+        Engine->Caption = "Stackvale display-mode test";
+        Engine->Width = 640;
+        Engine->Height = 480;
+        Engine->WindowX = (DesktopWidth - 640) / 2;
+        Engine->WindowY = (DesktopHeight - 480) / 2;
+        Engine->BitsPerPixel = 32;
+        Engine->FullScreen = 0;
+        InstallCallbacks(*Engine);
+        if (FAILED(Engine->Initialize())) GTEST_SKIP() << "no engine on this display";
+        CheckSystem->CheckMultiSampleTypes();
+    }
+    void TearDown() override {
+        delete Engine;
+        Engine = previous_;
+    }
+    D3DMULTISAMPLE_TYPE DeviceMultiSample() const {
+        TD3DAdapterInfo& adapter = Engine->GraphicSystem.Adapters[Engine->GraphicSystem.CurrentAdapter];
+        return adapter.Devices[adapter.CurrentDevice].MultiSampleType;
+    }
+
+    KeepValues<uint16_t, uint16_t, uint16_t, TScreenSetup, TMultiSampleTable, float, float, bool> keep_{
+        DesktopWidth, DesktopHeight, DesktopBpp, ScreenSetup, MultiSampleTable, ScaleX, ScaleY, UseDesktopAspect};
+    TQVEngine* previous_ = nullptr;
+    TMenu menu_;
+};
+
+TEST_F(DisplayModeTest, MultisampleTypesOfTheOpenedDevice) {
+    for (const auto* row : {&MultiSampleTable.Windowed, &MultiSampleTable.FullScreen}) {
+        bool any = false;
+        for (int t = 2; t <= 16; ++t) any = any || (*row)[static_cast<size_t>(t)] == 1;
+        EXPECT_EQ((*row)[1], any ? 1 : 0);
+        EXPECT_EQ((*row)[0], 0);
+    }
+    EXPECT_EQ(MultiSampleTable.Windowed, MultiSampleTable.FullScreen);
+}
+
+TEST_F(DisplayModeTest, StartUpAppliesTheLevelInTheRunningMode) {
+    MultiSampleTable.Active = MultiSampleTable.Windowed[4] ? 4 : 0;
+    menu_.ApplyDisplayMode("", true);
+    EXPECT_EQ(DeviceMultiSample(), MultiSampleTable.Active > 1 ? MultiSampleTable.Active : 0);
+    EXPECT_EQ(Engine->Width, 640);
+    EXPECT_FALSE(UseDesktopAspect);
+    EXPECT_FLOAT_EQ(Camera->Aspect, 640.0f / 480.0f);
+}
+
+TEST_F(DisplayModeTest, ChangesTheModeOnlyWhenItOrTheLevelChanged) {
+    menu_.ApplyDisplayMode("9908000600", false);
+    EXPECT_EQ(Engine->Width, 800);
+    EXPECT_EQ(Engine->Height, 600);
+    EXPECT_EQ(Engine->WindowX, 240);
+    EXPECT_EQ(Engine->WindowY, 212);
+    EXPECT_FLOAT_EQ(ScaleX, 1.0f);
+    EXPECT_FLOAT_EQ(ScaleY, 1.0f);
+    EXPECT_FLOAT_EQ(Camera->Aspect, 800.0f / 600.0f);
+
+    // The running mode again with the same level: nothing happens.
+    Engine->WindowX = -7;
+    menu_.ApplyDisplayMode("9908000600", false);
+    EXPECT_EQ(Engine->WindowX, -7);
+
+    // Only the level changed: the same mode is applied anew with it.
+    MultiSampleTable.Edited = MultiSampleTable.Active == 2 ? 0 : 2;
+    menu_.ApplyDisplayMode("9908000600", false);
+    EXPECT_EQ(MultiSampleTable.Active, MultiSampleTable.Edited);
+    EXPECT_EQ(Engine->WindowX, 240);
+    EXPECT_EQ(DeviceMultiSample(), MultiSampleTable.Active > 1 ? MultiSampleTable.Active : 0);
+
+    // The scale follows the design size.
+    ScreenSetup.DesignWidth = 400;
+    ScreenSetup.DesignHeight = 300;
+    menu_.ApplyDisplayMode("9910240768", false);
+    EXPECT_FLOAT_EQ(ScaleX, 1024.0f / 400.0f);
+    EXPECT_FLOAT_EQ(ScaleY, 768.0f / 300.0f);
+    EXPECT_EQ(Engine->WindowX, 128);
+    EXPECT_EQ(Engine->WindowY, 128);
+}
+
+TEST_F(DisplayModeTest, ARefusedModeKeepsTheScaleOfTheEnginesSize) {
+    menu_.ApplyDisplayMode("9908000600", false);
+    // No such full-screen mode: the engine stays in its window of 800 x 600.
+    menu_.ApplyDisplayMode("3209990750", false);
+    EXPECT_EQ(Engine->Width, 800);
+    EXPECT_FLOAT_EQ(ScaleX, 1.0f);
+    EXPECT_FALSE(Engine->FullScreen);
+}
+
+TEST_F(DisplayModeTest, RestoreAfterAChangeBringsBackLightAndProjection) {
+    Camera->Aspect = 0.5f;
+    RenderTargetReady = true;
+    menu_.ApplyDisplayMode("9908000600", false);
+    // The device layer offers no bump-environment mapping: no render target.
+    EXPECT_FALSE(RenderTargetReady);
+    EXPECT_EQ(RenderTargetTexture, nullptr);
+    EXPECT_FLOAT_EQ(Camera->Aspect, 800.0f / 600.0f);
+    EXPECT_FLOAT_EQ(Camera->NearZ, 5.0f);
+    EXPECT_FLOAT_EQ(Camera->FarZ, 400.0f);
+    D3DLIGHT8 light{};
+    ASSERT_EQ(Engine->Device->GetLight(0, &light), S_OK);
+    EXPECT_FLOAT_EQ(light.Direction.y, -45.9f);
+    EXPECT_FLOAT_EQ(light.Ambient.r, 0.5f);
+}
+
+} // namespace
