@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -51,6 +52,14 @@ private:
         throw std::runtime_error("no X display could be started");
     }
 
+    // The process that holds the server lock of display Name.
+    static pid_t LockOwner(const std::string& name) {
+        std::ifstream lock("/tmp/.X" + name.substr(1) + "-lock");
+        long pid = 0;
+        lock >> pid;
+        return static_cast<pid_t>(pid);
+    }
+
     // Starts Xvfb on Name and waits (bounded) until it takes clients.
     bool Start(const std::string& name) {
         pid_ = fork();
@@ -59,17 +68,22 @@ private:
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            // No reset when the last client goes: a client arriving then would be refused.
+            execlp("Xvfb", "Xvfb", name.c_str(), "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < PollSteps; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+            // Up and ours: another test's server may have won the same number.
             if (Display* display = XOpenDisplay(name.c_str())) {
                 XCloseDisplay(display);
-                name_ = name;
-                return true;
+                if (LockOwner(name) == pid_) {
+                    name_ = name;
+                    return true;
+                }
+                break;
             }
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
             std::this_thread::sleep_for(PollStep);
         }
         kill(pid_, SIGKILL);
