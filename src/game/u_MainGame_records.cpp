@@ -69,7 +69,7 @@ bool ReadFile(const std::string& fileName, Read read, T& result)
         result = read(lines);
         return true;
     } catch (const std::exception& e) {
-        Report(std::string("Not used: ") + e.what());
+        Report(fileName + " is not used: " + e.what());
         return false;
     }
 }
@@ -104,8 +104,9 @@ bool RecordFitsLevel(const std::string& fileName, const TTowerFile& tower)
 {
     for (size_t i = 0; i < tower.Kinds.size(); ++i) {
         if (tower.Kinds[i] > LevelData.KindCount) {
-            Report("Not used: " + fileName + ": stone " + std::to_string(i + 1) + " is of kind " +
-                   std::to_string(tower.Kinds[i]) + ", the level has " + std::to_string(LevelData.KindCount));
+            Report(fileName + " is not used: stone " + std::to_string(i + 1) + " is of kind " +
+                   std::to_string(tower.Kinds[i]) + ", the level has " + std::to_string(LevelData.KindCount) +
+                   " kinds");
             return false;
         }
     }
@@ -119,7 +120,7 @@ bool TargetToKinds(const std::string& fileName, TTowerFile& tower)
     for (size_t i = 0; i < tower.Kinds.size(); ++i) {
         const int kind = KindOfShape(tower.Kinds[i]);
         if (kind == 0) {
-            Report("Not used: " + fileName + ": stone " + std::to_string(i + 1) + " has shape " +
+            Report(fileName + " is not used: stone " + std::to_string(i + 1) + " has shape " +
                    std::to_string(tower.Kinds[i]) + ", which no kind of the level has");
             return false;
         }
