@@ -28,7 +28,8 @@ public:
 };
 
 // The data folder every program path is relative to (the current folder
-// unless set). Setting it clears the resolver's cache.
+// unless set). Setting it clears the resolver's cache. Folder listings are
+// cached and read again when a folder has changed since.
 void SetDataFolder(const std::string& folder);
 const std::string& DataFolder();
 
@@ -42,6 +43,8 @@ bool FileExists(const std::string& programPath);
 bool DirectoryExists(const std::string& programPath);
 // Creates the folder and its parents; false when that fails.
 bool ForceDirectories(const std::string& programPath);
+// Deletes a regular file; false when there is none or it cannot be deleted.
+bool DeleteFile(const std::string& programPath);
 
 // The whole file; throws EFOpenError.
 std::string ReadWholeFile(const std::string& programPath);
@@ -50,7 +53,9 @@ std::string ReadWholeFile(const std::string& programPath);
 void WriteWholeFile(const std::string& programPath, const std::string& bytes);
 
 // Bare names of the regular files matching a mask such as "Sounds\S*.K4V"
-// (wildcards * and ? in the last component), names starting with "." skipped.
+// (wildcards * and ? in the last component, matched without regard to case;
+// "*.*" matches every name), names starting with "." skipped, sorted by their
+// upper-cased names. A folder that does not exist gives no names.
 std::vector<std::string> ListFiles(const std::string& mask);
 // Bare names of the sub-folders of a folder, "." and ".." skipped, sorted by
 // their upper-cased names.

@@ -48,4 +48,26 @@ private:
     int64_t position_ = 0;
 };
 
+// A data-folder file opened for reading (the only way the program opens one
+// as a stream); writing is not possible and Write returns 0.
+class TFileStream final : public TStream {
+public:
+    // Throws EFOpenError naming the file when it cannot be opened.
+    explicit TFileStream(const std::string& fileName);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    size_t Read(void* buffer, size_t count) override;
+    size_t Write(const void* buffer, size_t count) override;
+    int64_t Size() const override { return size_; }
+    int64_t Position() const override { return position_; }
+    void SetPosition(int64_t position) override { position_ = position; }
+
+private:
+    int fd_ = -1;
+    int64_t size_ = 0;
+    int64_t position_ = 0;
+};
+
 } // namespace rtl

@@ -1,11 +1,18 @@
 #pragma once
 // The class library's string list: 8-bit text, one value per line.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/rtl_streams.h"
 
 namespace rtl {
+
+// Raised for an index outside the list.
+class EListError : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
 
 class TStringList {
 public:
@@ -22,7 +29,9 @@ public:
     // without a line end is kept; an empty text after the last line end adds
     // no line; a NUL byte ends the text.
     void SetText(const std::string& text);
+    // Reads the rest of the stream (from its position) as the text.
     void LoadFromStream(TStream& stream);
+    // Writes the text at the stream's position.
     void SaveToStream(TStream& stream) const;
 
     // The file this list was read from, for conversion errors that name it;
