@@ -1,6 +1,20 @@
 # Project-wide build rules: warnings, sanitizers, dependencies, area libraries
 # and the data build that fills DATAS beside the binary.
 
+# The key base is compiled into the program and scrambles the data set: one
+# 32-bit value, decimal (optionally signed) or 0x hex, never 0.
+set(key_base_ok FALSE)
+string(LENGTH "${STACKVALE_KEY_BASE}" key_base_length)
+if(STACKVALE_KEY_BASE MATCHES "^(-?[1-9][0-9]*|0[xX][0-9a-fA-F]+)$" AND key_base_length LESS_EQUAL 11)
+  math(EXPR key_base_value "${STACKVALE_KEY_BASE}")
+  if(NOT key_base_value EQUAL 0 AND key_base_value GREATER_EQUAL -2147483648 AND key_base_value LESS_EQUAL 4294967295)
+    set(key_base_ok TRUE)
+  endif()
+endif()
+if(NOT key_base_ok)
+  message(FATAL_ERROR "STACKVALE_KEY_BASE must be a non-zero 32-bit number, not '${STACKVALE_KEY_BASE}'")
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(Threads REQUIRED)

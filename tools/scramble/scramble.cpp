@@ -3,8 +3,11 @@
 //   scramble key BASE NAME        the key of NAME for BASE
 //   scramble encode BASE NAME     stdin plain -> stdout scrambled
 //   scramble decode BASE NAME     stdin scrambled -> stdout plain
+// BASE is decimal (optionally signed; up to 4294967295, the key bases being
+// 32-bit patterns) or 0x hex. Wrong use prints the usage line and exits 2.
 #include "framework/u_Encrypt.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +31,13 @@ std::optional<int32_t> ParseBase(const char* text)
     errno = 0;
     char* end = nullptr;
     const bool hex = std::strncmp(text, "0x", 2) == 0 || std::strncmp(text, "0X", 2) == 0;
+    const char first = hex ? text[2] : (text[0] == '-' || text[0] == '+' ? text[1] : text[0]);
+    if (!std::isxdigit(static_cast<unsigned char>(first)) || (!hex && !std::isdigit(static_cast<unsigned char>(first))))
+        return std::nullopt;
     const long long value = hex ? std::strtoll(text + 2, &end, 16) : std::strtoll(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || (hex && end == text + 2))
         return std::nullopt;
-    if (hex ? (value < 0 || value > 0xFFFFFFFFLL) : (value < INT32_MIN || value > INT32_MAX))
+    if (hex ? (value < 0 || value > 0xFFFFFFFFLL) : (value < INT32_MIN || value > 0xFFFFFFFFLL))
         return std::nullopt;
     return static_cast<int32_t>(static_cast<uint32_t>(value));
 }

@@ -1,0 +1,70 @@
+#include "frontend/u_Variables.h"
+
+TVariables* Variables = nullptr;
+TQVMusicEngine* MusicEngine = nullptr;
+
+uint8_t GameState = GameStateFirstFrame;
+uint8_t LoadCounter = 0;
+bool QuitRequested = false;
+uint32_t FrameTick = 0;
+float SlowFrameTime = 1.0f / 15.0f;
+bool SlowFrame = false;
+std::string GameTitle = "STACKVALE";
+
+TScreenSetup ScreenSetup;
+uint16_t DesktopWidth = 0;
+uint16_t DesktopHeight = 0;
+uint16_t DesktopBpp = 0;
+float ScaleX = 0.0f;
+float ScaleY = 0.0f;
+rtl::TStringList ResolutionList;
+uint16_t ResolutionIndex = 0;
+TMultiSampleTable MultiSampleTable;
+bool UseDesktopAspect = false;
+bool RenderTargetReady = false;
+
+uint8_t Language = 0;
+uint8_t MeshSetIndex = 0;
+uint8_t TextureSetIndex = 0;
+uint8_t MusicMode = 0;
+uint8_t CurrentMusic = 0;
+uint8_t MusicVolume = 39;
+bool SoundOn = false;
+uint8_t FontSetIndex = 0;
+int8_t Brightness = 0;
+bool HintsOn = true;
+bool ShadowsOn = false;
+bool ShadowsPossible = false;
+bool ShowFPS = false;
+
+uint8_t LanguageCount = 0;
+uint8_t MusicCount = 0;
+uint8_t MeshSetCount = 0;
+uint8_t TextureSetCount = 0;
+uint8_t FontSetCount = 0;
+uint8_t SoundCount = 0;
+
+uint8_t MenuPage = 0;
+uint8_t PreviousMenuPage = 0;
+bool MenuChanged = false;
+uint8_t InfoPageId = 0;
+uint8_t InfoPageNumber = 0;
+uint8_t ClickedLineFont = 0;
+bool FirstMenuMusic = true;
+TPageTransition PageTransition;
+
+TMouseState MouseState;
+std::array<bool, 256> KeyPressed{};
+
+std::string CurrentPictureName;
+
+TSceneLight SceneLight;
+bool DistortionOn = false;
+std::array<bool, 4> DistortionSources{};
+float DistortionScale = 0.0f;
+uint8_t DistortionParam = 0;
+bool ParticleBurst = false;
+float BurstTime = 0.0f;
+
+uint32_t DataFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
+uint32_t TextFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);

@@ -1,0 +1,169 @@
+#pragma once
+// The program's cross-cutting state: plain globals that the front end and the
+// game play read and write directly, and the small records they share.
+//
+// Globals whose types belong to other units join this list with those units:
+// the texture slots (TQVTexture), the render-target interfaces, and the text
+// line and font tables.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl_strings.h"
+
+class TQVMusicEngine;
+
+// Has no state of its own; its one instance exists because the main block
+// creates one of every controller.
+class TVariables {
+public:
+    TVariables() = default;
+};
+
+extern TVariables* Variables;
+extern TQVMusicEngine* MusicEngine;
+
+// Values of GameState, the per-frame dispatcher's switch. Any value from 30 to
+// 40 is a level change and any from 60 to 70 a return to the menu.
+constexpr uint8_t GameStateFirstFrame = 0;
+constexpr uint8_t GameStateLoading = 1;
+constexpr uint8_t GameStateMenu = 10;
+constexpr uint8_t GameStatePlay = 20;
+constexpr uint8_t GameStateBigHint = 25;
+constexpr uint8_t GameStateLevelChangeFirst = 30;
+constexpr uint8_t GameStateLevelChangeLoad = 35;
+constexpr uint8_t GameStateLevelChangeLast = 40;
+constexpr uint8_t GameStateMenuFadeOut = 50;
+constexpr uint8_t GameStateReturnFirst = 60;
+constexpr uint8_t GameStateReturnLast = 70;
+
+// Design size of the layouts and the display mode to open. The defaults are
+// those the main block starts with: 800 x 600 design, 640 x 480 x 16 full screen.
+struct TScreenSetup {
+    uint16_t DesignWidth = 800;
+    uint16_t DesignHeight = 600;
+    uint16_t Width = 640;
+    uint16_t Height = 480;
+    uint8_t Bpp = 16;
+    bool FullScreen = true;
+};
+
+// The pointer as the window messages report it. Click events stay set until
+// the code that handles them clears them; held flags follow the button.
+struct TMouseState {
+    int32_t X = 0;
+    int32_t Y = 0;
+    int8_t HotX = 0;
+    int8_t HotY = 0;
+    bool LeftClick = false;
+    bool MiddleClick = false;
+    bool RightClick = false;
+    bool LeftDown = false;
+    bool MiddleDown = false;
+    bool RightDown = false;
+    uint32_t CursorColour = 0;
+};
+
+// Anti-aliasing support: entry t (2 to 16) is 1 when multisample type t works,
+// entry 1 when any type does; Active is the level in use, Edited the level
+// chosen on the setup page and not yet applied.
+struct TMultiSampleTable {
+    std::array<uint8_t, 17> FullScreen{};
+    std::array<uint8_t, 17> Windowed{};
+    uint8_t Active = 0;
+    uint8_t Edited = 0;
+};
+
+// The two picture transitions of a menu page change (modes of the picture
+// transitions); the defaults are written whenever a page is built.
+struct TPageTransition {
+    uint8_t OutEffect = 3;
+    uint8_t InEffect = 4;
+    uint16_t OutMs = 250;
+    uint16_t InMs = 350;
+};
+
+// The light of the game scene, with the defaults the game starts from.
+struct TSceneLight {
+    std::array<float, 3> MainVector{2.3f, -14.9f, 6.0f};
+    std::array<float, 3> SecondVector{};
+    std::array<float, 4> ColourA{0.5f, 0.5f, 0.5f, 0.0f};
+    std::array<float, 4> ColourB{1.0f, 1.0f, 1.0f, 0.0f};
+};
+
+// Program flow and timing.
+extern uint8_t GameState;
+extern uint8_t LoadCounter;
+extern bool QuitRequested;
+extern uint32_t FrameTick;
+extern float SlowFrameTime;
+extern bool SlowFrame;
+extern std::string GameTitle;
+
+// Display.
+extern TScreenSetup ScreenSetup;
+extern uint16_t DesktopWidth;
+extern uint16_t DesktopHeight;
+extern uint16_t DesktopBpp;
+extern float ScaleX;
+extern float ScaleY;
+extern rtl::TStringList ResolutionList;
+extern uint16_t ResolutionIndex;
+extern TMultiSampleTable MultiSampleTable;
+extern bool UseDesktopAspect;
+extern bool RenderTargetReady;
+
+// Settings.
+extern uint8_t Language;
+extern uint8_t MeshSetIndex;
+extern uint8_t TextureSetIndex;
+extern uint8_t MusicMode;
+extern uint8_t CurrentMusic;
+extern uint8_t MusicVolume;
+extern bool SoundOn;
+extern uint8_t FontSetIndex;
+extern int8_t Brightness;
+extern bool HintsOn;
+extern bool ShadowsOn;
+extern bool ShadowsPossible;
+extern bool ShowFPS;
+
+// Catalogue counts.
+extern uint8_t LanguageCount;
+extern uint8_t MusicCount;
+extern uint8_t MeshSetCount;
+extern uint8_t TextureSetCount;
+extern uint8_t FontSetCount;
+extern uint8_t SoundCount;
+
+// Menu navigation.
+extern uint8_t MenuPage;
+extern uint8_t PreviousMenuPage;
+extern bool MenuChanged;
+extern uint8_t InfoPageId;
+extern uint8_t InfoPageNumber;
+extern uint8_t ClickedLineFont;
+extern bool FirstMenuMusic;
+extern TPageTransition PageTransition;
+
+// Input: KeyPressed is indexed by DirectInput key code.
+extern TMouseState MouseState;
+extern std::array<bool, 256> KeyPressed;
+
+// Pictures.
+extern std::string CurrentPictureName;
+
+// Game play state kept here.
+extern TSceneLight SceneLight;
+extern bool DistortionOn;
+extern std::array<bool, 4> DistortionSources; // sky, ground, decorations, base
+extern float DistortionScale;
+extern uint8_t DistortionParam;
+extern bool ParticleBurst;
+extern float BurstTime;
+
+// Key bases of the scrambled data files, both the build's key base: the first
+// for pictures, meshes, sounds, music and the front end's files, the second
+// for the game play's text files and the settings file.
+extern uint32_t DataFileKey;
+extern uint32_t TextFileKey;

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "frontend/u_Variables.h"
+
+namespace {
+
+TEST(Variables, KeyBasesAreTheBuildsOneValue)
+{
+    EXPECT_NE(DataFileKey, 0u);
+    EXPECT_EQ(TextFileKey, DataFileKey);
+}
+
+TEST(Variables, SharedRecordsStartWithTheirDefaults)
+{
+    const TPageTransition transition;
+    EXPECT_EQ(transition.OutEffect, 3);
+    EXPECT_EQ(transition.InEffect, 4);
+    EXPECT_EQ(transition.OutMs, 250);
+    EXPECT_EQ(transition.InMs, 350);
+
+    const TSceneLight light;
+    EXPECT_EQ(light.MainVector, (std::array<float, 3>{2.3f, -14.9f, 6.0f}));
+    EXPECT_EQ(light.ColourA, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.0f}));
+    EXPECT_EQ(light.ColourB, (std::array<float, 4>{1.0f, 1.0f, 1.0f, 0.0f}));
+
+    const TScreenSetup screen;
+    EXPECT_EQ(screen.DesignWidth, 800);
+    EXPECT_EQ(screen.DesignHeight, 600);
+    EXPECT_EQ(screen.Width, 640);
+    EXPECT_EQ(screen.Height, 480);
+    EXPECT_EQ(screen.Bpp, 16);
+    EXPECT_TRUE(screen.FullScreen);
+
+    EXPECT_EQ(GameState, GameStateFirstFrame);
+    EXPECT_EQ(GameTitle, "STACKVALE");
+    EXPECT_FLOAT_EQ(SlowFrameTime, 1.0f / 15.0f);
+    EXPECT_EQ(MusicVolume, 39);
+    EXPECT_TRUE(HintsOn);
+    EXPECT_TRUE(FirstMenuMusic);
+}
+
+} // namespace
