@@ -115,9 +115,11 @@ bool T3DSLoader::LoadModel(T3DModel& model, const std::string& fileName, rtl::TS
 
 void T3DSLoader::Need(size_t count, const T3DSChunk& within, const char* what)
 {
-    if (position_ > within.End() || count > within.End() - position_)
-        throw MalformedModel(std::string(what) + " runs past the end of chunk " + Hex(within.ID) +
-                             " at offset " + std::to_string(position_));
+    if (position_ > within.End() || count > within.End() - position_) {
+        const std::string end = within.ID == 0 ? "the data" : "chunk " + Hex(within.ID);
+        throw MalformedModel(std::string(what) + " at offset " + std::to_string(position_) +
+                             " runs past the end of " + end);
+    }
 }
 
 uint16_t T3DSLoader::ReadU16(const T3DSChunk& within)
