@@ -292,21 +292,21 @@ write3ds::Object Ground(float size, float top, float thickness, int tiles, float
     MeshBuilder mesh(name, uvSize);
     const float half = size / 2, step = size / static_cast<float>(tiles);
     const float bottom = top - thickness;
+    auto at = [&](int i) { return -half + static_cast<float>(i) * step; };
+    // Top and bottom split alike, and the sides split where their edges
+    // meet, so that no tile corner lies on the middle of another's edge.
     for (int i = 0; i < tiles; ++i) {
         for (int k = 0; k < tiles; ++k) {
-            const float x0 = -half + i * step, x1 = x0 + step;
-            const float z0 = -half + k * step, z1 = z0 + step;
+            const float x0 = at(i), x1 = at(i + 1), z0 = at(k), z1 = at(k + 1);
             mesh.Quad({x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}, {0, 1, 0});
+            mesh.Quad({x0, bottom, z0}, {x1, bottom, z0}, {x1, bottom, z1}, {x0, bottom, z1}, {0, -1, 0});
         }
+        const float a = at(i), b = at(i + 1);
+        mesh.Quad({a, top, -half}, {b, top, -half}, {b, bottom, -half}, {a, bottom, -half}, {0, 0, -1});
+        mesh.Quad({a, top, half}, {b, top, half}, {b, bottom, half}, {a, bottom, half}, {0, 0, 1});
+        mesh.Quad({-half, top, a}, {-half, top, b}, {-half, bottom, b}, {-half, bottom, a}, {-1, 0, 0});
+        mesh.Quad({half, top, a}, {half, top, b}, {half, bottom, b}, {half, bottom, a}, {1, 0, 0});
     }
-    const Vec3 c[4] = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
-    for (int i = 0; i < 4; ++i) {
-        const Vec3 a = c[i], d = c[(i + 1) % 4];
-        const Vec3 outward = Normalised(Vec3{a.x + d.x, 0, a.z + d.z});
-        mesh.Quad({a.x, top, a.z}, {d.x, top, d.z}, {d.x, bottom, d.z}, {a.x, bottom, a.z}, outward);
-    }
-    mesh.Quad({c[0].x, bottom, c[0].z}, {c[1].x, bottom, c[1].z}, {c[2].x, bottom, c[2].z},
-              {c[3].x, bottom, c[3].z}, {0, -1, 0});
     return mesh.Take();
 }
 
