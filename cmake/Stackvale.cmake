@@ -63,22 +63,36 @@ endfunction()
 #   Installs SOURCE as DATAS/<NAME>, scrambled with the key of NAME (the
 #   Windows-style path the program opens it under, e.g. "GRAPHICS\\CURSOR.K4P")
 #   and the key base of its kind: DATA = DataFileKey, TEXT = TextFileKey,
-#   PLAIN = stored as it is (collision files). REQUIRED adds NAME to
-#   FILELIST.TXT, the files the program cannot start without.
+#   PLAIN = stored as it is (collision files). Without BASE the kind follows
+#   from the name (cmake/DataKind.cmake). A SOURCE ending in ".utf8" is UTF-8
+#   text, turned into Windows-1252 with CR LF line ends first. REQUIRED adds
+#   NAME to FILELIST.TXT, the files the program cannot start without.
+include(${CMAKE_CURRENT_LIST_DIR}/DataKind.cmake)
 function(stackvale_data)
   cmake_parse_arguments(D "REQUIRED" "NAME;SOURCE;BASE" "DEPENDS" ${ARGN})
   if(NOT D_BASE)
-    set(D_BASE DATA)
+    stackvale_data_kind("${D_NAME}" D_BASE)
   endif()
   string(REPLACE "\\" "/" rel "${D_NAME}")
   set(out ${STACKVALE_DATAS_DIR}/${rel})
   get_filename_component(outdir ${out} DIRECTORY)
+  if(D_SOURCE MATCHES "\\.utf8$")
+    set(converted ${CMAKE_BINARY_DIR}/gen/text1252/${rel})
+    get_filename_component(convdir ${converted} DIRECTORY)
+    add_custom_command(OUTPUT ${converted}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${convdir}
+      COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:text1252> -DIN=${D_SOURCE} -DOUT=${converted}
+              -P ${PROJECT_SOURCE_DIR}/cmake/ConvertText.cmake
+      DEPENDS ${D_SOURCE} ${D_DEPENDS} text1252 ${PROJECT_SOURCE_DIR}/cmake/ConvertText.cmake
+      VERBATIM)
+    set(D_SOURCE ${converted})
+  endif()
   if(D_BASE STREQUAL "PLAIN")
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
       COMMAND ${CMAKE_COMMAND} -E copy ${D_SOURCE} ${out}
       DEPENDS ${D_SOURCE} ${D_DEPENDS} VERBATIM)
-  else()
+  elseif(D_BASE STREQUAL "DATA" OR D_BASE STREQUAL "TEXT")
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
       COMMAND ${CMAKE_COMMAND} -DSCRAMBLE=$<TARGET_FILE:scramble>
@@ -87,11 +101,24 @@ function(stackvale_data)
               -P ${PROJECT_SOURCE_DIR}/cmake/ScrambleFile.cmake
       DEPENDS ${D_SOURCE} ${D_DEPENDS} scramble ${PROJECT_SOURCE_DIR}/cmake/ScrambleFile.cmake
       VERBATIM)
+  else()
+    message(FATAL_ERROR "stackvale_data: BASE of ${D_NAME} must be DATA, TEXT or PLAIN, not '${D_BASE}'")
   endif()
+  # A rule's output is only known in the folder that made it: one target per
+  # file here, and `datas` depends on these targets.
+  string(MAKE_C_IDENTIFIER "data_${rel}" file_target)
+  add_custom_target(${file_target} DEPENDS ${out})
+  set_property(GLOBAL APPEND PROPERTY STACKVALE_DATA_TARGETS ${file_target})
   set_property(GLOBAL APPEND PROPERTY STACKVALE_DATA_OUTPUTS ${out})
   if(D_REQUIRED)
     set_property(GLOBAL APPEND PROPERTY STACKVALE_REQUIRED_FILES "${D_NAME}")
   endif()
+endfunction()
+
+# Adds program paths to FILELIST.TXT (files installed elsewhere, e.g. by the
+# data/files convention, that the program cannot start without).
+function(stackvale_require)
+  set_property(GLOBAL APPEND PROPERTY STACKVALE_REQUIRED_FILES ${ARGN})
 endfunction()
 
 # Creates an (empty) folder in DATAS that the program expects to exist.
@@ -107,17 +134,28 @@ function(stackvale_finish_data)
   get_property(required GLOBAL PROPERTY STACKVALE_REQUIRED_FILES)
   get_property(folders GLOBAL PROPERTY STACKVALE_DATA_FOLDERS)
   set(list_src ${CMAKE_BINARY_DIR}/gen/FILELIST.TXT)
+  list(REMOVE_DUPLICATES required)
+  foreach(f IN LISTS required)
+    string(REPLACE "\\" "/" rel "${f}")
+    if(NOT ${STACKVALE_DATAS_DIR}/${rel} IN_LIST outputs)
+      message(FATAL_ERROR "FILELIST.TXT names ${f}, which no data rule installs")
+    endif()
+  endforeach()
+  # Line 0 is the number of names that follow, one per line.
   list(LENGTH required count)
   set(text "${count}\r\n")
   foreach(f IN LISTS required)
     string(APPEND text "${f}\r\n")
   endforeach()
-  file(CONFIGURE OUTPUT ${list_src} CONTENT "${text}" @ONLY)
+  # Written only when it changed, so that DATAS is not rebuilt every time.
+  file(WRITE ${list_src}.new "${text}")
+  file(COPY_FILE ${list_src}.new ${list_src} ONLY_IF_DIFFERENT)
   stackvale_data(NAME "FILELIST.TXT" SOURCE ${list_src} BASE DATA)
-  get_property(outputs GLOBAL PROPERTY STACKVALE_DATA_OUTPUTS)
+  get_property(file_targets GLOBAL PROPERTY STACKVALE_DATA_TARGETS)
   set(mkdirs)
   foreach(d IN LISTS folders)
     list(APPEND mkdirs COMMAND ${CMAKE_COMMAND} -E make_directory ${d})
   endforeach()
-  add_custom_target(datas ALL ${mkdirs} DEPENDS ${outputs})
+  add_custom_target(datas ALL ${mkdirs})
+  add_dependencies(datas ${file_targets})
 endfunction()
