@@ -1,0 +1,53 @@
+#include "physics/u_pxWorld.h"
+
+#include "physics/u_pxBody.h"
+#include "physics/u_pxMaterial.h"
+
+#include <cmath>
+
+TPXWorld::TPXWorld()
+{
+    Handle = NewtonCreate(nullptr, nullptr);
+    SubStepping = true;
+    SetLeaveWorldEvent(BodyLeaveWorldCallback);
+}
+
+TPXWorld::~TPXWorld()
+{
+    NewtonDestroy(Handle);
+}
+
+void TPXWorld::Update(float timeStep)
+{
+    if (!SubStepping || static_cast<double>(timeStep) <= 1.0 / 61.0) {
+        NewtonUpdate(Handle, timeStep);
+        return;
+    }
+    // Nearest whole number, a half going to the even neighbour.
+    int steps = static_cast<int>(std::nearbyint(static_cast<double>(timeStep) * 61.0));
+    float subStep = timeStep / static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i)
+        NewtonUpdate(Handle, subStep);
+}
+
+void TPXWorld::SetWorldSize(const TPXVector& minPoint, const TPXVector& maxPoint)
+{
+    float low[3] = {minPoint.x, minPoint.y, minPoint.z};
+    float high[3] = {maxPoint.x, maxPoint.y, maxPoint.z};
+    NewtonSetWorldSize(Handle, low, high);
+}
+
+void TPXWorld::SetLeaveWorldEvent(NewtonBodyLeaveWorld proc)
+{
+    NewtonSetBodyLeaveWorldEvent(Handle, proc);
+}
+
+int TPXWorld::CreateGroupID()
+{
+    return NewtonMaterialCreateGroupID(Handle);
+}
+
+TPXMaterial* TPXWorld::CreateMaterial()
+{
+    return new TPXMaterial(Handle, CreateGroupID());
+}
