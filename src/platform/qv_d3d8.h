@@ -501,6 +501,7 @@ public:
     D3DUnknown& operator=(const D3DUnknown&) = delete;
     uint32_t AddRef();
     uint32_t Release();
+    uint32_t RefCount() const { return refCount_; }
 
 protected:
     virtual ~D3DUnknown() = default;
@@ -510,7 +511,7 @@ private:
 };
 
 // A device resource: remembers its pool so that Reset can refuse while
-// default-pool objects are alive. Holds a reference on its device.
+// default-pool objects are alive. The device must outlive its resources.
 class D3DResource : public D3DUnknown {
 public:
     D3DPOOL Pool() const { return pool_; }
@@ -569,6 +570,7 @@ public:
                       uint32_t glObject);
     ~IDirect3DSurface8() override;
     HRESULT GetDesc(D3DSURFACE_DESC* Desc) const;
+    const D3DSURFACE_DESC& Desc() const { return desc_; }
     Kind SurfaceKind() const { return kind_; }
     IDirect3DTexture8* Texture() const { return texture_; }
     uint32_t GLObject() const { return glObject_; }  // texture or renderbuffer name
@@ -591,8 +593,12 @@ public:
     HRESULT GetSurfaceLevel(uint32_t Level, IDirect3DSurface8** Surface);
     uint32_t GetLevelCount() const { return levels_; }
 
-    // Layer-internal: the GL name and the sampler parameters last applied.
+    // Layer-internal: fills level 0 from RGBA bytes (top row first) and
+    // derives the other levels from it.
+    void Upload(const uint8_t* rgba);
+    // The GL name and the sampler parameters last applied.
     uint32_t GLTexture() const { return glTexture_; }
+    D3DFORMAT Format() const { return format_; }
     uint32_t Width() const { return width_; }
     uint32_t Height() const { return height_; }
     uint32_t AppliedSampler[4] = {0, 0, 0, 0};  // address u, v, min, mag (GL enums)
@@ -671,13 +677,22 @@ public:
     // Maps a window pixel to a back-buffer pixel (full screen scales).
     POINT WindowToBackBuffer(POINT windowPixel) const;
 
-    // Layer-internal bookkeeping of resources.
+    // Layer-internal: set-up by CreateDevice and bookkeeping of resources.
+    HRESULT Initialise(const D3DPRESENT_PARAMETERS& pp);
     void ResourceCreated(const D3DResource& resource);
     void ResourceDestroyed(const D3DResource& resource);
+    void SurfaceDestroyed(const IDirect3DSurface8& surface);
     void TextureDestroyed(const IDirect3DTexture8& texture);
-    void MakeCurrent();
 
 private:
+    HRESULT BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp);
+    void ReleaseBackBuffer();
+    void ApplyWindowMode();
+    void BindRenderTarget();
+    void ForgetFramebuffers(uint32_t colourTexture, uint32_t depthRenderbuffer);
+    void FullViewport();
+    D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE State) const;
+
     std::unique_ptr<D3DDeviceState> s_;
 };
 
