@@ -1,0 +1,89 @@
+#pragma once
+// The engine the game talks to: the scene base filled with the framework's
+// standard work (input, device states, clearing and scene bracketing), frame
+// timing, the frame limiter, the frames-per-second count, the brightness quad,
+// and the twelve callbacks through which the game hears of everything.
+#include "framework/u_input.h"
+#include "framework/u_scene.h"
+#include "framework/u_typedefs.h"
+
+#include <cstdint>
+
+// Bits: 1 shift, 2 alt, 4 ctrl, 8 left button, 16 right button, 32 middle.
+using TShiftState = uint8_t;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
+
+using TNotifyProc = void (*)();
+using TCloseQueryProc = void (*)(bool& CanClose);
+using TMouseButtonProc = void (*)(int Button, TShiftState Shift, int X, int Y);
+using TMouseMoveProc = void (*)(TShiftState Shift, int X, int Y);
+using TKeyProc = void (*)(uint16_t Key, TShiftState Shift);
+
+class TQVEngine : public TBasisScene {
+ public:
+  TQVEngine();
+  ~TQVEngine() override;
+
+  HRESULT Initialize();
+  HRESULT RequestQuit();
+  // One frame-time measurement, smoothed: 0.9 x the last + 0.1 x the new.
+  float GetFrameTime();
+  // Spins until MinSeconds have passed since the previous return.
+  void WaitFrame(float MinSeconds);
+  // Counts a frame; the count of the last full second.
+  int32_t GetFPS();
+
+  // The brightness quad laid over the frame: brighter (Value > 0) or darker.
+  void SetBrightness(int32_t Value);
+  void DrawBrightness();
+
+  HRESULT InitApp() override;
+  HRESULT CreateDeviceObjects() override;
+  HRESULT SetupDeviceState() override;
+  HRESULT UpdateFrame() override;
+  HRESULT RenderFrame() override;
+  HRESULT ReleaseDeviceState() override;
+  HRESULT DestroyDeviceObjects() override;
+  HRESULT ShutdownApp() override;
+  LRESULT HandleMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) override;
+
+  double SecondsPerTick = 0.001;
+  int64_t LastCounter = 0;
+  int64_t WaitCounter = 0;
+  int64_t WaitStart = 0;
+  uint8_t UsePerfCounter = 0;
+  int32_t FPS = 0;
+  int32_t FrameCount = 0;
+  float FPSTime = 0;
+  TScreenVertex QuadVertices[4]{};
+  IDirect3DVertexBuffer8* QuadBuffer = nullptr;
+  uint8_t QuadReady = 0;
+  TQVInputEngine* Input = nullptr;
+  float ElapsedTime = 0;
+  float Time = 0;
+  D3DMATERIAL8 Material{};
+  D3DCOLOR ClearColor = 0xFF000000;
+  int32_t QuadBrightness = 0;
+
+  TNotifyProc OnCreateWindow = nullptr;
+  TNotifyProc OnFinalCleanup = nullptr;
+  TCloseQueryProc OnCloseQuery = nullptr;
+  TNotifyProc OnRender = nullptr;
+  TNotifyProc OnInitDeviceObjects = nullptr;
+  TNotifyProc OnRestoreDeviceObjects = nullptr;
+  TNotifyProc OnInvalidateDeviceObjects = nullptr;
+  TMouseButtonProc OnMouseDown = nullptr;
+  TMouseMoveProc OnMouseMove = nullptr;
+  TMouseButtonProc OnMouseUp = nullptr;
+  TKeyProc OnKeyDown = nullptr;
+  TKeyProc OnKeyUp = nullptr;
+
+ private:
+  int64_t ReadClock() const;
+  void SetupStages();
+  void BuildQuad();
+  void HandleClose();
+};
+
+// The one engine of the program.
+extern TQVEngine* Engine;
