@@ -1,0 +1,212 @@
+#pragma once
+// The game controller: one TMainGame plays the levels; its state lives in the
+// variables of this unit, which the game-play code and the menus read and
+// write directly.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl_strings.h"
+
+// Per-kind tables are indexed 1..15 (entry 0 unused), as the level file counts
+// its kinds.
+template <typename T>
+using TKindTable = std::array<T, 16>;
+
+// The loaded level.
+struct TLevelData {
+    std::string LevelTitle;
+    std::string TextureTheme;
+    std::string StoneTexture;
+    std::string EnvMapTexture;
+    std::string DecorationSet;
+    std::string BaseName;
+    std::string MeshTheme;
+    std::string SoundSet;
+    std::string MusicName;
+    std::string BackPicture;
+    std::string SkyBoxName;
+    std::string TargetTexture;
+    uint8_t DecorationCount = 0;
+    uint8_t KindCount = 0;
+    int16_t CurLevel = 0;
+    int16_t StartPoints = 0;
+    int16_t NextStoneWait = 0;
+    int16_t StoneCount = 0;
+    int8_t BigHint = 0;
+    int8_t MouseMulX = 0, MouseMulY = 0;
+    std::array<int8_t, 3> RecordOffset{};
+    float SkySpinX = 0, SkySpinY = 0, SkySpinZ = 0;
+    float SkyAngleX = 0, SkyAngleY = 0, SkyAngleZ = 0;
+    float LevelGravity = 0;
+    float CalmSpeed = 0;
+    float NextStoneSpeed = 0;
+    float GoalLeft = 0, GoalRight = 0, GoalHeight = 0;
+    float LimitLeft = 0, LimitRight = 0, LimitHeight = 0;
+    float HangMinX = 0, HangMaxX = 0, HangMaxY = 0;
+    float OverviewDistance = 0;
+    std::string StoneStyle;
+    TKindTable<uint8_t> KindColourR{}, KindColourG{}, KindColourB{};
+    TKindTable<int8_t> KindPoints{};
+    TKindTable<int8_t> KindTiltBonus{};
+    TKindTable<uint8_t> TargetShapeNumber{};
+    TKindTable<uint8_t> ShapeNumber{};
+    std::array<uint8_t, 4> EnvColour{};  // [1..3]
+    uint8_t SequenceLength = 0;
+    uint8_t HighestLevel = 0;
+    uint8_t RequiredStones = 0;
+    int8_t LowestLevel = 0;
+    uint32_t NextStoneDeadline = 0;
+    bool SwapAllowed = false;
+    bool Mirror = false;
+    bool NoRepeat = false;
+    bool TargetMode = false;
+    bool RecordTowerShown = false;
+    bool SilhouetteMode = false;
+    bool WaitButtonsUp = false;
+    std::array<float, 3> LightPos{};
+    float LightSpin = 0;
+};
+
+// A level decoration: the values its level line gives (the game's resource
+// and render code add the mesh and its shadow).
+struct TDecoration {
+    bool CastsShadow = false;
+    int32_t SpeedBase = 0;
+    int32_t SpeedRange = 0;
+    int32_t PauseBase = 0;
+    int32_t PauseRange = 0;
+    int8_t Mode = -1;  // -1 still, 0 looping, 1 one-shot runs with pauses
+    float Speed = 0;
+    float Clock = 0;
+    uint32_t StartTime = 0;
+};
+
+// The tutorial of a level (its pages are the lines of Lines).
+struct TTutorialState {
+    bool Active = false;
+    bool HasFile = false;
+    bool BackLatch = false;
+    uint8_t LastPlaced = 0;
+    uint8_t MessageIndex = 0;
+    rtl::TStringList Lines;
+    int32_t WaitCode = 0;
+    int8_t Page = 0;
+    int8_t StartValue = 0;
+    uint32_t PageStart = 0;
+};
+
+// The target tower and silhouette options of a level.
+struct TTargetData {
+    TKindTable<uint8_t> KindSymmetry{};
+    std::array<uint8_t, 4> TargetColour{};  // [1..3]
+    bool TargetTinted = false;
+    bool ShowSilhouette = false;
+    bool TargetTextured = false;
+    bool SilhouetteOwnLight = false;
+    bool FlatTargetHulls = false;
+    bool TargetHullShapes = false;
+    bool TargetOwnLight = false;
+    bool SilhouetteStrict = false;
+    bool ShowRecordTower = false;
+    bool CoverageClears = false;
+    uint8_t TargetAlpha = 0;
+    float SilhouetteZ = 0;
+    uint8_t ShuffleSwaps = 0;
+};
+
+// A table indexed by level number, -5..200, like the record tables.
+template <typename T>
+class TLevelTable {
+public:
+    T& operator[](int level) { return items_.at(static_cast<size_t>(level + 5)); }
+    const T& operator[](int level) const { return items_.at(static_cast<size_t>(level + 5)); }
+
+private:
+    std::array<T, 206> items_{};
+};
+
+// What a level load asks of the parts of the program around the game
+// controller: the engine's fog, clear colour and light, the camera, the sky
+// box, and the game's decoration, tutorial, plain-look and physics code. The
+// main block installs the one implementation in LevelServices.
+class TLevelServices {
+public:
+    virtual ~TLevelServices() = default;
+    virtual void ResetSkyRotation() = 0;
+    virtual void SetClearColor(uint32_t colour) = 0;
+    virtual void SetFog(uint32_t colour, float start, float end) = 0;
+    virtual void FogOn() = 0;
+    virtual void FogOff() = 0;
+    virtual void SetDirectionalLight(const std::array<float, 4>& diffuse, const std::array<float, 4>& ambient,
+                                     const std::array<float, 4>& specular, const std::array<float, 3>& direction,
+                                     float range, int index) = 0;
+    virtual void SetCameraUp(float x, float y, float z) = 0;
+    virtual void RollDecorationTimer(uint8_t index, bool force) = 0;
+    virtual void ParseTutorialStep(uint8_t page) = 0;
+    virtual void ApplyPlainLook() = 0;
+    // The bodies, material pairs, collision shapes and sounds of the level
+    // just read (the tail of a full load).
+    virtual void SetUpLevelPhysics() = 0;
+};
+
+class TMainGame {
+public:
+    // Reads level LevelData.CurLevel of the current set. With dataOnly the
+    // level's physics and sounds are left as they are. Returns false, with
+    // nothing changed, when the file is missing or does not hold a valid
+    // level; the reason is in LevelError (empty for a missing file).
+    bool LoadLevel(bool dataOnly);
+    // Finds the lowest and highest level number of the current set.
+    void ScanLevelFiles();
+};
+
+extern TMainGame* MainGame;
+extern TLevelServices* LevelServices;
+
+// The loaded level and the values its file gives beyond TLevelData.
+extern TLevelData LevelData;
+extern std::string LevelError;
+extern std::array<float, 12> MaterialParams;
+extern float BaseMass;
+extern TKindTable<float> KindMass;
+extern TKindTable<int8_t> KindQueueAngle;
+extern float SwayAmplitude;
+extern int32_t SwayRateX, SwayRateY;
+extern bool TowerBuilder;
+extern bool MusicPending;
+extern bool EnvMapOn;
+extern float DistortionCameraZ;
+extern bool LevelFailTexts;
+extern uint8_t PreviewNumber;
+extern uint8_t ShadowAlpha;
+extern float ShadowFactor;
+extern bool LevelFogOn;
+extern bool SkyBoxOn;
+extern bool BackPictureOn;
+extern std::array<int8_t, 256> StoneSequence;   // [1..255]
+extern std::array<int8_t, 256> LoadedSequence;  // [1..255]
+extern bool OutlineOn;
+extern rtl::TStringList MessageLines;
+extern std::array<uint8_t, 4> MessageCounts;  // [1..3]
+extern std::array<uint8_t, 4> OutlineColour;  // [1..3]
+extern std::array<uint32_t, 5> HudColours;    // [1..4]
+extern std::array<TDecoration, 4> Decorations;  // [1..3]
+extern TTargetData TargetData;
+extern uint8_t QueueLength;
+extern TTutorialState Tutorial;
+extern std::array<float, 9> WobbleParams;  // [1..8]
+extern bool WobbleStones, WobbleTarget;
+extern float CameraDistance, DefaultCameraDistance;
+extern std::array<float, 3> CameraTarget;  // the game camera's look-at point
+extern std::array<float, 2> CameraGoal;    // and where it moves to (x, y)
+extern uint16_t PulseSpeed;
+extern bool PulseOn;
+extern bool IntroPending;
+
+// Level sets and records.
+extern rtl::TStringList LevelSetNames;
+extern uint8_t CurLevelSet;
+extern TLevelTable<uint8_t> RecordStones;
+extern TLevelTable<uint16_t> RecordPoints;
+extern bool PlainLook;

@@ -1,0 +1,15 @@
+#pragma once
+// What the game does not check in a level but relies on: numbering, texts the
+// bitmap font can draw, message blocks that split evenly into languages,
+// stone styles, symmetry rows and the order of silhouette kinds.
+#include <string>
+#include <vector>
+
+#include "game/u_LevelFile.h"
+
+// The problems of level `number` for a set with `languages` languages.
+std::vector<std::string> CheckLevel(const TLevelFile& level, int number, size_t languages);
+
+// The level numbers of one set must run from the lowest to the highest
+// without a gap, within -5..200.
+std::vector<std::string> CheckNumbering(std::vector<int> numbers);
