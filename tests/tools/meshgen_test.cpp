@@ -125,8 +125,9 @@ TEST(MeshGenerator, BoxesGroundAndDecorationMatchTheirDescription)
     const auto files = DefaultMeshes();
     const auto& base = MeshOf(files, "MESHES\\SOCKLE\\DEFAULT.K4M");
     EXPECT_TRUE(Closed(base));
-    EXPECT_LT(Volume(base), 8 * 2 * 4);          // bevels of 0.12 cut a little
-    EXPECT_GT(Volume(base), 8 * 2 * 4 - 0.5);
+    // The box of COLS\SOCKLE\DEFAULT.COL, less what the bevels cut.
+    EXPECT_LT(Volume(base), 6 * 1.5 * 2);
+    EXPECT_GT(Volume(base), 6 * 1.5 * 2 - 0.3);
     const auto& target = MeshOf(files, "MESHES\\TGRSTONE.K4M");
     EXPECT_NEAR(Volume(target), 0.1, 1e-5);      // unbevelled: exactly the box
     for (const auto& p : target.positions) {
