@@ -1,0 +1,73 @@
+#pragma once
+// Test support: a hidden SDL window with an OpenGL 2.1 context (24 depth and
+// 8 stencil bits) for rendered tests, a Direct3D-shaped device on it, and
+// PNG snapshots of read-back pixels under the build's test-output folder.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/qv_d3d8.h"
+
+namespace gltest {
+
+// <name>.png in the build's test-output folder.
+inline std::string TestOutputFile(const std::string& name) {
+    return std::string(STACKVALE_TEST_OUTPUT_DIR) + "/" + name + ".png";
+}
+
+class TGLTestWindow {
+public:
+    TGLTestWindow(int width, int height);
+    ~TGLTestWindow();
+    TGLTestWindow(const TGLTestWindow&) = delete;
+    TGLTestWindow& operator=(const TGLTestWindow&) = delete;
+    SDL_Window* Window() const { return window_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+};
+
+// Windowed present parameters of a back buffer of that size with a
+// depth-stencil buffer (D24S8).
+D3DPRESENT_PARAMETERS WindowedParameters(SDL_Window* window, uint32_t width, uint32_t height);
+
+// A window, the Direct3D object and a device drawing into a back buffer of
+// the window's size. Check Device() before use: nullptr when creation failed.
+class TTestDevice {
+public:
+    TTestDevice(uint32_t width, uint32_t height, D3DMULTISAMPLE_TYPE samples = D3DMULTISAMPLE_NONE);
+    ~TTestDevice();
+    TTestDevice(const TTestDevice&) = delete;
+    TTestDevice& operator=(const TTestDevice&) = delete;
+    IDirect3D8* D3D() const { return d3d_; }
+    IDirect3DDevice8* Device() const { return device_; }
+    SDL_Window* Window() const { return window_.Window(); }
+    HRESULT CreateResult() const { return result_; }
+
+    // Reads the current render target (ARGB, top row first) and saves it as
+    // <name>.png in the test-output folder.
+    std::vector<uint32_t> Snapshot(const std::string& name) { return SnapshotTo(TestOutputFile(name)); }
+    std::vector<uint32_t> SnapshotTo(const std::string& pngFile);
+    uint32_t Width() const { return width_; }
+    uint32_t Height() const { return height_; }
+
+private:
+    TGLTestWindow window_;
+    IDirect3D8* d3d_ = nullptr;
+    IDirect3DDevice8* device_ = nullptr;
+    HRESULT result_ = E_FAIL;
+    uint32_t width_, height_;
+};
+
+// Saves ARGB pixels (top row first) as a PNG file, making its folder.
+void WritePng(const std::string& pngFile, const std::vector<uint32_t>& argb, uint32_t width, uint32_t height);
+
+// An ARGB pixel's channels.
+inline int Red(uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
+inline int Green(uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
+inline int Blue(uint32_t argb) { return static_cast<int>(argb & 0xFF); }
+inline int Alpha(uint32_t argb) { return static_cast<int>(argb >> 24); }
+
+} // namespace gltest
