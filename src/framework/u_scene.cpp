@@ -232,8 +232,14 @@ HRESULT TBasisScene::ResetDevice() {
   return SetupDeviceState();
 }
 
+// In full screen the popup window covers the screen; its client area is the
+// display mode, in whose pixels the mouse messages then come.
 void TBasisScene::ApplyWindowStyle() {
   SetWindowLong(Wnd, GWL_STYLE, static_cast<LONG>(Windowed ? Style : kFullScreenStyle));
+  if (Windowed) return;
+  const TD3DDeviceInfo& device = CurrentDeviceInfo();
+  const TD3DModeInfo& mode = device.Modes[device.CurrentMode];
+  SetWindowPos(Wnd, HWND_NOTOPMOST, 0, 0, static_cast<int>(mode.Width), static_cast<int>(mode.Height), 0);
 }
 
 HRESULT TBasisScene::ChangeDisplayMode(int32_t NewWidth, int32_t NewHeight, int32_t NewBitsPerPixel,
