@@ -5,6 +5,7 @@
 // and the twelve callbacks through which the game hears of everything.
 #include "framework/u_input.h"
 #include "framework/u_scene.h"
+#include "framework/u_texture.h"
 #include "framework/u_typedefs.h"
 
 #include <cstdint>
@@ -36,6 +37,25 @@ class TQVEngine : public TBasisScene {
   // The brightness quad laid over the frame: brighter (Value > 0) or darker.
   void SetBrightness(int32_t Value);
   void DrawBrightness();
+
+  // Render states of the drawing code (qv_engine_render.cpp).
+  void FogOn();
+  void FogOff();
+  // Colour, start and end of linear fog (table fog where the device has it); does not switch fog on.
+  void SetFog(uint32_t Color, float FogStart, float FogEnd);
+  // Sets light Index (range, constant attenuation 1) and enables it.
+  void SetDirectionalLight(const D3DCOLORVALUE& Diffuse, const D3DCOLORVALUE& Ambient,
+                           const D3DCOLORVALUE& Specular, const D3DXVECTOR3& Direction, float Range,
+                           int32_t Index);
+  void SetPointLight(const D3DCOLORVALUE& Diffuse, const D3DCOLORVALUE& Ambient, const D3DCOLORVALUE& Specular,
+                     const D3DXVECTOR3& Position, float Range, int32_t Index);
+  void SetLighting(bool Enable);
+  void BindTexture(int32_t Stage, const TQVTexture& Texture);
+  void UnbindTexture(int32_t Stage);
+  // The stage samples its texture at each pixel's screen position, modulated
+  // (Mode 1: x2, Mode 2: x4) with what the stages before it made.
+  void EnableScreenProjection(int32_t Stage, const D3DXMATRIX& Projection, uint8_t Mode);
+  void DisableScreenProjection(int32_t Stage);
 
   HRESULT InitApp() override;
   HRESULT CreateDeviceObjects() override;

@@ -1,0 +1,28 @@
+#pragma once
+// The text font: a D3DX font made from a system font, one line of text at a
+// time (the frame-rate read-out).
+#include <cstdint>
+#include <string>
+
+#include "platform/qv_d3dx8.h"
+
+class TSimpleFont {
+public:
+    TSimpleFont() = default;
+    ~TSimpleFont();
+    TSimpleFont(const TSimpleFont&) = delete;
+    TSimpleFont& operator=(const TSimpleFont&) = delete;
+
+    // Keeps the device and makes the font; Font stays nullptr on failure.
+    void Init(IDirect3DDevice8* device);
+    void Release();
+    void OnLostDevice();
+    void OnResetDevice();
+    // One line with its top-left corner at (x, y).
+    void DrawText(int32_t x, int32_t y, const std::string& text, uint32_t color);
+
+    ID3DXFont* Font = nullptr;
+    IDirect3DDevice8* Device = nullptr;
+    std::string FaceName = "Verdana";
+    int32_t Height = -12;
+};
