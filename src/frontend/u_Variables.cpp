@@ -22,6 +22,11 @@ uint16_t ResolutionIndex = 0;
 TMultiSampleTable MultiSampleTable;
 bool UseDesktopAspect = false;
 bool RenderTargetReady = false;
+IDirect3DTexture8* RenderTargetTexture = nullptr;
+IDirect3DSurface8* RenderTargetSurface = nullptr;
+IDirect3DSurface8* RenderTargetDepth = nullptr;
+IDirect3DSurface8* SavedRenderTarget = nullptr;
+IDirect3DSurface8* SavedDepthStencil = nullptr;
 
 uint8_t Language = 0;
 uint8_t MeshSetIndex = 0;

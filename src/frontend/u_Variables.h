@@ -3,8 +3,7 @@
 // game play read and write directly, and the small records they share.
 //
 // Globals whose types belong to other units join this list with those units:
-// the texture slots (TQVTexture), the render-target interfaces, and the text
-// line and font tables.
+// the texture slots (TQVTexture) and the text line and font tables.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,6 +11,8 @@
 #include "platform/rtl_strings.h"
 
 class TQVMusicEngine;
+class IDirect3DTexture8;
+class IDirect3DSurface8;
 
 // Has no state of its own; its one instance exists because the main block
 // creates one of every controller.
@@ -112,6 +113,12 @@ extern uint16_t ResolutionIndex;
 extern TMultiSampleTable MultiSampleTable;
 extern bool UseDesktopAspect;
 extern bool RenderTargetReady;
+// The render target of the distortion passes and the targets saved around them.
+extern IDirect3DTexture8* RenderTargetTexture;
+extern IDirect3DSurface8* RenderTargetSurface;
+extern IDirect3DSurface8* RenderTargetDepth;
+extern IDirect3DSurface8* SavedRenderTarget;
+extern IDirect3DSurface8* SavedDepthStencil;
 
 // Settings.
 extern uint8_t Language;

@@ -22,8 +22,9 @@ int64_t StrToInt64(const std::string& text);
 double StrToFloat(const std::string& text);
 bool StrToBool(const std::string& text);
 
-// Line `index` (0-based) of a list read from a file, converted; on failure the
-// EConvertError names list.FileName, the line number (1-based) and `field`.
+// Line `index` (0-based) of a list read from a file, converted; on failure,
+// and for a line the list does not have, the EConvertError names
+// list.FileName, the line number (1-based) and `field`.
 int32_t IntAt(const TStringList& list, int index, const char* field);
 double FloatAt(const TStringList& list, int index, const char* field);
 bool BoolAt(const TStringList& list, int index, const char* field);

@@ -34,8 +34,9 @@ void SetDataFolder(const std::string& folder);
 const std::string& DataFolder();
 
 // The Linux path of a program path: the existing file or folder when one
-// matches (case-insensitively), else the path with the missing components as
-// written (for files about to be created). Throws EPathError.
+// matches (case-insensitively, the exact spelling first), else the path with
+// the missing components as written (for files about to be created). "." and
+// empty components are dropped; "/" is taken like "\". Throws EPathError.
 std::string ResolvePath(const std::string& programPath);
 
 // True for an existing regular file (not a folder).
