@@ -11,9 +11,13 @@
 #include <utility>
 #include <vector>
 
-// The values that make stacks of stones come to rest and stay there.
+// The values that make stacks of stones come to rest and stay there. A tower
+// of ten stones rocks itself apart with Bullet's defaults (10 iterations, a
+// contact error correction of 0.8 per step): many iterations and a gentle
+// correction (which softness lowers further) keep it calm.
 namespace newton_tuning {
-constexpr int kSolverIterations = 40;
+constexpr int kSolverIterations = 80;
+constexpr float kContactErp = 0.05f;      // share of a penetration corrected per step, softness 0
 constexpr float kHullMargin = 0.005f;     // convex shapes other than boxes
 constexpr float kLinearDamping = 0.0f;    // free fall stays exact
 constexpr float kAngularDamping = 0.05f;

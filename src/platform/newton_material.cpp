@@ -66,7 +66,7 @@ void ApplyMaterial(const NewtonMaterial& m, btManifoldPoint& point)
     point.m_combinedRestitution = pair.elasticity;
     float softness = std::clamp(pair.softness, 0.0f, 1.0f);
     point.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP;
-    point.m_contactERP = std::clamp(0.8f * (1.0f - softness), 0.05f, 0.8f);
+    point.m_contactERP = std::max(newton_tuning::kContactErp * (1.0f - softness), 0.005f);
 }
 
 // Runs the pair's procedures over the contacts Bullet finds for the pair.
