@@ -10,6 +10,7 @@
 //       LEVELS/BASICS/1.LVL); the data folder is the current one unless
 //       --data names it.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -150,10 +151,16 @@ int Build(const TOptions& o, const TEncrypt& encrypt)
     }
     if (failed)
         return 1;
-    rtl::SetDataFolder(o.data);
-    for (const auto& [name, lines] : out) {
-        rtl::ForceDirectories(name.substr(0, name.rfind('\\')));
-        encrypt.SaveStrings(name, 0, lines, KeyBase, true);
+    try {
+        std::filesystem::create_directories(o.data);
+        rtl::SetDataFolder(o.data);
+        for (const auto& [name, lines] : out) {
+            rtl::ForceDirectories(name.substr(0, name.rfind('\\')));
+            encrypt.SaveStrings(name, 0, lines, KeyBase, true);
+        }
+    } catch (const std::exception& e) {
+        Report(o.data, {e.what()});
+        return 1;
     }
     return 0;
 }

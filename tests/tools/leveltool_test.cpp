@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "framework/u_Encrypt.h"
+#include "frontend/u_Variables.h"
+#include "platform/rtl_files.h"
+#include "platform/rtl_strings.h"
+#include "support/level_fixture.h"
+#include "support/run_tool.h"
+#include "support/temp_data_folder.h"
+
+namespace {
+
+const char* const ShippedLevels[] = {"LEVELS/BASICS/0.LVL", "LEVELS/BASICS/1.LVL", "LEVELS/BASICS/2.LVL",
+                                     "LEVELS/BASICS/3.LVL", "LEVELS/BASICS/4.LVL", "LEVELS/BASICS/5.LVL"};
+
+ToolResult LevelTool(std::vector<std::string> args)
+{
+    return RunTool("leveltool", args);
+}
+
+std::string ShippedBytes(const std::string& path)
+{
+    TempDataFolder keep;  // restores the data folder afterwards
+    rtl::SetDataFolder(STACKVALE_DATAS_DIR);
+    return rtl::ReadWholeFile(path);
+}
+
+TEST(LevelTool, TheShippedSetPassesItsCheck)
+{
+    std::vector<std::string> args = {"check", "--data", STACKVALE_DATAS_DIR};
+    args.insert(args.end(), std::begin(ShippedLevels), std::end(ShippedLevels));
+    const ToolResult r = LevelTool(args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const char* level : ShippedLevels)
+        EXPECT_NE(r.out.find(std::string(level) + ": ok"), std::string::npos) << level;
+}
+
+TEST(LevelTool, DumpBuildsBackToTheSameFile)
+{
+    TempDataFolder folder;
+    folder.Put("LANGS.TXT", "ENGLISH\nDEUTSCH\n");
+    std::vector<std::string> args = {"build", "--langs", folder.Path() + "/LANGS.TXT", "--data", folder.Path() + "/out"};
+    for (const char* level : ShippedLevels) {
+        const ToolResult dump = LevelTool({"dump", "--data", STACKVALE_DATAS_DIR, level});
+        ASSERT_EQ(dump.status, 0) << level << dump.err;
+        const std::string name = std::string(level).substr(14, 1);
+        folder.Put("src/BASICS/" + name + ".level", dump.out);
+        args.push_back(folder.Path() + "/src/BASICS/" + name + ".level");
+    }
+    const ToolResult build = LevelTool(args);
+    ASSERT_EQ(build.status, 0) << build.out << build.err;
+    for (const char* level : ShippedLevels)
+        EXPECT_EQ(folder.Get(std::string("out/") + level), ShippedBytes(level)) << level;
+}
+
+TEST(LevelTool, CheckReportsWhatTheGameWouldMeet)
+{
+    TempDataFolder folder;
+    const TEncrypt encrypt;
+    rtl::TStringList langs;
+    langs.Add("ENGLISH");
+    langs.Add("DEUTSCH");
+    encrypt.SaveStrings("LANGS.TXT", 0, langs, static_cast<int32_t>(DataFileKey), true);
+
+    TLevelFile good = SmallLevel();
+    good.FailTextsByReason = false;
+    PutLevel("LEVELS\\T\\1.LVL", good);
+    TLevelFile broken = good;
+    broken.QueueLength = 0;
+    PutLevel("LEVELS\\T\\2.LVL", broken);
+    TLevelFile lower = good;
+    lower.Titles[1] = "klein";
+    lower.Messages[0] = {"HELLO;;;0"};
+    lower.StoneStyle = "X";
+    PutLevel("LEVELS\\T\\4.LVL", lower);
+
+    const ToolResult r =
+        LevelTool({"check", "--data", folder.Path(), "LEVELS/T/1.LVL", "LEVELS\\T\\2.LVL", "LEVELS/T/4.LVL"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("LEVELS/T/1.LVL: ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("LEVELS\\T\\2.LVL line 185 (QueueLength)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the font has no glyph for 'k'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the intro block has 1 lines"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("StoneStyle \"X\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels 2 to 3 are missing"), std::string::npos) << r.out;
+
+    const ToolResult dump = LevelTool({"dump", "--data", folder.Path(), "LEVELS/T/9.LVL"});
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_NE(dump.err.find("9.LVL"), std::string::npos) << dump.err;
+}
+
+TEST(LevelTool, BuildRefusesBrokenSourcesAndWritesNothing)
+{
+    TempDataFolder folder;
+    folder.Put("LANGS.TXT", "ENGLISH\nDEUTSCH\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"ShapeNumber = 1, 2\nKindMass = 1, 2, 3\n", "1.level:2: KindMass needs 2 values"},
+        {"GoalHeight = high\n", "1.level:1: GoalHeight: \"high\" does not convert"},
+        {"[KLINGON]\n", "1.level:1: [KLINGON] is not a language"},
+        {"[ENGLISH]\nLevelTitle = first tower\n", "the font has no glyph for 'f'"},
+        {"StoneSequence = 1, 4\n", "(StoneSequence[2])"},
+    };
+    for (const auto& [source, expected] : cases) {
+        folder.Put("src/SET/1.level", std::string(source) + "[ENGLISH]\nIntro = A;;;0\n[DEUTSCH]\nLevelTitle = B\n");
+        const ToolResult r = LevelTool({"build", "--langs", folder.Path() + "/LANGS.TXT", "--data",
+                                        folder.Path() + "/out", folder.Path() + "/src/SET/1.level"});
+        EXPECT_EQ(r.status, 1) << source;
+        EXPECT_NE(r.out.find(expected), std::string::npos) << source << r.out;
+        EXPECT_FALSE(rtl::FileExists("out\\LEVELS\\SET\\1.LVL")) << source;
+    }
+}
+
+} // namespace
