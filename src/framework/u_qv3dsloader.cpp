@@ -374,13 +374,13 @@ void T3DSLoader::ReadNodeChunk(T3DModel& model, const T3DSChunk& chunk)
                 object->Pivot = ReadVector(child);
                 break;
             case kPositionTrack:
-                ReadPositionTrack(*object, child);
+                ReadVectorTrack(object->PosKeys, child);
                 break;
             case kRotationTrack:
                 ReadRotationTrack(*object, child);
                 break;
             case kScaleTrack:
-                ReadScaleTrack(*object, child);
+                ReadVectorTrack(object->ScaleKeys, child);
                 break;
             default:
                 break;
@@ -415,26 +415,14 @@ uint16_t T3DSLoader::ReadKeyHeader(const T3DSChunk& chunk)
     return frame;
 }
 
-void T3DSLoader::ReadPositionTrack(T3DObject& object, const T3DSChunk& chunk)
+// Position and scale keys: a vector each.
+void T3DSLoader::ReadVectorTrack(std::vector<T3DVectorKey>& keys, const T3DSChunk& chunk)
 {
     const uint16_t count = ReadTrackHeader(chunk);
     for (uint16_t k = 0; k < count; ++k) {
         const uint16_t frame = ReadKeyHeader(chunk);
         const auto v = ReadVector(chunk);
-        T3DVectorKey& key = object.PosKeys[KeyForFrame(object.PosKeys, frame)];
-        key.X = v[0];
-        key.Y = v[1];
-        key.Z = v[2];
-    }
-}
-
-void T3DSLoader::ReadScaleTrack(T3DObject& object, const T3DSChunk& chunk)
-{
-    const uint16_t count = ReadTrackHeader(chunk);
-    for (uint16_t k = 0; k < count; ++k) {
-        const uint16_t frame = ReadKeyHeader(chunk);
-        const auto v = ReadVector(chunk);
-        T3DVectorKey& key = object.ScaleKeys[KeyForFrame(object.ScaleKeys, frame)];
+        T3DVectorKey& key = keys[KeyForFrame(keys, frame)];
         key.X = v[0];
         key.Y = v[1];
         key.Z = v[2];

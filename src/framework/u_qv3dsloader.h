@@ -86,9 +86,8 @@ private:
     void ReadFaceMaterial(const T3DModel& model, T3DObject& object, const T3DSChunk& chunk);
     uint16_t ReadTrackHeader(const T3DSChunk& chunk);
     uint16_t ReadKeyHeader(const T3DSChunk& chunk);
-    void ReadPositionTrack(T3DObject& object, const T3DSChunk& chunk);
+    void ReadVectorTrack(std::vector<T3DVectorKey>& keys, const T3DSChunk& chunk);
     void ReadRotationTrack(T3DObject& object, const T3DSChunk& chunk);
-    void ReadScaleTrack(T3DObject& object, const T3DSChunk& chunk);
 
     uint16_t ReadU16(const T3DSChunk& within);
     uint32_t ReadU32(const T3DSChunk& within);

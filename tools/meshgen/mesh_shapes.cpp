@@ -1,5 +1,6 @@
 #include "meshgen/mesh_shapes.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -150,6 +151,40 @@ private:
 
 Vec3 Direction(int x, int y) { return {static_cast<float>(x), static_cast<float>(y), 0}; }
 
+// A corner of the cells moved by `distance` along the inward normal of
+// every side of the outline that passes through it (outward when negative).
+Vec3 MovedCorner(const Outline& outline, const PrismFrame& frame, Lattice p, float z, float distance)
+{
+    Vec3 point = frame.Point(p, z);
+    const auto in = outline.incoming.find(p);
+    if (in == outline.incoming.end())
+        return point;
+    const Segment& a = *in->second;
+    const Segment& c = *outline.outgoing.at(p);
+    point = point + Direction(a.nx, a.ny) * distance;
+    if (c.nx != a.nx || c.ny != a.ny)
+        point = point + Direction(c.nx, c.ny) * distance;
+    return point;
+}
+
+// The corners of a cell around its rim.
+std::array<Lattice, 4> CellCorners(const GridCell& cell)
+{
+    return {Lattice{cell.column, cell.row}, Lattice{cell.column + 1, cell.row},
+            Lattice{cell.column + 1, cell.row + 1}, Lattice{cell.column, cell.row + 1}};
+}
+
+// The cells' faces at zFront and zBack, their corners placed by `corner`.
+template <typename Corner>
+void CellFaces(MeshBuilder& mesh, const Prism& prism, Corner corner, float zFront, float zBack, Vec3 front)
+{
+    for (const GridCell& cell : prism.cells) {
+        const auto c = CellCorners(cell);
+        mesh.Quad(corner(c[0], zFront), corner(c[1], zFront), corner(c[2], zFront), corner(c[3], zFront), front);
+        mesh.Quad(corner(c[0], zBack), corner(c[1], zBack), corner(c[2], zBack), corner(c[3], zBack), -front);
+    }
+}
+
 } // namespace
 
 Prism BoxPrism(const Vec3& min, const Vec3& max)
@@ -175,20 +210,7 @@ write3ds::Object BevelledPrism(const Prism& prism, float bevel, float uvSize, co
     const float zFrontSide = zFront + b, zBackSide = zBack - b;
     const Vec3 towardViewer{0, 0, -1}, away{0, 0, 1};
 
-    // A corner of the cells moved in by the bevel from every side of the
-    // outline that passes through it.
-    auto inset = [&](Lattice p, float z) {
-        Vec3 point = frame.Point(p, z);
-        const auto in = outline.incoming.find(p);
-        if (in == outline.incoming.end())
-            return point;
-        const Segment& a = *in->second;
-        const Segment& c = *outline.outgoing.at(p);
-        point = point + Direction(a.nx, a.ny) * b;
-        if (c.nx != a.nx || c.ny != a.ny)
-            point = point + Direction(c.nx, c.ny) * b;
-        return point;
-    };
+    auto inset = [&](Lattice p, float z) { return MovedCorner(outline, frame, p, z, b); };
     // A convex corner turns left along the outline.
     auto convex = [&](Lattice p) {
         const Segment& a = *outline.incoming.at(p);
@@ -196,16 +218,7 @@ write3ds::Object BevelledPrism(const Prism& prism, float bevel, float uvSize, co
         return a.dx * c.dy - a.dy * c.dx > 0;
     };
 
-    for (const GridCell& cell : prism.cells) {
-        const Lattice corners[4] = {{cell.column, cell.row},
-                                    {cell.column + 1, cell.row},
-                                    {cell.column + 1, cell.row + 1},
-                                    {cell.column, cell.row + 1}};
-        mesh.Quad(inset(corners[0], zFront), inset(corners[1], zFront), inset(corners[2], zFront),
-                  inset(corners[3], zFront), towardViewer);
-        mesh.Quad(inset(corners[0], zBack), inset(corners[1], zBack), inset(corners[2], zBack),
-                  inset(corners[3], zBack), away);
-    }
+    CellFaces(mesh, prism, inset, zFront, zBack, towardViewer);
 
     for (const Segment& s : outline.segments) {
         const Lattice from{s.fromColumn, s.fromRow}, to{s.toColumn, s.toRow};
@@ -250,33 +263,10 @@ write3ds::Object OutlinePrism(const Prism& prism, float width, const std::string
     MeshBuilder mesh(name, 1.0f);
     const float zFront = prism.zMin - width, zBack = prism.zMax + width;
 
-    // A corner of the cells moved out by the width from every side of the
-    // outline through it.
-    auto grown = [&](Lattice p, float z) {
-        Vec3 point = frame.Point(p, z);
-        const auto in = outline.incoming.find(p);
-        if (in == outline.incoming.end())
-            return point;
-        const Segment& a = *in->second;
-        const Segment& c = *outline.outgoing.at(p);
-        point = point - Direction(a.nx, a.ny) * width;
-        if (c.nx != a.nx || c.ny != a.ny)
-            point = point - Direction(c.nx, c.ny) * width;
-        return point;
-    };
+    auto grown = [&](Lattice p, float z) { return MovedCorner(outline, frame, p, z, -width); };
 
     // Every face turned inward: seen only from behind.
-    const Vec3 inwardFront{0, 0, 1}, inwardBack{0, 0, -1};
-    for (const GridCell& cell : prism.cells) {
-        const Lattice corners[4] = {{cell.column, cell.row},
-                                    {cell.column + 1, cell.row},
-                                    {cell.column + 1, cell.row + 1},
-                                    {cell.column, cell.row + 1}};
-        mesh.Quad(grown(corners[0], zFront), grown(corners[1], zFront), grown(corners[2], zFront),
-                  grown(corners[3], zFront), inwardFront);
-        mesh.Quad(grown(corners[0], zBack), grown(corners[1], zBack), grown(corners[2], zBack),
-                  grown(corners[3], zBack), inwardBack);
-    }
+    CellFaces(mesh, prism, grown, zFront, zBack, Vec3{0, 0, 1});
     for (const Segment& s : outline.segments) {
         const Lattice from{s.fromColumn, s.fromRow}, to{s.toColumn, s.toRow};
         mesh.Quad(grown(from, zFront), grown(to, zFront), grown(to, zBack), grown(from, zBack),
