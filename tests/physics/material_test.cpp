@@ -120,10 +120,11 @@ TEST(Materials, FrictionDecidesWhetherABoxSlidesDownASlope)
         TPXMatrix m;
         box->GetMatrix(m);
         float moved = std::hypot(m.m[12] + std::sin(angle), m.m[13] - std::cos(angle));
-        if (c.slides)
+        if (c.slides) {
             EXPECT_GT(moved, 1.0f) << c.staticFriction;
-        else
+        } else {
             EXPECT_LT(moved, 0.05f) << c.staticFriction;
+        }
     }
 }
 
@@ -187,8 +188,9 @@ TEST(Materials, PairsThatDoNotCollideOrAreRejectedLetBodiesPass)
         Simulate(s.world, 2.0f);
         EXPECT_EQ(Height(*box) < -2.0f, c.fallsThrough) << c.way;
         EXPECT_EQ(event.begins, event.ends) << c.way;
-        if (c.way == kNotCollidable || c.way == kRejectBegin)
+        if (c.way == kNotCollidable || c.way == kRejectBegin) {
             EXPECT_EQ(event.processes, 0) << c.way;
+        }
     }
 }
 
@@ -246,11 +248,11 @@ TEST(Materials, WatchedBodyIsHitOnlyByItsOwnContacts)
     TRKEvent event;
     s.floorGroup->SetCollisionEvent(s.Other(), &event);
     s.bodyGroup->SetCollisionEvent(s.Other(), &event);
+    TQVXFollowTarget hold({0, 0, 0}); // events outlive their bodies
+    hold.SetTarget(At(5, 4, 0));
     auto floor = s.FloorAt(At(0, -0.5f, 0));
     auto lander = s.Box(At(0, 0.6f, 0));
     auto hanging = s.Box(At(5, 4, 0));
-    TQVXFollowTarget hold({0, 0, 0});
-    hold.SetTarget(At(5, 4, 0));
     hanging->SetEvent(&hold);
     event.WatchBody(hanging.get());
     Simulate(s.world, 1.0f);

@@ -154,8 +154,9 @@ TEST(Stacking, OverhangingStoneFallsAndABalancedOneStays)
         EXPECT_EQ(fell, c.falls) << c.offset;
         TPXMatrix lower;
         level.stones[1]->GetMatrix(lower);
-        if (!c.falls)
+        if (!c.falls) {
             EXPECT_NEAR(lower.m[13], 1.5f, 0.02f) << c.offset;
+        }
     }
 }
 
