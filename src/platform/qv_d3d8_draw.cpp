@@ -101,14 +101,8 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace) {
     glBlendFunc(BlendOf(rs[D3DRS_SRCBLEND]), BlendOf(rs[D3DRS_DESTBLEND]));
 
     Enable(GL_ALPHA_TEST, rs[D3DRS_ALPHATESTENABLE] != 0);
-    // A half step of margin, so that a reference of n compares against n/255
-    // the way the 8-bit comparison does despite float rounding.
-    const float ref = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF);
-    const uint32_t afunc = rs[D3DRS_ALPHAFUNC];
-    const float margin = (afunc == D3DCMP_GREATEREQUAL || afunc == D3DCMP_LESS)     ? -0.5f
-                         : (afunc == D3DCMP_GREATER || afunc == D3DCMP_LESSEQUAL) ? 0.5f
-                                                                                 : 0.0f;
-    glAlphaFunc(CompareOf(afunc), (ref + margin) / 255.0f);
+    // The reference is compared as an 8-bit value, as the texels are.
+    glAlphaFunc(CompareOf(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 
     Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != 0);
     glStencilFunc(CompareOf(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),

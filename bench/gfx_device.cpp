@@ -1,0 +1,162 @@
+// The device layer on the machine's GL (llvmpipe under Xvfb): draw calls per
+// second for the game's typical batch and the cost of Present.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/gl_api.h"
+#include "platform/qv_d3dx8.h"
+
+namespace {
+
+struct TModelVertex {
+    float x, y, z, nx, ny, nz;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr uint32_t kModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// A window, the Direct3D object and a windowed device of the given size.
+class TBenchDevice {
+public:
+    TBenchDevice(int width, int height) {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        window_ = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
+        if (!window_ || !d3d_) return;
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = static_cast<uint32_t>(width);
+        pp.BackBufferHeight = static_cast<uint32_t>(height);
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.hDeviceWindow = window_;
+        pp.Windowed = 1;
+        pp.EnableAutoDepthStencil = 1;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_);
+    }
+    ~TBenchDevice() {
+        if (device_) device_->Release();
+        if (d3d_) d3d_->Release();
+        if (window_) SDL_DestroyWindow(window_);
+    }
+    IDirect3DDevice8* Device() const { return device_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    IDirect3D8* d3d_ = nullptr;
+    IDirect3DDevice8* device_ = nullptr;
+};
+
+// A grid of triangles (a stone-sized mesh) in managed buffers.
+void MakeMesh(IDirect3DDevice8* d, uint32_t triangles, IDirect3DVertexBuffer8** vb, IDirect3DIndexBuffer8** ib) {
+    const uint32_t side = static_cast<uint32_t>(std::ceil(std::sqrt(triangles / 2.0)));
+    std::vector<TModelVertex> vertices;
+    for (uint32_t y = 0; y <= side; ++y) {
+        for (uint32_t x = 0; x <= side; ++x) {
+            const float fx = static_cast<float>(x) / side - 0.5f, fy = static_cast<float>(y) / side - 0.5f;
+            vertices.push_back({fx, fy, 0, 0, 0, -1, 0xFFFFFFFF, fx + 0.5f, fy + 0.5f});
+        }
+    }
+    std::vector<uint16_t> indices;
+    for (uint32_t y = 0; y < side; ++y) {
+        for (uint32_t x = 0; x < side; ++x) {
+            const auto a = static_cast<uint16_t>(y * (side + 1) + x), b = static_cast<uint16_t>(a + 1);
+            const auto c = static_cast<uint16_t>(a + side + 1), e = static_cast<uint16_t>(c + 1);
+            indices.insert(indices.end(), {a, c, b, b, c, e});
+        }
+    }
+    indices.resize(triangles * 3);
+    const auto vbytes = static_cast<uint32_t>(vertices.size() * sizeof(TModelVertex));
+    const auto ibytes = static_cast<uint32_t>(indices.size() * 2);
+    d->CreateVertexBuffer(vbytes, D3DUSAGE_WRITEONLY, kModelFVF, D3DPOOL_MANAGED, vb);
+    d->CreateIndexBuffer(ibytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, ib);
+    uint8_t* p = nullptr;
+    (*vb)->Lock(0, 0, &p, 0);
+    std::memcpy(p, vertices.data(), vbytes);
+    (*vb)->Unlock();
+    (*ib)->Lock(0, 0, &p, 0);
+    std::memcpy(p, indices.data(), ibytes);
+    (*ib)->Unlock();
+}
+
+constexpr int kDrawsPerFrame = 100;
+
+// Textured, lit triangle lists of a few hundred triangles, a hundred draw
+// calls a frame; each frame waits until GL has drawn it.
+void BM_LitTexturedBatch(benchmark::State& state) {
+    TBenchDevice rig(800, 600);
+    IDirect3DDevice8* d = rig.Device();
+    if (!d) {
+        state.SkipWithError("no device");
+        return;
+    }
+    const auto triangles = static_cast<uint32_t>(state.range(0));
+    IDirect3DVertexBuffer8* vb = nullptr;
+    IDirect3DIndexBuffer8* ib = nullptr;
+    MakeMesh(d, triangles, &vb, &ib);
+    IDirect3DTexture8* texture = nullptr;
+    d->CreateTexture(64, 64, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
+    std::vector<uint8_t> texels(64 * 64 * 4, 200);
+    texture->Upload(texels.data());
+
+    D3DXMATRIX view, proj, world;
+    const D3DXVECTOR3 eye(0, 0, -3), at(0, 0, 0), up(0, 1, 0);
+    d->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
+    d->SetTransform(D3DTS_PROJECTION, D3DXMatrixPerspectiveFovLH(&proj, 0.8f, 1.33f, 1, 100));
+    D3DLIGHT8 light;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = {0, 0, 1};
+    d->SetLight(0, &light);
+    d->LightEnable(0, 1);
+    D3DMATERIAL8 material;
+    material.Diffuse = material.Ambient = {1, 1, 1, 1};
+    d->SetMaterial(&material);
+    d->SetTexture(0, texture);
+    d->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    d->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    d->SetVertexShader(kModelFVF);
+    d->SetStreamSource(0, vb, sizeof(TModelVertex));
+    d->SetIndices(ib, 0);
+    const uint32_t vertexCount = vb->Length() / sizeof(TModelVertex);
+    float angle = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kDrawsPerFrame; ++i) {
+            angle += 0.01f;
+            d->SetTransform(D3DTS_WORLD, D3DXMatrixRotationY(&world, angle));
+            d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, vertexCount, 0, triangles);
+        }
+        glFinish();
+    }
+    const double draws = static_cast<double>(state.iterations()) * kDrawsPerFrame;
+    state.counters["draws/s"] = benchmark::Counter(draws, benchmark::Counter::kIsRate);
+    state.counters["triangles/s"] = benchmark::Counter(draws * triangles, benchmark::Counter::kIsRate);
+    d->SetTexture(0, nullptr);
+    texture->Release();
+    vb->Release();
+    ib->Release();
+}
+
+// Present of a cleared back buffer into a window of the same size.
+void BM_Present(benchmark::State& state) {
+    TBenchDevice rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    IDirect3DDevice8* d = rig.Device();
+    if (!d) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state) {
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+        d->Present(nullptr, nullptr, nullptr, nullptr);
+        glFinish();
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_LitTexturedBatch)->Arg(200)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Present)->Args({800, 600})->Args({1024, 768})->UseRealTime()->Unit(benchmark::kMillisecond);

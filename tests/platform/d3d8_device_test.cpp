@@ -1,0 +1,239 @@
+// The Direct3D object's queries, device loss and reset, and full screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/display_modes.h"
+#include "platform/qv_d3dx8.h"
+#include "support/gl_test_window.h"
+
+namespace {
+
+constexpr uint32_t kSize = 32;
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(rig_.Device(), nullptr) << "no device: " << std::hex << rig_.CreateResult();
+        device_ = rig_.Device();
+    }
+
+    D3DPRESENT_PARAMETERS Windowed() const { return gltest::WindowedParameters(rig_.Window(), kSize, kSize); }
+
+    // The colour of the top-left pixel after clearing to colour and presenting.
+    uint32_t ClearAndRead(D3DCOLOR colour) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        device_->Present(nullptr, nullptr, nullptr, nullptr);
+        return device_->ReadRenderTarget(nullptr, nullptr)[0] & 0xFFFFFF;
+    }
+
+    void SendWindowEvent(SDL_WindowEventID what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(what);
+        e.window.windowID = SDL_GetWindowID(rig_.Window());
+        SDL_PushEvent(&e);
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+    }
+
+    gltest::TTestDevice rig_{kSize, kSize};
+    IDirect3DDevice8* device_ = nullptr;
+};
+
+TEST_F(DeviceTest, LostDeviceIsReportedUntilResetAndDrawsNothingMeanwhile) {
+    EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+    device_->SimulateDeviceLoss();
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    D3DPRESENT_PARAMETERS pp = Windowed();
+    EXPECT_EQ(device_->Reset(&pp), D3DERR_DEVICELOST);  // not while still lost
+    device_->RestoreLostDevice();
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->Reset(&pp), S_OK);
+    EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+    EXPECT_EQ(ClearAndRead(0xFF123456), 0x123456u);
+}
+
+TEST_F(DeviceTest, ResetRefusesWhileDefaultPoolObjectsLive) {
+    D3DPRESENT_PARAMETERS pp = Windowed();
+    IDirect3DVertexBuffer8* quad = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(112, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kSize, D3DPOOL_DEFAULT, &quad),
+              S_OK);
+    IDirect3DVertexBuffer8* managed = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(576, D3DUSAGE_WRITEONLY, 0x142, D3DPOOL_MANAGED, &managed), S_OK);
+    EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
+    quad->Release();
+
+    IDirect3DSurface8* back = nullptr;
+    device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);  // a reference to the back buffer is held
+    back->Release();
+
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(device_, 16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target),
+              S_OK);
+    EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
+    target->Release();
+
+    EXPECT_EQ(device_->Reset(&pp), S_OK);  // managed buffers may stay
+    managed->Release();
+}
+
+TEST_F(DeviceTest, ResetBringsBackDirect3DDefaults) {
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), S_OK);
+    const struct {
+        D3DRENDERSTATETYPE state;
+        uint32_t changed, defaultValue;
+    } states[] = {
+        {D3DRS_LIGHTING, 0, 1},
+        {D3DRS_CULLMODE, D3DCULL_NONE, D3DCULL_CCW},
+        {D3DRS_ZFUNC, D3DCMP_ALWAYS, D3DCMP_LESSEQUAL},
+        {D3DRS_ZENABLE, D3DZB_FALSE, D3DZB_TRUE},
+        {D3DRS_TEXTUREFACTOR, 0, 0xFFFFFFFF},
+        {D3DRS_AMBIENT, 0xFF000000, 0},
+        {D3DRS_FOGENABLE, 1, 0},
+        {D3DRS_STENCILWRITEMASK, 0, 0xFFFFFFFF},
+    };
+    for (const auto& s : states) device_->SetRenderState(s.state, s.changed);
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device_->SetTexture(0, texture);
+    device_->BeginScene();  // a reset may come from inside a frame
+
+    D3DPRESENT_PARAMETERS pp = Windowed();
+    ASSERT_EQ(device_->Reset(&pp), S_OK);
+    for (const auto& s : states) {
+        uint32_t value = 0;
+        device_->GetRenderState(s.state, &value);
+        EXPECT_EQ(value, s.defaultValue) << "state " << s.state;
+    }
+    uint32_t op = 0;
+    device_->GetTextureStageState(1, D3DTSS_COLOROP, &op);
+    EXPECT_EQ(op, uint32_t{D3DTOP_DISABLE});
+    IDirect3DTexture8* bound = texture;
+    device_->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);
+    EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);  // the reset ended the scene
+    D3DSURFACE_DESC desc;
+    EXPECT_EQ(texture->GetLevelDesc(0, &desc), S_OK);  // managed textures survive
+    EXPECT_EQ(desc.Width, 4u);
+    texture->Release();
+}
+
+TEST_F(DeviceTest, RenderStatesRoundTripFloatsIncluded) {
+    const float start = 12.5f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &start, 4);
+    device_->SetRenderState(D3DRS_FOGSTART, bits);
+    uint32_t back = 0;
+    device_->GetRenderState(D3DRS_FOGSTART, &back);
+    float got = 0;
+    std::memcpy(&got, &back, 4);
+    EXPECT_EQ(got, start);
+}
+
+TEST_F(DeviceTest, ResetChangesSizeAndMultisampling) {
+    D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), 48, 24);
+    pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(4);
+    ASSERT_EQ(rig_.D3D()->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 1, pp.MultiSampleType), S_OK);
+    ASSERT_EQ(device_->Reset(&pp), S_OK);
+    IDirect3DSurface8* back = nullptr;
+    device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    back->Release();
+    EXPECT_EQ(desc.Width, 48u);
+    EXPECT_EQ(desc.Height, 24u);
+    EXPECT_EQ(desc.MultiSampleType, pp.MultiSampleType);
+    EXPECT_EQ(ClearAndRead(0xFF00FF00), 0x00FF00u);  // resolved for reading and presenting
+
+    pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(64);
+    EXPECT_EQ(rig_.D3D()->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 1, pp.MultiSampleType),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
+    EXPECT_EQ(ClearAndRead(0xFF0000FF), 0x0000FFu);  // the old back buffer stays usable
+}
+
+TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus) {
+    D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), 640, 480);
+    pp.Windowed = 0;
+    pp.BackBufferFormat = D3DFMT_R5G6B5;  // 16-bit modes render into 32-bit surfaces too
+    pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    ASSERT_EQ(device_->Reset(&pp), S_OK);
+    SDL_PumpEvents();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(rig_.Window(), &w, &h);
+    const POINT centre = device_->WindowToBackBuffer({w / 2, h / 2});
+    EXPECT_EQ(centre.x, 320);
+    EXPECT_EQ(centre.y, 240);
+    EXPECT_EQ(ClearAndRead(0xFFFF0000), 0xFF0000u);
+
+    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    D3DPRESENT_PARAMETERS windowed = Windowed();
+    ASSERT_EQ(device_->Reset(&windowed), S_OK);
+    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // a window is never lost
+    EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+}
+
+TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
+    IDirect3D8* d3d = rig_.D3D();
+    display_modes::OverrideDesktop(display_modes::TDesktop{1024, 768, 24, 60, {}});
+    EXPECT_EQ(d3d->GetAdapterCount(), 1u);
+    EXPECT_EQ(d3d->GetAdapterModeCount(0), 6u);
+    D3DDISPLAYMODE mode;
+    ASSERT_EQ(d3d->EnumAdapterModes(0, 3, &mode), S_OK);
+    EXPECT_EQ(mode.Width, 640u);
+    EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(d3d->EnumAdapterModes(0, 6, &mode), D3DERR_INVALIDCALL);
+    ASSERT_EQ(d3d->GetAdapterDisplayMode(0, &mode), S_OK);
+    EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);  // a 24-bit desktop counts as 32
+    display_modes::OverrideDesktop(std::nullopt);
+
+    D3DCAPS8 caps;
+    ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), S_OK);
+    EXPECT_TRUE(caps.Caps2 & D3DCAPS2_CANRENDERWINDOWED);
+    EXPECT_TRUE(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
+    EXPECT_FALSE(caps.TextureOpCaps & (D3DTEXOPCAPS_BUMPENVMAP | D3DTEXOPCAPS_BUMPENVMAPLUMINANCE));
+
+    const struct {
+        D3DFORMAT format;
+        HRESULT expected;
+    } depthFormats[] = {{D3DFMT_D16, S_OK},
+                        {D3DFMT_D15S1, D3DERR_NOTAVAILABLE},
+                        {D3DFMT_D24X8, S_OK},
+                        {D3DFMT_D24S8, S_OK},
+                        {D3DFMT_D24X4S4, D3DERR_NOTAVAILABLE},
+                        {D3DFMT_D32, D3DERR_NOTAVAILABLE}};
+    for (const auto& f : depthFormats) {
+        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                         f.format),
+                  f.expected)
+            << f.format;
+        EXPECT_EQ(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DFMT_R5G6B5, f.format), f.expected)
+            << f.format;
+    }
+    EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DFMT_R5G6B5, 0), S_OK);
+    EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X1R5G5B5, D3DFMT_X1R5G5B5, 0), D3DERR_NOTAVAILABLE);
+}
+
+TEST(Direct3D, CreateDeviceNeedsAnOpenGLWindow) {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(plain, nullptr);
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(plain, 16, 16);
+    IDirect3DDevice8* device = nullptr;
+    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, plain, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device, nullptr);
+    d3d->Release();
+    SDL_DestroyWindow(plain);
+    EXPECT_EQ(Direct3DCreate8(219), nullptr);  // another SDK version
+}
+
+} // namespace
