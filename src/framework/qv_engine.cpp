@@ -54,6 +54,9 @@ TQVEngine::TQVEngine() {
 }
 
 TQVEngine::~TQVEngine() {
+  DestroyDeviceObjects();
+  delete Camera;
+  Camera = nullptr;
   if (QuadBuffer != nullptr) QuadBuffer->Release();
   if (Input != nullptr) {
     Input->Release();
@@ -131,7 +134,14 @@ HRESULT TQVEngine::InitApp() {
   return S_OK;
 }
 
+// Font and sprites that cannot be made draw nothing; the engine runs on.
 HRESULT TQVEngine::CreateDeviceObjects() {
+  delete Camera;
+  Camera = new TCamera(Device);
+  Font = new TSimpleFont;
+  Font->Init(Device);
+  Sprites = new TQVSpriteEngine;
+  Sprites->Init(Device);
   if (OnInitDeviceObjects) OnInitDeviceObjects();
   return S_OK;
 }
@@ -178,12 +188,18 @@ void TQVEngine::BuildQuad() {
 }
 
 HRESULT TQVEngine::SetupDeviceState() {
+  if (Camera != nullptr) {
+    Camera->Apply();
+    Camera->ApplyProjection();
+  }
   Device->SetRenderState(D3DRS_DITHERENABLE, 1);
   Device->SetRenderState(D3DRS_SPECULARENABLE, 0);
   Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
   SetupStages();
   Device->SetRenderState(D3DRS_AMBIENT, 0xFF000000);
   Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  if (Font != nullptr) Font->OnResetDevice();
+  if (Sprites != nullptr) Sprites->OnResetDevice();
   Material = D3DMATERIAL8{};
   Device->SetMaterial(&Material);
   BuildQuad();
@@ -210,6 +226,8 @@ HRESULT TQVEngine::RenderFrame() {
 }
 
 HRESULT TQVEngine::ReleaseDeviceState() {
+  if (Font != nullptr) Font->OnLostDevice();
+  if (Sprites != nullptr) Sprites->OnLostDevice();
   if (QuadBuffer != nullptr) QuadBuffer->Release();
   QuadBuffer = nullptr;
   QuadReady = 0;
@@ -217,7 +235,13 @@ HRESULT TQVEngine::ReleaseDeviceState() {
   return S_OK;
 }
 
-HRESULT TQVEngine::DestroyDeviceObjects() { return S_OK; }
+HRESULT TQVEngine::DestroyDeviceObjects() {
+  delete Font;  // releases the font object
+  Font = nullptr;
+  delete Sprites;
+  Sprites = nullptr;
+  return S_OK;
+}
 
 HRESULT TQVEngine::ShutdownApp() {
   if (Input != nullptr) {

@@ -1,10 +1,14 @@
 #pragma once
 // The engine the game talks to: the scene base filled with the framework's
-// standard work (input, device states, clearing and scene bracketing), frame
+// standard work (input, camera, font, sprites, device states, clearing and
+// scene bracketing), frame
 // timing, the frame limiter, the frames-per-second count, the brightness quad,
 // and the twelve callbacks through which the game hears of everything.
+#include "framework/u_camera.h"
+#include "framework/u_font.h"
 #include "framework/u_input.h"
 #include "framework/u_scene.h"
+#include "framework/u_surface.h"
 #include "framework/u_texture.h"
 #include "framework/u_typedefs.h"
 
@@ -79,6 +83,8 @@ class TQVEngine : public TBasisScene {
   IDirect3DVertexBuffer8* QuadBuffer = nullptr;
   uint8_t QuadReady = 0;
   TQVInputEngine* Input = nullptr;
+  TQVSpriteEngine* Sprites = nullptr;
+  TSimpleFont* Font = nullptr;
   float ElapsedTime = 0;
   float Time = 0;
   D3DMATERIAL8 Material{};

@@ -92,6 +92,11 @@ bool PaintQueued(HWND wnd) {
                      [wnd](const MSG& m) { return m.hwnd == wnd && m.message == WM_PAINT; });
 }
 
+bool Headless() {
+  const char* headless = std::getenv("STACKVALE_HEADLESS");
+  return headless != nullptr && headless[0] != '\0';
+}
+
 WPARAM ModifierFlags() {
   const SDL_Keymod mod = SDL_GetModState();
   WPARAM flags = 0;
@@ -143,10 +148,10 @@ void TranslateWindowEvent(HWND wnd, WindowInfo& info, const SDL_WindowEvent& e) 
       break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      Post(wnd, WM_ACTIVATEAPP, 1, 0);
-      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      Post(wnd, WM_ACTIVATEAPP, 0, 0);
+      // Headless, nobody switches between programs: the focus only moves
+      // because another program's window appeared, which must not pause us.
+      if (!Headless()) Post(wnd, WM_ACTIVATEAPP, e.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0, 0);
       break;
     case SDL_WINDOWEVENT_MOVED:
       // The user moved the window (it has no sizing frame, so every size
@@ -285,8 +290,7 @@ std::string PlainLines(const std::string& text) {
 }
 
 bool NobodyCanClick() {
-  const char* headless = std::getenv("STACKVALE_HEADLESS");
-  if (headless != nullptr && headless[0] != '\0') return true;
+  if (Headless()) return true;
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0');

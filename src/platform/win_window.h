@@ -19,7 +19,9 @@
 // no other message waits.
 //
 // Message boxes write their text to standard error instead when nobody can
-// click them: STACKVALE_HEADLESS is set or there is no display.
+// click them: STACKVALE_HEADLESS is set or there is no display. Headless, the
+// keyboard focus moving to another program's window does not deactivate the
+// application either (nobody switches between programs then).
 #include "platform/win_types.h"
 
 // Window messages.

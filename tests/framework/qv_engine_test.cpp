@@ -89,6 +89,12 @@ TEST_F(EngineTest, InitializeOpensTheWindowAndDeviceAndCallsTheGameInOrder) {
   EXPECT_EQ(value, uint32_t{D3DTOP_DISABLE});
   engine->Device->GetTextureStageState(3, D3DTSS_MIPFILTER, &value);
   EXPECT_EQ(value, uint32_t{D3DTEXF_LINEAR});
+  ASSERT_NE(engine->Font, nullptr);
+  EXPECT_NE(engine->Font->Font, nullptr);
+  ASSERT_NE(engine->Sprites, nullptr);
+  EXPECT_NE(engine->Sprites->Sprite, nullptr);
+  ASSERT_NE(Camera, nullptr);
+  ASSERT_NE(engine->Input, nullptr);
   ASSERT_EQ(engine->QuadReady, 1);
   EXPECT_EQ(engine->QuadVertices[0].y, 240.0f);
   EXPECT_EQ(engine->QuadVertices[3].x, 320.0f);
@@ -99,6 +105,9 @@ TEST_F(EngineTest, InitializeOpensTheWindowAndDeviceAndCallsTheGameInOrder) {
   engine->CloseDevice();
   EXPECT_EQ(rg::Log, (Strings{"invalidate device objects", "final cleanup"}));
   EXPECT_EQ(engine->Device, nullptr);
+  EXPECT_EQ(engine->Font, nullptr);
+  EXPECT_EQ(engine->Sprites, nullptr);
+  EXPECT_EQ(engine->Input, nullptr);
   rg::Log.clear();
   engine->CloseDevice();  // a second close only shuts down
   EXPECT_EQ(rg::Log, (Strings{"final cleanup"}));
@@ -351,6 +360,10 @@ TEST_F(EngineTest, DisplayModeChangesKeepManagedResourcesAndRebuildTheDefaultPoo
     GetClientRect(engine->Wnd, &client);
     EXPECT_EQ(client.right, s.w);
     EXPECT_EQ(client.bottom, s.h);
+    D3DMATRIX projection{};
+    engine->Device->GetTransform(D3DTS_PROJECTION, &projection);
+    EXPECT_EQ(projection._11, Camera->Projection._11);  // the camera survives the reset
+    EXPECT_EQ(projection._34, 1.0f);
     D3DSURFACE_DESC desc{};
     EXPECT_EQ(texture->GetLevelDesc(0, &desc), S_OK);
     EXPECT_EQ(desc.Width, 8u);
@@ -403,17 +416,31 @@ TEST_F(EngineTest, AFailedResetStillLetsTheWindowClose) {
   EXPECT_EQ(engine->Wnd, nullptr);
 }
 
+IDirect3DVertexBuffer8* g_forgotten = nullptr;
+int g_invalidations = 0;
+
+// The game lets go of its buffer only when the device goes.
+void ReleaseForgottenOnClose() {
+  rg::Log.push_back("invalidate device objects");
+  if (++g_invalidations == 2 && g_forgotten != nullptr) {
+    g_forgotten->Release();
+    g_forgotten = nullptr;
+  }
+}
+
 TEST_F(EngineTest, AFrameThatKeepsFailingClosesTheWindow) {
   Open();
   rg::AllowClose = false;
-  IDirect3DVertexBuffer8* forgotten = nullptr;
-  ASSERT_EQ(engine->Device->CreateVertexBuffer(64, 0, D3DFVF_SCREENVERTEX, D3DPOOL_DEFAULT, &forgotten), S_OK);
+  g_invalidations = 0;
+  engine->OnInvalidateDeviceObjects = ReleaseForgottenOnClose;
+  ASSERT_EQ(engine->Device->CreateVertexBuffer(64, 0, D3DFVF_SCREENVERTEX, D3DPOOL_DEFAULT, &g_forgotten), S_OK);
   engine->Device->SimulateDeviceLoss();
   engine->Device->RestoreLostDevice();
   EXPECT_EQ(engine->Run(), 0);  // the reset fails, the window closes
   EXPECT_EQ(engine->Device, nullptr);
-  forgotten->Release();
+  EXPECT_EQ(g_forgotten, nullptr);
   EXPECT_EQ(rg::Entries("render"), Strings{});
+  EXPECT_EQ(rg::Entries("close query"), Strings{});
 }
 
 } // namespace

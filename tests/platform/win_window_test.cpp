@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -152,8 +153,6 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
       {"alt held", Key(SDL_KEYDOWN, SDLK_x, KMOD_LALT), WM_SYSKEYDOWN, 'X', 1 | (1 << 29)},
       {"f10", Key(SDL_KEYDOWN, SDLK_F10, KMOD_NONE), WM_SYSKEYDOWN, VK_F10, 1},
       {"motion", Motion(300, 17), WM_MOUSEMOVE, 0, MAKELPARAM(300, 17)},
-      {"focus lost", Window(SDL_WINDOWEVENT_FOCUS_LOST), WM_ACTIVATEAPP, 0, 0},
-      {"focus gained", Window(SDL_WINDOWEVENT_FOCUS_GAINED), WM_ACTIVATEAPP, 1, 0},
       {"minimised", Window(SDL_WINDOWEVENT_MINIMIZED), WM_SIZE, SIZE_MINIMIZED, 0},
       {"restored", Window(SDL_WINDOWEVENT_RESTORED), WM_SIZE, SIZE_RESTORED, MAKELPARAM(320, 240)},
       {"exposed", Window(SDL_WINDOWEVENT_EXPOSED), WM_PAINT, 0, 0},
@@ -172,6 +171,26 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
       EXPECT_EQ(Find(got, WM_KEYDOWN), nullptr);
     }
   }
+}
+
+TEST_F(WindowTest, FocusActivatesTheApplicationUnlessHeadless) {
+  const std::string headless = std::getenv("STACKVALE_HEADLESS") ? std::getenv("STACKVALE_HEADLESS") : "";
+  auto activations = [](const std::vector<MSG>& list, WPARAM flag) {
+    int n = 0;
+    for (const MSG& m : list) n += m.message == WM_ACTIVATEAPP && m.wParam == flag;
+    return n;
+  };
+  unsetenv("STACKVALE_HEADLESS");
+  Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_GE(activations(Drain(), 0), 1);
+  Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_GE(activations(Drain(), 1), 1);
+
+  setenv("STACKVALE_HEADLESS", "1", 1);
+  Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_EQ(Find(Drain(), WM_ACTIVATEAPP), nullptr);
+  if (headless.empty()) unsetenv("STACKVALE_HEADLESS");
+  else setenv("STACKVALE_HEADLESS", headless.c_str(), 1);
 }
 
 TEST_F(WindowTest, MouseButtonsCarryTheHeldButtonsAndDoubleClicksStayDowns) {
@@ -248,16 +267,18 @@ TEST_F(WindowTest, FullScreenScalesThePointerToTheModeSize) {
   EXPECT_EQ(window.left, 120);
 }
 
+int g_ticks = 0;
+
 void CountTick(HWND, UINT message, UINT_PTR id, DWORD) {
-  if (message == WM_TIMER && id == 7) g_received.push_back(MSG{nullptr, WM_TIMER, id, 0, 0, {}});
+  if (message == WM_TIMER && id == 7) ++g_ticks;
 }
 
 TEST_F(WindowTest, TimersArriveWhileTheLoopBlocksAndWaitForOtherMessages) {
   // Blocking: nothing else happens, so GetMessage must wake up for the timer.
   ASSERT_NE(SetTimer(wnd, 7, 20, CountTick), 0u);
-  g_received.clear();
+  g_ticks = 0;
   MSG msg{};
-  while (g_received.empty()) {
+  while (g_ticks == 0) {
     ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
     DispatchMessage(&msg);
   }
@@ -267,7 +288,9 @@ TEST_F(WindowTest, TimersArriveWhileTheLoopBlocksAndWaitForOtherMessages) {
   // A due timer comes after the messages that wait.
   ASSERT_NE(SetTimer(wnd, 8, 0, nullptr), 0u);
   PostMessage(wnd, WM_NULL, 11, 0);
-  ASSERT_TRUE(GetMessage(&msg, wnd, 0, 0));
+  do {
+    ASSERT_TRUE(GetMessage(&msg, wnd, 0, 0));
+  } while (msg.message != WM_NULL && msg.message != WM_TIMER);
   EXPECT_EQ(msg.message, WM_NULL);
   ASSERT_TRUE(GetMessage(&msg, wnd, WM_TIMER, WM_TIMER));
   EXPECT_EQ(msg.wParam, 8u);

@@ -1,21 +1,21 @@
 #pragma once
-// A window with a graphics device for rendered tests (under Xvfb, or SDL's
-// offscreen video driver), frames read back as ARGB pixels and saved as PNG
-// under the build's test-output folder.
+// Frames on the test device of gl_test_window.h for the framework's rendered
+// tests: clear and open a scene, close it and read the back buffer back,
+// save it as PNG under <test-output>/render; and pictures encoded as image
+// files in memory.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/qv_d3dx8.h"
+#include "support/gl_test_window.h"
 
-struct SDL_Window;
+using gltest::Blue;
+using gltest::Green;
+using gltest::Red;
 
 class RenderTestDevice {
 public:
     RenderTestDevice(int width, int height);
-    ~RenderTestDevice();
-    RenderTestDevice(const RenderTestDevice&) = delete;
-    RenderTestDevice& operator=(const RenderTestDevice&) = delete;
 
     // Empty when the device is ready, else why not.
     const std::string& Error() const { return error_; }
@@ -33,18 +33,14 @@ public:
     static std::string EncodePng(int width, int height, int channels, const std::vector<uint8_t>& pixels);
     static std::string EncodeJpeg(int width, int height, const std::vector<uint8_t>& rgb);
 
-    SDL_Window* Window = nullptr;
-    IDirect3D8* D3D = nullptr;
-    IDirect3DDevice8* Device = nullptr;
-    int Width;
-    int Height;
+    const int Width;
+    const int Height;
 
 private:
+    gltest::TTestDevice test_;
     std::string error_;
     std::vector<uint32_t> pixels_;
-};
 
-// Channel helpers for ARGB pixels.
-inline int Red(uint32_t argb) { return (argb >> 16) & 0xFF; }
-inline int Green(uint32_t argb) { return (argb >> 8) & 0xFF; }
-inline int Blue(uint32_t argb) { return argb & 0xFF; }
+public:
+    IDirect3DDevice8* const Device;
+};

@@ -46,7 +46,11 @@ void PaintSky(Canvas& c, const Palette& p, float horizon) {
         Colour sky = Mix(p.zenith, p.horizon, t);
         const float clouds = Fbm(u * 3.0f, v * 9.0f, 11.0f, 5);
         const float band = SmoothStep(0.15f, 0.6f, clouds) * 0.18f * (1 - t * 0.5f);
-        return Mix(sky, p.glow, band);
+        sky = Mix(sky, p.glow, band);
+        // Stars in a dark sky, fading toward the horizon.
+        const float dark = 1 - SmoothStep(0.2f, 0.6f, p.zenith.r + p.zenith.g + p.zenith.b);
+        const float star = SmoothStep(0.78f, 0.9f, Fbm(u * 260, v * 200, 21, 1));
+        return Lift(sky, dark * star * (1 - t) * 0.8f);
     });
     c.Glow(p.sunX * c.Width(), p.sunY * c.Height(), c.Width() * 0.45f, p.glow, 0.35f);
     c.Glow(p.sunX * c.Width(), p.sunY * c.Height(), c.Width() * 0.05f, Rgb(0xFFFFFF), 0.9f);
@@ -68,7 +72,7 @@ void PaintRidge(Canvas& c, float base, float height, float roughness, float seed
             const float v = (y + 0.5f) / c.Height();
             const float cover = Clamp01((v - top) * c.Height());
             const float depth = Clamp01((v - top) / 0.3f);
-            const float streak = 0.02f * Fbm(u * 40, v * 20, seed + 3, 3);
+            const float streak = 0.03f * Fbm(u * 24, v * 18, seed + 3, 4);
             Colour col = Mix(haze, colour, 0.45f + 0.55f * depth);
             const float light = sunlit * (1 - depth) + streak;
             col.r += light; col.g += light; col.b += light;
