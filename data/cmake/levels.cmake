@@ -3,6 +3,7 @@
 # every set, where the records are written. The languages the level texts are
 # written in are those of data/files/LANGS.TXT.
 set(level_languages ${CMAKE_CURRENT_SOURCE_DIR}/files/LANGS.TXT)
+set(level_shapes ${CMAKE_CURRENT_SOURCE_DIR}/stones/SHAPES.txt)
 
 file(GLOB level_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/levels/*/*.level)
 list(SORT level_sources)
@@ -18,9 +19,9 @@ endforeach()
 list(REMOVE_DUPLICATES level_sets)
 
 add_custom_command(OUTPUT ${level_outputs}
-  COMMAND leveltool build --langs ${level_languages} --data ${STACKVALE_DATAS_DIR}
+  COMMAND leveltool build --langs ${level_languages} --shapes ${level_shapes} --data ${STACKVALE_DATAS_DIR}
           ${level_sources}
-  DEPENDS leveltool ${level_sources} ${level_languages}
+  DEPENDS leveltool ${level_sources} ${level_languages} ${level_shapes}
   COMMENT "Building the level files"
   VERBATIM)
 add_custom_target(data_levels DEPENDS ${level_outputs})

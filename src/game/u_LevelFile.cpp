@@ -11,6 +11,7 @@
 namespace {
 
 constexpr size_t MaxText = 255;
+constexpr int KindCountLine = 17;
 
 // Reads the lines in ascending order, as the game does, and names the file,
 // the line (from 1) and the field in every error.
@@ -126,10 +127,9 @@ void ReadFloats(TLevelReader& r, float* out, int count, const char* field)
 
 void ReadKinds(TLevelReader& r, TLevelFile& f)
 {
-    r.Seek(17);
     f.KindCount = WholeOf<uint8_t>(r, "KindCount");
     if (f.KindCount < 1 || f.KindCount > MaxKinds)
-        r.Fail(17, "KindCount", 0, std::to_string(f.KindCount) + " is outside 1..15");
+        r.Fail(KindCountLine, "KindCount", 0, std::to_string(f.KindCount) + " is outside 1..15");
     const int n = f.KindCount;
     for (int k = 1; k <= n; ++k)
         f.ShapeNumber[k] = WholeOf<uint8_t>(r, "ShapeNumber", k);
@@ -284,37 +284,18 @@ void ReadHud(TLevelReader& r, TLevelFile& f)
     r.Skip();
 }
 
-// "n;n;n;n;b;": a field ends at each ";"; text after the last one is ignored.
-TDecorationLine ParseDecoration(TLevelReader& r, int64_t at, int d, const std::string& line)
-{
-    TDecorationLine out;
-    int32_t* numbers[4] = {&out.SpeedBase, &out.SpeedRange, &out.PauseBase, &out.PauseRange};
-    size_t start = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != ';')
-            continue;
-        const std::string field = line.substr(start, i - start);
-        start = i + 1;
-        const int n = ++out.FieldCount;
-        try {
-            if (n <= 4)
-                *numbers[n - 1] = rtl::StrToInt(field);
-            else if (n == 5)
-                out.CastsShadow = rtl::StrToBool(field);
-        } catch (const rtl::EConvertError&) {
-            r.Fail(at, "Decorations", d, "field " + std::to_string(n) + " \"" + field + "\" does not convert");
-        }
-    }
-    return out;
-}
-
 void ReadDecorations(TLevelReader& r, TLevelFile& f)
 {
     const int64_t at = r.Position();
     f.DecorationLines = static_cast<int32_t>(r.Whole("DecorationLines", 0, 0, INT32_MAX));
     for (int d = 1; d <= std::min(f.DecorationLines, MaxDecorations); ++d) {
         const int64_t line = r.Position();
-        f.Decorations.push_back(ParseDecoration(r, line, d, r.Text("Decorations", d)));
+        const std::string text = r.Text("Decorations", d);
+        try {
+            f.Decorations.push_back(ParseDecorationLine(text));
+        } catch (const rtl::EConvertError& e) {
+            r.Fail(line, "Decorations", d, e.what());
+        }
     }
     r.Seek(at + f.DecorationLines + 1);
     r.Skip();
@@ -376,6 +357,43 @@ void ReadCamera(TLevelReader& r, TLevelFile& f, bool solved)
 
 } // namespace
 
+TDecorationLine ParseDecorationLine(const std::string& line)
+{
+    TDecorationLine out;
+    int32_t* numbers[4] = {&out.SpeedBase, &out.SpeedRange, &out.PauseBase, &out.PauseRange};
+    size_t start = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ';')
+            continue;
+        const std::string field = line.substr(start, i - start);
+        start = i + 1;
+        const int n = ++out.FieldCount;
+        try {
+            if (n <= 4)
+                *numbers[n - 1] = rtl::StrToInt(field);
+            else if (n == 5)
+                out.CastsShadow = rtl::StrToBool(field);
+        } catch (const rtl::EConvertError&) {
+            throw rtl::EConvertError("field " + std::to_string(n) + " \"" + field + "\" does not convert");
+        }
+    }
+    return out;
+}
+
+std::string DecorationLineText(const TDecorationLine& d)
+{
+    const int32_t numbers[4] = {d.SpeedBase, d.SpeedRange, d.PauseBase, d.PauseRange};
+    std::string s;
+    for (int n = 1; n <= d.FieldCount; ++n) {
+        if (n <= 4)
+            s += std::to_string(numbers[n - 1]);
+        else
+            s += n == 5 && d.CastsShadow ? "1" : "0";
+        s += ';';
+    }
+    return s;
+}
+
 std::string LevelFileName(const std::string& setName, int level)
 {
     return "LEVELS\\" + setName + "\\" + std::to_string(level) + ".LVL";
@@ -429,20 +447,6 @@ public:
 private:
     std::vector<std::string> lines_;
 };
-
-std::string DecorationText(const TDecorationLine& d)
-{
-    const int32_t numbers[4] = {d.SpeedBase, d.SpeedRange, d.PauseBase, d.PauseRange};
-    std::string s;
-    for (int n = 1; n <= d.FieldCount; ++n) {
-        if (n <= 4)
-            s += std::to_string(numbers[n - 1]);
-        else if (n == 5)
-            s += d.CastsShadow ? "1" : "0";
-        s += ';';
-    }
-    return s;
-}
 
 uint8_t SymmetryOfShape(const TLevelFile& f, int shape)
 {
@@ -579,7 +583,7 @@ void WriteMessages(TLevelWriter& w, const TLevelFile& f)
     w.Label("decorations");
     w.Whole(f.DecorationLines);
     for (int d = 1; d <= f.DecorationLines; ++d)
-        w.Text(d <= static_cast<int>(f.Decorations.size()) ? DecorationText(f.Decorations[d - 1]) : "");
+        w.Text(d <= static_cast<int>(f.Decorations.size()) ? DecorationLineText(f.Decorations[d - 1]) : "");
     w.Label("record and target tower");
 }
 

@@ -141,6 +141,13 @@ struct TLevelFile {
     bool operator==(const TLevelFile&) const = default;
 };
 
+// A decoration line as the game scans it: at each ";" the next field, fields
+// 1 to 4 whole numbers, field 5 a truth value, later fields dropped, text
+// after the last ";" ignored. Throws rtl::EConvertError naming the field.
+TDecorationLine ParseDecorationLine(const std::string& line);
+// The line that parses back to `decoration`.
+std::string DecorationLineText(const TDecorationLine& decoration);
+
 // The file name of level `level` of a set, as the program opens it.
 std::string LevelFileName(const std::string& setName, int level);
 

@@ -137,7 +137,9 @@ TEST_F(LoadLevel, DerivesTheGamesValues)
     f.SkyBox = "";
     f.BackPicture = "";
     f.DistortionSources = {false, false, false, false};
+    Language = 3;  // lines 1 to 3 hold three titles; a fourth language has none
     ASSERT_TRUE(Load(f, 3));
+    EXPECT_EQ(LevelData.LevelTitle, "");
     EXPECT_TRUE(SkyBoxOn);
     EXPECT_FALSE(BackPictureOn);
     EXPECT_FALSE(DistortionOn);

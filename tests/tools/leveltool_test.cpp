@@ -27,7 +27,7 @@ std::string ShippedBytes(const std::string& path)
 
 TEST(LevelTool, TheShippedSetPassesItsCheck)
 {
-    std::vector<std::string> args = {"check", "--data", STACKVALE_DATAS_DIR};
+    std::vector<std::string> args = {"check", "--shapes", STACKVALE_STONE_SHAPES_FILE, "--data", STACKVALE_DATAS_DIR};
     args.insert(args.end(), std::begin(ShippedLevels), std::end(ShippedLevels));
     const ToolResult r = LevelTool(args);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -83,6 +83,12 @@ TEST(LevelTool, CheckReportsWhatTheGameWouldMeet)
     EXPECT_NE(r.out.find("the intro block has 1 lines"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("StoneStyle \"X\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("levels 2 to 3 are missing"), std::string::npos) << r.out;
+
+    folder.Put("SHAPES.txt", "shape 1 cube\n#\n");
+    const ToolResult shapes =
+        LevelTool({"check", "--shapes", folder.Path() + "/SHAPES.txt", "--data", folder.Path(), "LEVELS/T/1.LVL"});
+    EXPECT_EQ(shapes.status, 1);
+    EXPECT_NE(shapes.out.find("kind 2 has shape 2, which no stone describes"), std::string::npos) << shapes.out;
 
     const ToolResult dump = LevelTool({"dump", "--data", folder.Path(), "LEVELS/T/9.LVL"});
     EXPECT_EQ(dump.status, 1);

@@ -95,6 +95,16 @@ std::vector<std::string> CheckLevel(const TLevelFile& f, int number, size_t lang
     return out;
 }
 
+std::vector<std::string> CheckShapes(const TLevelFile& f, const std::vector<int>& described)
+{
+    std::vector<std::string> out;
+    for (int k = 1; k <= f.KindCount; ++k)
+        if (std::find(described.begin(), described.end(), f.ShapeNumber[k]) == described.end())
+            out.push_back("kind " + std::to_string(k) + " has shape " + std::to_string(f.ShapeNumber[k]) +
+                          ", which no stone describes");
+    return out;
+}
+
 std::vector<std::string> CheckNumbering(std::vector<int> numbers)
 {
     std::vector<std::string> out;

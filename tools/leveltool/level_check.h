@@ -10,6 +10,10 @@
 // The problems of level `number` for a set with `languages` languages.
 std::vector<std::string> CheckLevel(const TLevelFile& level, int number, size_t languages);
 
+// Every kind's shape must be one of the described stones (its meshes and
+// collision file have no fallback).
+std::vector<std::string> CheckShapes(const TLevelFile& level, const std::vector<int>& described);
+
 // The level numbers of one set must run from the lowest to the highest
 // without a gap, within -5..200.
 std::vector<std::string> CheckNumbering(std::vector<int> numbers);

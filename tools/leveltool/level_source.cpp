@@ -463,32 +463,17 @@ void ReadSequence(const TSourceMap& map, TLevelFile& f)
         f.Sequence.push_back(static_cast<int8_t>(WholeValue(*e, item, INT8_MIN, INT8_MAX)));
 }
 
-TDecorationLine DecorationOf(const TEntry& e, const std::string& text)
-{
-    TDecorationLine d;
-    int32_t* numbers[4] = {&d.SpeedBase, &d.SpeedRange, &d.PauseBase, &d.PauseRange};
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != ';')
-            continue;
-        const std::string item = Trim(text.substr(start, i - start));
-        start = i + 1;
-        const int n = ++d.FieldCount;
-        if (n <= 4)
-            *numbers[n - 1] = static_cast<int32_t>(WholeValue(e, item, INT32_MIN, INT32_MAX));
-        else if (n == 5)
-            d.CastsShadow = WholeValue(e, item, INT32_MIN, INT32_MAX) != 0;
-    }
-    return d;
-}
-
 void ReadDecorations(const TSourceMap& map, TLevelFile& f)
 {
     const TEntry* e = Find(map, "", "Decoration");
     if (e) {
         for (const std::string& line : e->values)
             if (f.Decorations.size() < MaxDecorations)
-                f.Decorations.push_back(DecorationOf(*e, line));
+                try {
+                    f.Decorations.push_back(ParseDecorationLine(line));
+                } catch (const rtl::EConvertError& error) {
+                    Fail(e->file, e->line, std::string("Decoration: ") + error.what());
+                }
     }
     const TEntry* lines = Find(map, "", "DecorationLines");
     f.DecorationLines = lines ? static_cast<int32_t>(WholeValue(*lines, lines->values[0], 0, INT32_MAX))
@@ -561,15 +546,6 @@ std::string Line(const std::string& key, const std::string& value)
     return key + " = " + text1252::ToUtf8(value) + "\n";
 }
 
-std::string DecorationText(const TDecorationLine& d)
-{
-    const int32_t numbers[4] = {d.SpeedBase, d.SpeedRange, d.PauseBase, d.PauseRange};
-    std::string s;
-    for (int n = 1; n <= d.FieldCount; ++n)
-        s += (n <= 4 ? std::to_string(numbers[n - 1]) : n == 5 ? (d.CastsShadow ? "1" : "0") : "0") + ";";
-    return s;
-}
-
 } // namespace
 
 TLevelFile DefaultLevel()
@@ -601,7 +577,7 @@ std::string WriteLevelSource(const TLevelFile& level, const std::vector<std::str
     out += Line("StoneSequence", sequence);
     out += Line("DecorationLines", std::to_string(f.DecorationLines));
     for (const TDecorationLine& d : f.Decorations)
-        out += Line("Decoration", DecorationText(d));
+        out += Line("Decoration", DecorationLineText(d));
     const size_t count = std::max<size_t>(languages.size(), 1);
     for (size_t l = count; l < TitleLanguages; ++l)
         if (!f.Titles[l].empty())

@@ -1,10 +1,11 @@
 // leveltool: builds the level files of the data set from their readable
 // sources, and checks and prints level files as the game reads them.
 //
-//   leveltool build --langs FILE [--data DIR] SOURCE...
+//   leveltool build --langs FILE [--shapes FILE] [--data DIR] SOURCE...
 //       SOURCE is <set>/<n>.level; writes LEVELS\<set>\<n>.LVL into the data
 //       folder, scrambled for that path, when every level passes the checks.
-//   leveltool check [--data DIR] FILE...
+//       --shapes names the stone description the levels' shapes must be in.
+//   leveltool check [--shapes FILE] [--data DIR] FILE...
 //   leveltool dump [--data DIR] FILE
 //       FILE is the level's path in the data folder (LEVELS\BASICS\1.LVL or
 //       LEVELS/BASICS/1.LVL); the data folder is the current one unless
@@ -24,6 +25,7 @@
 #include "level_source.h"
 #include "platform/rtl_files.h"
 #include "platform/rtl_strings.h"
+#include "stone_shapes.h"
 
 namespace {
 
@@ -33,14 +35,15 @@ struct TOptions {
     std::string command;
     std::string data = ".";
     std::string langs;
+    std::string shapes;
     std::vector<std::string> files;
 };
 
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: leveltool build --langs FILE [--data DIR] SOURCE...\n"
-                 "       leveltool check [--data DIR] FILE...\n"
+                 "usage: leveltool build --langs FILE [--shapes FILE] [--data DIR] SOURCE...\n"
+                 "       leveltool check [--shapes FILE] [--data DIR] FILE...\n"
                  "       leveltool dump [--data DIR] FILE\n");
     return 2;
 }
@@ -52,8 +55,12 @@ bool ParseOptions(int argc, char** argv, TOptions& o)
     o.command = argv[1];
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--data" || a == "--langs") && i + 1 < argc)
-            (a == "--data" ? o.data : o.langs) = argv[++i];
+        if (a == "--data" && i + 1 < argc)
+            o.data = argv[++i];
+        else if (a == "--langs" && i + 1 < argc)
+            o.langs = argv[++i];
+        else if (a == "--shapes" && i + 1 < argc)
+            o.shapes = argv[++i];
         else
             o.files.push_back(a);
     }
@@ -111,6 +118,27 @@ std::vector<std::string> DataLanguages(const TEncrypt& encrypt)
     return list.Items();
 }
 
+// The shape numbers of the stone description, when one is named.
+std::vector<int> DescribedShapes(const TOptions& o)
+{
+    std::vector<int> numbers;
+    if (!o.shapes.empty())
+        for (const stoneshapes::StoneShape& shape : stoneshapes::LoadShapes(o.shapes))
+            numbers.push_back(shape.number);
+    return numbers;
+}
+
+// The problems of one level: what the game relies on, and its shapes.
+std::vector<std::string> Problems(const TOptions& o, const TLevelFile& level, int number, size_t languages,
+                                  const std::vector<int>& shapes)
+{
+    std::vector<std::string> problems = CheckLevel(level, number, languages);
+    if (!o.shapes.empty())
+        for (const std::string& p : CheckShapes(level, shapes))
+            problems.push_back(p);
+    return problems;
+}
+
 void Report(const std::string& file, const std::vector<std::string>& problems)
 {
     for (const std::string& p : problems)
@@ -120,6 +148,7 @@ void Report(const std::string& file, const std::vector<std::string>& problems)
 int Build(const TOptions& o, const TEncrypt& encrypt)
 {
     const std::vector<std::string> languages = Lines(ReadPlainFile(o.langs));
+    const std::vector<int> shapes = DescribedShapes(o);
     std::map<std::string, std::vector<int>> numbers;
     std::vector<std::pair<std::string, rtl::TStringList>> out;
     bool failed = false;
@@ -134,7 +163,8 @@ int Build(const TOptions& o, const TEncrypt& encrypt)
                 lines.Add(line);
             const std::string name = LevelFileName(set, number);
             lines.FileName = name;
-            const std::vector<std::string> problems = CheckLevel(ReadLevelFile(lines, false), number, languages.size());
+            const std::vector<std::string> problems =
+                Problems(o, ReadLevelFile(lines, false), number, languages.size(), shapes);
             Report(source, problems);
             failed = failed || !problems.empty();
             numbers[set].push_back(number);
@@ -183,6 +213,7 @@ int Check(const TOptions& o, const TEncrypt& encrypt)
 {
     rtl::SetDataFolder(o.data);
     const std::vector<std::string> languages = DataLanguages(encrypt);
+    const std::vector<int> shapes = DescribedShapes(o);
     std::map<std::string, std::vector<int>> numbers;
     bool failed = false;
     for (const std::string& file : o.files) {
@@ -192,7 +223,7 @@ int Check(const TOptions& o, const TEncrypt& encrypt)
         try {
             if (!SplitLevelPath(file, set, number))
                 throw std::runtime_error("a level file is named LEVELS\\<set>\\<number>.LVL");
-            problems = CheckLevel(ReadLevel(file, encrypt), number, languages.size());
+            problems = Problems(o, ReadLevel(file, encrypt), number, languages.size(), shapes);
             numbers[set].push_back(number);
         } catch (const std::exception& e) {
             problems.push_back(e.what());
@@ -231,11 +262,16 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, o))
         return Usage();
     const TEncrypt encrypt;
-    if (o.command == "build" && !o.langs.empty())
-        return Build(o, encrypt);
-    if (o.command == "check")
-        return Check(o, encrypt);
-    if (o.command == "dump" && o.files.size() == 1)
-        return Dump(o, encrypt);
+    try {
+        if (o.command == "build" && !o.langs.empty())
+            return Build(o, encrypt);
+        if (o.command == "check")
+            return Check(o, encrypt);
+        if (o.command == "dump" && o.files.size() == 1)
+            return Dump(o, encrypt);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     return Usage();
 }
