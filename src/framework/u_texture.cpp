@@ -1,5 +1,6 @@
 #include "framework/u_texture.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 

@@ -104,7 +104,7 @@ HRESULT IDirectInputDevice8::GetCapabilities(DIDEVCAPS* caps) {
     const bool mouse = kind_ == DIDeviceKind::Mouse;
     const bool attached = !mouse || !SDL_GetHintBoolean(kNoMouseHint, SDL_FALSE);
     caps->dwFlags = attached ? DIDC_ATTACHED : 0;
-    caps->dwDevType = mouse ? 0x12 : 0x13;
+    caps->dwDevType = mouse ? DI8DEVTYPE_MOUSE : DI8DEVTYPE_KEYBOARD;
     caps->dwAxes = mouse ? 3 : 0;
     caps->dwButtons = mouse ? 5 : 128;
     return DI_OK;

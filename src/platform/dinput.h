@@ -28,8 +28,10 @@ constexpr uint32_t DISCL_NONEXCLUSIVE = 0x02;
 constexpr uint32_t DISCL_FOREGROUND = 0x04;
 constexpr uint32_t DISCL_BACKGROUND = 0x08;
 
-// Device capability flags.
+// Device capability flags and device types.
 constexpr uint32_t DIDC_ATTACHED = 0x01;
+constexpr uint32_t DI8DEVTYPE_MOUSE = 0x12;
+constexpr uint32_t DI8DEVTYPE_KEYBOARD = 0x13;
 
 // Wheel movement of one notch.
 constexpr int32_t WHEEL_DELTA = 120;

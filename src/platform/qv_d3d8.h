@@ -511,19 +511,21 @@ private:
 };
 
 // A device resource: remembers its pool so that Reset can refuse while
-// default-pool objects are alive. The device must outlive its resources.
+// default-pool objects are alive. Holds a reference on its device, except
+// the device's own back buffer and depth buffer.
 class D3DResource : public D3DUnknown {
 public:
     D3DPOOL Pool() const { return pool_; }
     IDirect3DDevice8* Device() const { return device_; }
 
 protected:
-    D3DResource(IDirect3DDevice8* device, D3DPOOL pool);
+    D3DResource(IDirect3DDevice8* device, D3DPOOL pool, bool ownedByDevice = false);
     ~D3DResource() override;
 
 private:
     IDirect3DDevice8* device_;
     D3DPOOL pool_;
+    bool ownedByDevice_;
 };
 
 // A vertex buffer: its bytes live in memory and are handed to GL at draw time.
@@ -567,7 +569,7 @@ class IDirect3DSurface8 : public D3DResource {
 public:
     enum class Kind { BackBuffer, DepthStencil, TextureLevel };
     IDirect3DSurface8(IDirect3DDevice8* device, Kind kind, const D3DSURFACE_DESC& desc, IDirect3DTexture8* texture,
-                      uint32_t glObject);
+                      uint32_t glObject, bool ownedByDevice = false);
     ~IDirect3DSurface8() override;
     HRESULT GetDesc(D3DSURFACE_DESC* Desc) const;
     const D3DSURFACE_DESC& Desc() const { return desc_; }

@@ -133,15 +133,14 @@ HRESULT IDirect3DDevice8::BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp) {
     const auto sampleType = static_cast<D3DMULTISAMPLE_TYPE>(samples);
     s.BackBuffer = new IDirect3DSurface8(this, IDirect3DSurface8::Kind::BackBuffer,
                                          SurfaceDesc(colourFormat, D3DUSAGE_RENDERTARGET, w, h, sampleType),
-                                         nullptr, s.BackColour);
-    --s.DefaultPoolAlive;
+                                         nullptr, s.BackColour, true);
     if (pp.EnableAutoDepthStencil) {
         s.BackDepth = MakeRenderbuffer(GL_DEPTH24_STENCIL8, w, h, samples);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.BackDepth);
         s.AutoDepth = new IDirect3DSurface8(
             this, IDirect3DSurface8::Kind::DepthStencil,
-            SurfaceDesc(pp.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, w, h, sampleType), nullptr, s.BackDepth);
-        --s.DefaultPoolAlive;
+            SurfaceDesc(pp.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, w, h, sampleType), nullptr, s.BackDepth,
+            true);
     }
     if (samples) {
         s.ResolveColour = MakeRenderbuffer(GL_RGBA8, w, h, 0);
@@ -169,10 +168,8 @@ void IDirect3DDevice8::ReleaseBackBuffer() {
         if (*rb) glDeleteRenderbuffers(1, rb);
         *rb = 0;
     }
-    // The surfaces are not counted among the caller's default-pool objects.
     for (IDirect3DSurface8** surface : {&s.BackBuffer, &s.AutoDepth}) {
         if (!*surface) continue;
-        ++s.DefaultPoolAlive;
         IDirect3DSurface8* old = *surface;
         *surface = nullptr;
         old->Release();  // the depth surface deletes its renderbuffer
@@ -547,7 +544,6 @@ HRESULT IDirect3DDevice8::CreateTexture(uint32_t Width, uint32_t Height, uint32_
     while ((std::max(Width, Height) >> chain) > 0) ++chain;
     const uint32_t levels = (Levels == 0 || Levels > chain) ? chain : Levels;
     *Texture = new IDirect3DTexture8(this, Width, Height, levels, Usage, Format, Pool);
-    BindRenderTarget();
     return S_OK;
 }
 

@@ -36,7 +36,7 @@ struct D3DDeviceState {
     uint32_t ResolveColour = 0;
     IDirect3DSurface8* BackBuffer = nullptr;
     IDirect3DSurface8* AutoDepth = nullptr;
-    uint32_t DefaultPoolAlive = 0;  // default-pool resources, the two above excluded
+    uint32_t DefaultPoolAlive = 0;  // the caller's default-pool resources
 
     IDirect3DSurface8* RenderTarget = nullptr;
     IDirect3DSurface8* DepthStencil = nullptr;

@@ -13,11 +13,20 @@ uint32_t D3DUnknown::Release() {
     return left;
 }
 
-D3DResource::D3DResource(IDirect3DDevice8* device, D3DPOOL pool) : device_(device), pool_(pool) {
-    device_->ResourceCreated(*this);
+D3DResource::D3DResource(IDirect3DDevice8* device, D3DPOOL pool, bool ownedByDevice)
+    : device_(device), pool_(pool), ownedByDevice_(ownedByDevice) {
+    if (!ownedByDevice_) {
+        device_->AddRef();
+        device_->ResourceCreated(*this);
+    }
 }
 
-D3DResource::~D3DResource() { device_->ResourceDestroyed(*this); }
+D3DResource::~D3DResource() {
+    if (!ownedByDevice_) {
+        device_->ResourceDestroyed(*this);
+        device_->Release();
+    }
+}
 
 namespace {
 
@@ -66,8 +75,8 @@ HRESULT IDirect3DIndexBuffer8::Lock(uint32_t OffsetToLock, uint32_t SizeToLock, 
 HRESULT IDirect3DIndexBuffer8::Unlock() { return UnlockRange(locked_); }
 
 IDirect3DSurface8::IDirect3DSurface8(IDirect3DDevice8* device, Kind kind, const D3DSURFACE_DESC& desc,
-                                     IDirect3DTexture8* texture, uint32_t glObject)
-    : D3DResource(device, desc.Pool), kind_(kind), desc_(desc), texture_(texture), glObject_(glObject) {
+                                     IDirect3DTexture8* texture, uint32_t glObject, bool ownedByDevice)
+    : D3DResource(device, desc.Pool, ownedByDevice), kind_(kind), desc_(desc), texture_(texture), glObject_(glObject) {
     if (texture_) texture_->AddRef();
 }
 

@@ -109,5 +109,5 @@ HRESULT D3DXCreateTexture(IDirect3DDevice8* Device, uint32_t Width, uint32_t Hei
     if (!Device || !Texture) return D3DERR_INVALIDCALL;
     const uint32_t levels = MipLevels == D3DX_DEFAULT ? 0 : MipLevels;
     const D3DFORMAT format = Format == D3DFMT_UNKNOWN ? D3DFMT_A8R8G8B8 : Format;
-    return Device->CreateTexture(Width ? Width : 256, Height ? Height : 256, levels, Usage, format, Pool, Texture);
+    return Device->CreateTexture(Requested(Width, 256), Requested(Height, 256), levels, Usage, format, Pool, Texture);
 }

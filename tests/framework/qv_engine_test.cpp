@@ -113,6 +113,35 @@ TEST_F(EngineTest, InitializeOpensTheWindowAndDeviceAndCallsTheGameInOrder) {
   EXPECT_EQ(rg::Log, (Strings{"final cleanup"}));
 }
 
+TEST_F(EngineTest, InitializeInFullScreenTakesTheModeAsked) {
+  engine->FullScreen = 1;
+  engine->Width = 800;
+  engine->Height = 600;
+  engine->BitsPerPixel = 32;
+  ASSERT_TRUE(engine->CanUseDisplayMode());
+  ASSERT_EQ(engine->Initialize(), S_OK);
+  EXPECT_EQ(engine->Windowed, 0);
+  const TD3DAdapterInfo& adapter = engine->GraphicSystem.Adapters[engine->GraphicSystem.CurrentAdapter];
+  const TD3DDeviceInfo& device = adapter.Devices[adapter.CurrentDevice];
+  EXPECT_EQ(device.Windowed, 0);
+  EXPECT_EQ(device.Modes[device.CurrentMode].Width, 800u);
+  EXPECT_EQ(device.Modes[device.CurrentMode].Format, D3DFMT_X8R8G8B8);
+  const D3DPRESENT_PARAMETERS& pp = engine->PresentParams;
+  EXPECT_EQ(pp.Windowed, 0u);
+  EXPECT_EQ(pp.BackBufferWidth, 800u);
+  EXPECT_EQ(pp.BackBufferHeight, 600u);
+  EXPECT_EQ(pp.BackBufferFormat, D3DFMT_X8R8G8B8);
+  EXPECT_EQ(pp.FullScreen_PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+  EXPECT_EQ(GetWindowLong(engine->Wnd, GWL_STYLE), static_cast<LONG>(0x90080000u));
+  RECT client{};
+  GetClientRect(engine->Wnd, &client);
+  EXPECT_EQ(client.right, 800);
+  EXPECT_EQ(client.bottom, 600);
+  rg::Log.clear();
+  ASSERT_EQ(engine->PresentFrame(), S_OK);
+  EXPECT_EQ(rg::Log, (Strings{"render"}));
+}
+
 TEST_F(EngineTest, ARequestNoDeviceServesFailsBeforeAnyWindow) {
   engine->FullScreen = 1;
   engine->Width = 700;
@@ -190,7 +219,10 @@ TEST_F(EngineTest, RefusedCloseKeepsEverythingAndAllowedCloseEndsTheLoop) {
 
 void TimerTick(HWND wnd, UINT, UINT_PTR, DWORD) {
   rg::Log.push_back("timer");
-  if (rg::Entries("timer").size() == 3) PostMessage(wnd, WM_ACTIVATEAPP, 1, 0);
+  if (rg::Entries("timer").size() == 3) {
+    KillTimer(wnd, 1);
+    PostMessage(wnd, WM_ACTIVATEAPP, 1, 0);
+  }
 }
 
 TEST_F(EngineTest, LoopDrawsWhileActiveAndWaitsWithTimersWhileInactive) {
@@ -201,10 +233,7 @@ TEST_F(EngineTest, LoopDrawsWhileActiveAndWaitsWithTimersWhileInactive) {
       PostMessage(engine->Wnd, WM_ACTIVATEAPP, 0, 0);
       SetTimer(engine->Wnd, 1, 10, TimerTick);
     }
-    if (frame == 4) {
-      KillTimer(engine->Wnd, 1);
-      engine->RequestQuit();
-    }
+    if (frame == 4) engine->RequestQuit();
   };
   engine->Run();
   Strings frames;

@@ -220,6 +220,24 @@ TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
     EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X1R5G5B5, D3DFMT_X1R5G5B5, 0), D3DERR_NOTAVAILABLE);
 }
 
+TEST(Direct3D, ResourcesKeepTheirDeviceAlive) {
+    gltest::TGLTestWindow window(16, 16);
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(window.Window(), 16, 16);
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Window(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+              S_OK);
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), S_OK);
+    EXPECT_EQ(device->Release(), 1u);  // the texture's reference
+    D3DSURFACE_DESC desc;
+    EXPECT_EQ(texture->GetLevelDesc(3, &desc), S_OK);
+    EXPECT_EQ(desc.Width, 1u);
+    texture->Release();  // the device goes with it
+    d3d->Release();
+}
+
 TEST(Direct3D, CreateDeviceNeedsAnOpenGLWindow) {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);

@@ -298,6 +298,37 @@ TEST_F(SceneTest, LightsMaterialAndFog) {
              d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(TColourVertex));
          },
          {{32, 20, 0xFFFFFF}, {32, 44, 0}}},
+        {"depth_runs_from_the_near_to_the_far_plane",
+         [](IDirect3DDevice8* d) {
+             SetCamera(d);  // near 1, far 100
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             auto band = [d](float x1, float x2, float z, D3DCOLOR c) {
+                 const TColourVertex q[4] = {{x1 * z, z, z, c, 0, 0}, {x2 * z, z, z, c, 0, 0},
+                                             {x1 * z, -z, z, c, 0, 0}, {x2 * z, -z, z, c, 0, 0}};
+                 d->SetVertexShader(kColourFVF);
+                 d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(TColourVertex));
+             };
+             band(-1.0f, -0.5f, 0.8f, 0xFFFF0000);   // before the near plane: clipped
+             band(-0.5f, 0.0f, 99.0f, 0xFF00FF00);   // just inside the far plane
+             band(0.0f, 0.5f, 101.0f, 0xFF0000FF);   // beyond it: clipped
+             band(0.5f, 1.0f, 50.0f, 0xFFFFFFFF);    // drawn, then hidden by a nearer band
+             band(0.5f, 1.0f, 10.0f, 0xFFFFFF00);
+             band(0.5f, 1.0f, 30.0f, 0xFF00FFFF);    // farther than what is there: fails LESSEQUAL
+         },
+         {{8, 32, 0}, {24, 32, 0x00FF00}, {40, 32, 0}, {56, 32, 0xFFFF00}}},
+        {"vertex_fog_mode_and_exponential_fog",
+         [](IDirect3DDevice8* d) {
+             SetCamera(d);
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             d->SetRenderState(D3DRS_FOGENABLE, 1);
+             d->SetRenderState(D3DRS_FOGCOLOR, 0x00FFFFFF);
+             d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);  // table fog off
+             d->SetRenderState(D3DRS_FOGSTART, FloatBits(0.0f));
+             d->SetRenderState(D3DRS_FOGEND, FloatBits(80.0f));
+             DrawCube(d, 28.0f, 0xFF000000);  // 20 of 80: a quarter of the fog colour
+         },
+         {{32, 32, 0x404040, 3}}},
     });
 }
 
@@ -327,6 +358,16 @@ TEST_F(SceneTest, TextureStageCombiners) {
              DrawCombined(d, D3DTOP_SELECTARG1, 0x40000000);  // grey texture at a quarter over white
          },
          {{32, 32, 0xDFDFDF, 3}}},
+        {"a_disabled_stage_ends_the_chain",
+         [](IDirect3DDevice8* d) {
+             IDirect3DTexture8* black = MakeTexture(d, 1, 1, {0xFF000000});
+             d->SetTexture(1, black);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);  // never reached
+             DrawFullScreen(d, 0xFF3060C0);
+             black->Release();
+         },
+         {{32, 32, 0x3060C0}}},
         {"second_stage_modulates_the_first",
          [](IDirect3DDevice8* d) {
              IDirect3DTexture8* grey = MakeTexture(d, 1, 1, {0xFF808080});

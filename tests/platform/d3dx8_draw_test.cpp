@@ -46,6 +46,7 @@ Bytes Encode(const char* kind, int w, int h, int channels, const std::vector<uin
     if (k == "png") stbi_write_png_to_func(Append, &file, w, h, channels, pixels.data(), w * channels);
     if (k == "bmp") stbi_write_bmp_to_func(Append, &file, w, h, channels, pixels.data());
     if (k == "tga") stbi_write_tga_to_func(Append, &file, w, h, channels, pixels.data());
+    if (k == "jpg") stbi_write_jpg_to_func(Append, &file, w, h, channels, pixels.data(), 95);
     return file;
 }
 
@@ -117,6 +118,38 @@ TEST_F(D3DXDrawTest, TexturesFromImageFilesKeepSizeFormatAndTexels) {
         const std::vector<uint32_t> pixels = device_->ReadRenderTarget(nullptr, nullptr);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(At(pixels, i % 3, i / 3), texels[static_cast<size_t>(i)] & 0xFFFFFF) << i;
         device_->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
+TEST_F(D3DXDrawTest, LossyAndGreyImagesLoadToo) {
+    const struct {
+        const char* kind;
+        int channels;
+        uint32_t texel;
+        D3DFORMAT source;
+        D3DXIMAGE_FILEFORMAT fileFormat;
+    } cases[] = {
+        {"jpg", 3, 0xFF3080C0, D3DFMT_R8G8B8, D3DXIFF_JPG},
+        {"png", 1, 0xFF606060, D3DFMT_L8, D3DXIFF_PNG},
+        {"png", 2, 0xFF606060, D3DFMT_A8L8, D3DXIFF_PNG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " with " + std::to_string(c.channels) + " channels");
+        D3DXIMAGE_INFO info;
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(Load(Encode(c.kind, 8, 8, c.channels, std::vector<uint32_t>(64, c.texel)), 1, 0, &info, &texture),
+                  S_OK);
+        EXPECT_EQ(info.Format, c.source);
+        EXPECT_EQ(info.ImageFileFormat, c.fileFormat);
+        ID3DXSprite* sprite = nullptr;
+        D3DXCreateSprite(device_, &sprite);
+        sprite->Draw(texture, nullptr, nullptr, nullptr, 0, nullptr, 0xFFFFFFFF);  // outside Begin and End
+        const uint32_t got = At(device_->ReadRenderTarget(nullptr, nullptr), 4, 4);
+        EXPECT_NEAR(Red(got), Red(c.texel), 3);
+        EXPECT_NEAR(Green(got), Green(c.texel), 3);
+        EXPECT_NEAR(Blue(got), Blue(c.texel), 3);
+        sprite->Release();
         texture->Release();
     }
 }
