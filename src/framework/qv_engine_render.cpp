@@ -18,6 +18,11 @@ D3DLIGHT8 MakeLight(D3DLIGHTTYPE type, const D3DCOLORVALUE& diffuse, const D3DCO
     return light;
 }
 
+void SetAndEnable(IDirect3DDevice8* device, const D3DLIGHT8& light, int32_t index) {
+    device->SetLight(static_cast<uint32_t>(index), &light);
+    device->LightEnable(static_cast<uint32_t>(index), 1);
+}
+
 } // namespace
 
 void TQVEngine::FogOn() { Device->SetRenderState(D3DRS_FOGENABLE, 1); }
@@ -42,8 +47,7 @@ void TQVEngine::SetDirectionalLight(const D3DCOLORVALUE& diffuse, const D3DCOLOR
                                     int32_t index) {
     D3DLIGHT8 light = MakeLight(D3DLIGHT_DIRECTIONAL, diffuse, ambient, specular, range);
     light.Direction = direction;
-    Device->SetLight(static_cast<uint32_t>(index), &light);
-    Device->LightEnable(static_cast<uint32_t>(index), 1);
+    SetAndEnable(Device, light, index);
 }
 
 void TQVEngine::SetPointLight(const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE& ambient,
@@ -51,8 +55,7 @@ void TQVEngine::SetPointLight(const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE&
                               int32_t index) {
     D3DLIGHT8 light = MakeLight(D3DLIGHT_POINT, diffuse, ambient, specular, range);
     light.Position = position;
-    Device->SetLight(static_cast<uint32_t>(index), &light);
-    Device->LightEnable(static_cast<uint32_t>(index), 1);
+    SetAndEnable(Device, light, index);
 }
 
 void TQVEngine::SetLighting(bool enable) { Device->SetRenderState(D3DRS_LIGHTING, enable ? 1 : 0); }

@@ -250,8 +250,11 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* PresentationParameters) {
     ReleaseBackBuffer();
     HRESULT hr = Initialise(*PresentationParameters);
     if (FAILED(hr)) {
+        // As with Direct3D the device then waits for a reset that succeeds;
+        // the previous back buffer stays so that drawing meanwhile is harmless.
         ReleaseBackBuffer();
         Initialise(previous);
+        s.Loss = TDeviceLoss::NotReset;
         return hr;
     }
     s.InScene = false;

@@ -152,7 +152,11 @@ TEST_F(DeviceTest, ResetChangesSizeAndMultisampling) {
     EXPECT_EQ(rig_.D3D()->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 1, pp.MultiSampleType),
               D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
-    EXPECT_EQ(ClearAndRead(0xFF0000FF), 0x0000FFu);  // the old back buffer stays usable
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);  // until a reset succeeds
+    EXPECT_EQ(ClearAndRead(0xFF0000FF), 0x0000FFu);  // the old back buffer stays usable meanwhile
+    pp.MultiSampleType = D3DMULTISAMPLE_NONE;
+    EXPECT_EQ(device_->Reset(&pp), S_OK);
+    EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
 }
 
 TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus) {
