@@ -358,6 +358,18 @@ TEST_F(SceneTest, TextureStageCombiners) {
              DrawCombined(d, D3DTOP_SELECTARG1, 0x40000000);  // grey texture at a quarter over white
          },
          {{32, 32, 0xDFDFDF, 3}}},
+        {"no_texture_gives_the_diffuse_alpha_too",
+         [](IDirect3DDevice8* d) {
+             DrawFullScreen(d, 0xFF808080);
+             for (auto type : {D3DTSS_COLOROP, D3DTSS_ALPHAOP}) d->SetTextureStageState(0, type, D3DTOP_MODULATE);
+             d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+             d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+             d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+             DrawFullScreen(d, 0x64FFFFFF);  // the brightness quad: grey 128 plus 100
+         },
+         {{32, 32, 0xE4E4E4}}},
         {"a_disabled_stage_ends_the_chain",
          [](IDirect3DDevice8* d) {
              IDirect3DTexture8* black = MakeTexture(d, 1, 1, {0xFF000000});
