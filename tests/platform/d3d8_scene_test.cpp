@@ -213,6 +213,14 @@ TEST_F(SceneTest, ScreenVerticesAndClearing) {
              DrawScreenRect(d, 0, 0, 32, 64, 0xFF00FF00, 0.5f);  // passes only if depth went back to 1
          },
          {{10, 10, 0x00FF00}, {50, 10, 0x0000FF}}},
+        {"colour_write_mask_by_channel",
+         [](IDirect3DDevice8* d) {
+             d->SetRenderState(D3DRS_COLORWRITEENABLE, 1);  // red only
+             DrawScreenRect(d, 0, 0, 32, 64, 0xFFFFFFFF);
+             d->SetRenderState(D3DRS_COLORWRITEENABLE, 4 | 2);  // blue and green
+             DrawScreenRect(d, 32, 0, 64, 64, 0xFFFFFFFF);
+         },
+         {{10, 10, 0xFF0000}, {40, 10, 0x00FFFF}}},
         {"clear_of_rectangles",
          [](IDirect3DDevice8* d) {
              const D3DRECT r{8, 16, 24, 32};

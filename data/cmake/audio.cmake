@@ -1,0 +1,26 @@
+# Sounds and music: made by tools/soundgen, scrambled into SOUNDS\ and MUSIC\.
+set(audio_gen ${CMAKE_BINARY_DIR}/gen/audio)
+set(audio_effects X WIN)
+foreach(k RANGE 0 15)
+  list(APPEND audio_effects S${k})
+endforeach()
+set(audio_tunes MENU DEFAULT)
+
+set(audio_outputs)
+foreach(name IN LISTS audio_effects)
+  list(APPEND audio_outputs ${audio_gen}/${name}.WAV)
+endforeach()
+foreach(name IN LISTS audio_tunes)
+  list(APPEND audio_outputs ${audio_gen}/${name}.OGG)
+endforeach()
+add_custom_command(OUTPUT ${audio_outputs}
+  COMMAND soundgen ${audio_gen}
+  DEPENDS soundgen
+  COMMENT "Making the default sounds and music" VERBATIM)
+
+foreach(name IN LISTS audio_effects)
+  stackvale_data(NAME "SOUNDS\\${name}.K4V" SOURCE ${audio_gen}/${name}.WAV BASE DATA)
+endforeach()
+foreach(name IN LISTS audio_tunes)
+  stackvale_data(NAME "MUSIC\\${name}.OGG" SOURCE ${audio_gen}/${name}.OGG BASE DATA)
+endforeach()

@@ -1,0 +1,63 @@
+#include "platform/dsound_wave.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+
+namespace dsound {
+
+namespace {
+
+bool HasTag(const uint8_t* data, size_t size, size_t at, const char* tag)
+{
+    return size >= at + 4 && std::memcmp(data + at, tag, 4) == 0;
+}
+
+struct WavFree {
+    void operator()(uint8_t* p) const { SDL_FreeWAV(p); }
+};
+struct StreamFree {
+    void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+};
+
+} // namespace
+
+SoundKind SniffSound(const uint8_t* data, size_t size)
+{
+    if (HasTag(data, size, 0, "RIFF") && HasTag(data, size, 8, "WAVE"))
+        return SoundKind::Wave;
+    if (HasTag(data, size, 0, "MThd") || (HasTag(data, size, 0, "RIFF") && HasTag(data, size, 8, "DMSG")))
+        return SoundKind::Midi;
+    return SoundKind::Unknown;
+}
+
+HRESULT DecodeWave(const uint8_t* data, size_t size, Clip& clip, std::string& error)
+{
+    SDL_AudioSpec spec{};
+    uint8_t* raw = nullptr;
+    uint32_t rawBytes = 0;
+    if (size > 0x7FFFFFFF
+        || !SDL_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, &spec, &raw, &rawBytes)) {
+        error = std::string("bad wave data: ") + SDL_GetError();
+        return E_FAIL;
+    }
+    const std::unique_ptr<uint8_t, WavFree> pcm(raw);
+    const std::unique_ptr<SDL_AudioStream, StreamFree> stream(
+        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, MixChannels, MixRate));
+    if (!stream || SDL_AudioStreamPut(stream.get(), pcm.get(), static_cast<int>(rawBytes)) != 0
+        || SDL_AudioStreamFlush(stream.get()) != 0) {
+        error = std::string("wave format not convertible: ") + SDL_GetError();
+        return E_FAIL;
+    }
+    clip.samples.assign(static_cast<size_t>(SDL_AudioStreamAvailable(stream.get())) / sizeof(float), 0.0f);
+    const int bytes = static_cast<int>(clip.samples.size() * sizeof(float));
+    if (SDL_AudioStreamGet(stream.get(), clip.samples.data(), bytes) != bytes) {
+        error = "wave conversion failed";
+        return E_FAIL;
+    }
+    clip.samples.resize(clip.samples.size() - clip.samples.size() % MixChannels);
+    return S_OK;
+}
+
+} // namespace dsound
