@@ -27,8 +27,8 @@ struct LayerScene {
     explicit LayerScene(int count)
     {
         gravity.SetGravity(kGravity);
-        baseGroup.reset(world.CreateMaterial());
-        stoneGroup.reset(world.CreateMaterial());
+        baseGroup = world.CreateMaterial();
+        stoneGroup = world.CreateMaterial();
         stoneGroup->SetFriction(stoneGroup->GetGroupID(), 0.9f, 0.7f);
         baseGroup->SetFriction(stoneGroup->GetGroupID(), 0.9f, 0.7f);
         TPXMatrix below;

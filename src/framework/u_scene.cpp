@@ -101,6 +101,7 @@ HRESULT TBasisScene::CreateSceneWindow(HINSTANCE Instance) {
   wc.style = 0;
   wc.lpfnWndProc = SceneWindowProc;
   wc.hInstance = Instance;
+  wc.hIcon = LoadIcon(Instance, "QV_ICON");
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(intptr_t{1});
   wc.lpszMenuName = "";

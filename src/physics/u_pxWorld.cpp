@@ -47,7 +47,7 @@ int TPXWorld::CreateGroupID()
     return NewtonMaterialCreateGroupID(Handle);
 }
 
-TPXMaterial* TPXWorld::CreateMaterial()
+std::unique_ptr<TPXMaterial> TPXWorld::CreateMaterial()
 {
-    return new TPXMaterial(Handle, CreateGroupID());
+    return std::make_unique<TPXMaterial>(Handle, CreateGroupID());
 }

@@ -3,6 +3,8 @@
 #include "physics/u_pxMath.h"
 #include "platform/newton.h"
 
+#include <memory>
+
 class TPXMaterial;
 
 class TPXWorld {
@@ -20,8 +22,8 @@ public:
     void SetWorldSize(const TPXVector& minPoint, const TPXVector& maxPoint);
     void SetLeaveWorldEvent(NewtonBodyLeaveWorld proc);
     int CreateGroupID();
-    // A new material group of this world; the caller owns it.
-    TPXMaterial* CreateMaterial();
+    // A new material group of this world, owned by the caller.
+    std::unique_ptr<TPXMaterial> CreateMaterial();
     NewtonWorld* GetNewtonWorld() const { return Handle; }
 
     NewtonWorld* Handle = nullptr;

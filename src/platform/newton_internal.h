@@ -17,10 +17,10 @@
 // correction (which softness lowers further) keep it calm.
 namespace newton_tuning {
 constexpr int kSolverIterations = 80;
-constexpr float kContactErp = 0.05f;      // share of a penetration corrected per step, softness 0
+constexpr float kContactErp = 0.04f;      // share of a penetration corrected per step, softness 0
 constexpr float kHullMargin = 0.005f;     // convex shapes other than boxes
 constexpr float kLinearDamping = 0.0f;    // free fall stays exact
-constexpr float kAngularDamping = 0.05f;
+constexpr float kAngularDamping = 0.1f;    // calms the rocking of tall towers
 constexpr float kSleepLinear = 0.05f;     // below these a freezing body sleeps
 constexpr float kSleepAngular = 0.05f;
 constexpr float kTouchDistance = 0.01f;   // contact points reported to the process procedure

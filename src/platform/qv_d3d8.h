@@ -715,6 +715,10 @@ public:
                                    D3DFORMAT RenderTargetFormat, D3DFORMAT DepthStencilFormat) const;
     HRESULT CheckDeviceMultiSampleType(uint32_t Adapter, D3DDEVTYPE DeviceType, D3DFORMAT SurfaceFormat,
                                        uint32_t Windowed, D3DMULTISAMPLE_TYPE MultiSampleType) const;
+    // The window (hDeviceWindow, else FocusWindow) must have been made with
+    // SDL_WINDOW_OPENGL; the device makes its GL 2.1 context on it. A
+    // full-screen device (Windowed 0) turns the window into a desktop-sized
+    // one and shows the back buffer scaled; a windowed one gives it back.
     HRESULT CreateDevice(uint32_t Adapter, D3DDEVTYPE DeviceType, SDL_Window* FocusWindow, uint32_t BehaviorFlags,
                          D3DPRESENT_PARAMETERS* PresentationParameters, IDirect3DDevice8** ReturnedDevice);
 

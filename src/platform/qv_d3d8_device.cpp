@@ -158,8 +158,11 @@ HRESULT IDirect3DDevice8::BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp) {
 
 void IDirect3DDevice8::ReleaseBackBuffer() {
     D3DDeviceState& s = *s_;
-    ForgetFramebuffers(0, s.BackDepth);
+    // Every cached framebuffer is made again when used: some hold the old
+    // back buffer's colour or depth.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const TFramebufferEntry& entry : s.Framebuffers) glDeleteFramebuffers(1, &entry.Framebuffer);
+    s.Framebuffers.clear();
     for (GLuint* fbo : {&s.BackFramebuffer, &s.ResolveFramebuffer}) {
         if (*fbo) glDeleteFramebuffers(1, fbo);
         *fbo = 0;

@@ -112,7 +112,7 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace) {
                 StencilOpOf(rs[D3DRS_STENCILPASS]));
 
     const uint32_t mask = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask((mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0, (mask & 8) != 0);
+    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);  // red, green, blue, alpha
     Enable(GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
     Enable(GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
 

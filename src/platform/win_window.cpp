@@ -48,6 +48,7 @@ struct Desktop {
   int cursorCount = 0;
   HCURSOR cursor = nullptr;
   HCURSOR arrow = nullptr;
+  HICON icon = nullptr;
 };
 
 Desktop& TheDesktop() {
@@ -330,6 +331,7 @@ HWND CreateWindow(const char* className, const char* caption, DWORD style, int x
   info.windowed = RECT{x, y, x + width, y + height};
   d.windows[wnd] = info;
   if (d.cursor == nullptr) d.cursor = cls->second.hCursor;
+  if (cls->second.hIcon != nullptr) SDL_SetWindowIcon(wnd, static_cast<SDL_Surface*>(cls->second.hIcon));
   ApplyCursor();
 
   MINMAXINFO limits{};
@@ -585,6 +587,36 @@ HCURSOR LoadCursor(HINSTANCE /*instance*/, const char* name) {
   if (name != IDC_ARROW || !EnsureVideo()) return nullptr;
   if (d.arrow == nullptr) d.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   return d.arrow;
+}
+
+namespace {
+
+// Three stones stacked into a small tower on a clear background.
+SDL_Surface* MakeProgramIcon() {
+  constexpr int kSize = 32;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return nullptr;
+  SDL_FillRect(icon, nullptr, 0x00000000);
+  const struct {
+    SDL_Rect rect;
+    Uint32 colour;
+  } stones[] = {
+      {{4, 22, 24, 8}, 0xFF8A6B45}, {{8, 13, 16, 8}, 0xFFB08D5E}, {{12, 4, 8, 8}, 0xFFD9B77E}};
+  for (const auto& stone : stones) {
+    SDL_FillRect(icon, &stone.rect, 0xFF2E2418);  // outline
+    SDL_Rect inner{stone.rect.x + 1, stone.rect.y + 1, stone.rect.w - 2, stone.rect.h - 2};
+    SDL_FillRect(icon, &inner, stone.colour);
+  }
+  return icon;
+}
+
+} // namespace
+
+HICON LoadIcon(HINSTANCE /*instance*/, const char* name) {
+  Desktop& d = TheDesktop();
+  if (name == nullptr || std::string(name) != "QV_ICON") return nullptr;
+  if (d.icon == nullptr) d.icon = MakeProgramIcon();
+  return d.icon;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

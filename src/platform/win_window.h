@@ -230,6 +230,9 @@ SHORT GetKeyState(int virtualKey);
 
 // Cursor.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+// The program's icon "QV_ICON" (a small picture of stacked stones, built in);
+// a window of a class with an icon shows it.
+HICON LoadIcon(HINSTANCE instance, const char* name);
 HCURSOR SetCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);

@@ -21,8 +21,8 @@ namespace {
 struct Scene {
     Scene()
     {
-        floorGroup.reset(world.CreateMaterial());
-        bodyGroup.reset(world.CreateMaterial());
+        floorGroup = world.CreateMaterial();
+        bodyGroup = world.CreateMaterial();
     }
     int Other() const { return bodyGroup->GetGroupID(); }
     std::unique_ptr<TPXBody> FloorAt(const TPXMatrix& pose)

@@ -32,9 +32,9 @@ public:
     Level()
     {
         rtl::SetDataFolder(STACKVALE_DATAS_DIR);
-        ground.reset(world.CreateMaterial());
-        base.reset(world.CreateMaterial());
-        stone.reset(world.CreateMaterial());
+        ground = world.CreateMaterial();
+        base = world.CreateMaterial();
+        stone = world.CreateMaterial();
         world.SetWorldSize({-300, -50, -300}, {300, 300, 300});
         int s = stone->GetGroupID();
         stone->SetFriction(s, 0.9f, 0.7f);
@@ -69,14 +69,14 @@ public:
 
     // The largest distance any stone moved and the largest speed seen, over
     // the given time.
-    void Watch(float seconds, float& drift, float& speed)
+    void Watch(float seconds, float& drift, float& speed, float frame)
     {
         std::vector<TPXMatrix> start(stones.size());
         for (size_t i = 0; i < stones.size(); ++i)
             stones[i]->GetMatrix(start[i]);
         drift = speed = 0;
-        for (int frame = 0; frame < std::lround(seconds * 60); ++frame) {
-            world.Update(1.0f / 60.0f);
+        for (int i = 0; i < std::lround(seconds / frame); ++i) {
+            world.Update(frame);
             for (size_t i = 0; i < stones.size(); ++i) {
                 TPXMatrix m;
                 TPXVector v;
@@ -113,26 +113,29 @@ private:
 
 TEST(Stacking, TowerOfTenStonesStaysCalmForTwentySeconds)
 {
-    // Placed in contact, and dropped one by one from a little above the top.
-    for (bool dropped : {false, true}) {
-        Level level;
-        float top = 0;
-        for (int i = 0; i < 10; ++i) {
-            const StoneKind& kind = i % 2 ? kDomino : kCube;
-            float lift = dropped ? 0.3f : 0.0f;
-            level.Place(kind, At(i % 3 == 2 ? 0.2f : 0.0f, top + kind.height / 2 + lift, 0));
-            top += kind.height;
-            if (dropped)
-                Simulate(level.world, 1.5f);
+    // Placed in contact, or dropped one by one from a little above the top;
+    // at the usual frame time, a fast one, and one the world splits in two.
+    for (float frame : {1.0f / 60.0f, 0.015f, 0.01f, 1.0f / 45.0f}) {
+        for (bool dropped : {false, true}) {
+            Level level;
+            float top = 0, drift, speed;
+            for (int i = 0; i < 10; ++i) {
+                const StoneKind& kind = i % 2 ? kDomino : kCube;
+                float lift = dropped ? 0.3f : 0.0f;
+                level.Place(kind, At(i % 3 == 2 ? 0.2f : 0.0f, top + kind.height / 2 + lift, 0));
+                top += kind.height;
+                if (dropped)
+                    level.Watch(1.5f, drift, speed, frame);
+            }
+            level.Watch(2.0f, drift, speed, frame); // settling
+            level.Watch(20.0f, drift, speed, frame);
+            const char* how = dropped ? "dropped" : "placed";
+            EXPECT_LT(drift, 0.03f) << how << " frame " << frame;
+            EXPECT_LT(speed, 0.1f) << how << " frame " << frame; // the game's calm speed
+            TPXMatrix topStone;
+            level.stones.back()->GetMatrix(topStone);
+            EXPECT_NEAR(topStone.m[13], top - 0.5f, 0.05f) << "no stone sank or slid off";
         }
-        Simulate(level.world, 2.0f); // settling
-        float drift, speed;
-        level.Watch(20.0f, drift, speed);
-        EXPECT_LT(drift, 0.03f) << (dropped ? "dropped" : "placed");
-        EXPECT_LT(speed, 0.1f) << (dropped ? "dropped" : "placed"); // the game's calm speed
-        TPXMatrix topStone;
-        level.stones.back()->GetMatrix(topStone);
-        EXPECT_NEAR(topStone.m[13], top - 0.5f, 0.05f) << "no stone sank or slid off";
     }
 }
 

@@ -213,6 +213,14 @@ TEST_F(SceneTest, ScreenVerticesAndClearing) {
              DrawScreenRect(d, 0, 0, 32, 64, 0xFF00FF00, 0.5f);  // passes only if depth went back to 1
          },
          {{10, 10, 0x00FF00}, {50, 10, 0x0000FF}}},
+        {"colour_write_mask_by_channel",
+         [](IDirect3DDevice8* d) {
+             d->SetRenderState(D3DRS_COLORWRITEENABLE, 1);  // red only
+             DrawScreenRect(d, 0, 0, 32, 64, 0xFFFFFFFF);
+             d->SetRenderState(D3DRS_COLORWRITEENABLE, 4 | 2);  // blue and green
+             DrawScreenRect(d, 32, 0, 64, 64, 0xFFFFFFFF);
+         },
+         {{10, 10, 0xFF0000}, {40, 10, 0x00FFFF}}},
         {"clear_of_rectangles",
          [](IDirect3DDevice8* d) {
              const D3DRECT r{8, 16, 24, 32};
@@ -358,6 +366,18 @@ TEST_F(SceneTest, TextureStageCombiners) {
              DrawCombined(d, D3DTOP_SELECTARG1, 0x40000000);  // grey texture at a quarter over white
          },
          {{32, 32, 0xDFDFDF, 3}}},
+        {"no_texture_gives_the_diffuse_alpha_too",
+         [](IDirect3DDevice8* d) {
+             DrawFullScreen(d, 0xFF808080);
+             for (auto type : {D3DTSS_COLOROP, D3DTSS_ALPHAOP}) d->SetTextureStageState(0, type, D3DTOP_MODULATE);
+             d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+             d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+             d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+             DrawFullScreen(d, 0x64FFFFFF);  // the brightness quad: grey 128 plus 100
+         },
+         {{32, 32, 0xE4E4E4}}},
         {"a_disabled_stage_ends_the_chain",
          [](IDirect3DDevice8* d) {
              IDirect3DTexture8* black = MakeTexture(d, 1, 1, {0xFF000000});

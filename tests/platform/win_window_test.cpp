@@ -316,6 +316,21 @@ TEST_F(WindowTest, CloseThroughTheDefaultProcedureDestroysTheWindow) {
   EXPECT_EQ(Find(Drain(), WM_NULL), nullptr);
 }
 
+TEST(ProgramIcon, IsAPictureOfStackedStones) {
+  auto* icon = static_cast<SDL_Surface*>(LoadIcon(GetModuleHandle(nullptr), "QV_ICON"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(LoadIcon(nullptr, "QV_ICON"), icon);  // one icon for the program
+  EXPECT_EQ(LoadIcon(nullptr, "OTHER"), nullptr);
+  ASSERT_EQ(icon->w, 32);
+  auto pixel = [icon](int x, int y) {
+    return static_cast<const Uint32*>(icon->pixels)[y * icon->pitch / 4 + x];
+  };
+  EXPECT_EQ(pixel(0, 0) >> 24, 0u);       // clear around the tower
+  EXPECT_EQ(pixel(16, 26) >> 24, 0xFFu);  // the bottom stone
+  EXPECT_EQ(pixel(16, 8) >> 24, 0xFFu);   // the top stone
+  EXPECT_EQ(pixel(2, 8) >> 24, 0u);       // beside the top stone
+}
+
 TEST(MessageBox, WritesToStandardErrorWhenNobodyCanClick) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBox(nullptr, "some files are missing!   \r\nProgram terminates...", "Stackvale",
