@@ -261,10 +261,10 @@ void TMainGame::LoadRecords()
 void TMainGame::SaveRecord()
 {
     RecordProblems.clear();
+    NewRecord = false;
     const int level = LevelData.CurLevel;
     if (level < LowestLevelNumber || level > HighestLevelNumber)
         return;
-    NewRecord = false;
     RecordHeight[level] = TowerHeight;
     RecordStones[level] = static_cast<uint8_t>(std::clamp(PlacedCount, 0, MaxTowerStones));
     RecordName[level] = PlayerName.substr(0, MaxTextLength);
