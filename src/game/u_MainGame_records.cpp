@@ -41,17 +41,16 @@ bool LoadLines(const std::string& fileName, rtl::TStringList& lines)
     }
 }
 
-bool SaveLines(const std::string& fileName, const std::vector<std::string>& items)
+// Writes the file whole; a failure is reported and leaves the old file.
+void SaveLines(const std::string& fileName, const std::vector<std::string>& items)
 {
     rtl::TStringList lines;
     for (const std::string& item : items)
         lines.Add(item);
     try {
         Encrypt->SaveStrings(fileName, 0, lines, static_cast<int32_t>(TextFileKey), true);
-        return true;
     } catch (const std::exception& e) {
         Report(fileName + " was not written: " + e.what());
-        return false;
     }
 }
 

@@ -545,6 +545,26 @@ TEST_F(Records, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(Get("STACKVALE.CFG")[2], "NEW");
 }
 
+// A tower that could not be read back (a value that is no number, a stone
+// without its body) is not written over the old record.
+TEST_F(Records, UnstorableTowerKeepsTheOldRecord)
+{
+    const std::string name = "LEVELS\\T\\HISCORE\\1.REC";
+    Put(name, WriteRecordFile(SmallRecord()));
+    const std::string old = rtl::ReadWholeFile(name);
+    PlacedTower tower(Pose(0, 0, 0, 0), {{1, Pose(0, 0, 0.5f, 0)}, {2, Pose(0, 0, 1.5f, 0)}});
+    TowerHeight = std::nanf("");
+    game_.SaveRecord();
+    EXPECT_TRUE(Reported(name));
+    TowerHeight = 2;
+    TPXBody* second = StoneBodies[2];
+    StoneBodies[2] = nullptr;
+    game_.SaveRecord();
+    EXPECT_TRUE(Reported(name));
+    StoneBodies[2] = second;
+    EXPECT_EQ(rtl::ReadWholeFile(name), old);
+}
+
 // The silhouette level of the default set comes with its target.
 TEST_F(Records, ShippedSilhouetteLevelHasItsTarget)
 {
