@@ -92,13 +92,13 @@ TD3DDeviceInfo& CurrentDeviceRecord() {
     return adapter.Devices[adapter.CurrentDevice];
 }
 
+} // namespace
+
 void StopSoundsAndMusic() {
     if (!MusicEngine) return;
     MusicEngine->StopOgg(1);
     for (int slot = 1; slot <= SoundCount + 1; ++slot) MusicEngine->StopSound(slot);
 }
-
-} // namespace
 
 void TMenu::ReadStartupConfig(const std::vector<std::string>& Args) {
     FirstMenuMusic = true;

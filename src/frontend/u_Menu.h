@@ -21,3 +21,7 @@ public:
 };
 
 extern TMenu* Menu;
+
+// Stops the music (stream slot 1) and every sound slot the menus load (1 to
+// SoundCount + 1); nothing without a sound engine.
+void StopSoundsAndMusic();

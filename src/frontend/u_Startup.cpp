@@ -13,7 +13,6 @@
 #include "platform/win_system.h"
 #include "platform/win_window.h"
 
-TGameShutdown GameShutdown;
 
 namespace {
 
@@ -72,14 +71,13 @@ void InitProgram() {
 
 void ShutdownGame() {
     ResolutionList.Clear();
-    if (MusicEngine) {
-        MusicEngine->StopOgg(1);
-        for (int slot = 1; slot <= SoundCount + 1; ++slot) MusicEngine->StopSound(slot);
-    }
+    MessageLines.Clear();
+    Tutorial.Lines.Clear();
+    StopSoundsAndMusic();
     delete MusicEngine;
     MusicEngine = nullptr;
     Menu->StoreSettings();
-    // Like the front end's settings, the game's are only kept once they were read.
-    if (LoadCounter >= 100 && GameShutdown.SaveOnExit) GameShutdown.SaveOnExit();
-    if (GameShutdown.FreeGameObjects) GameShutdown.FreeGameObjects();
+    // Like the front end's settings, the game's are only kept once the
+    // loading screen has read them.
+    if (LoadCounter >= 100) MainGame->SaveOnExit();
 }

@@ -27,11 +27,3 @@ void InitProgram();
 // name, names beginning with "." left out.
 void BuildLevelSetList();
 void ShutdownGame();
-
-// The work of the game play that start-up and shutdown call; the game's own
-// units set these when they exist. An empty entry does nothing.
-struct TGameShutdown {
-    void (*SaveOnExit)() = nullptr;      // the game's settings file
-    void (*FreeGameObjects)() = nullptr; // models, shadows, bodies, world
-};
-extern TGameShutdown GameShutdown;

@@ -30,7 +30,9 @@ TEST(Startup, OpensTheStoredModeRunsAndQuitsInOrder) {
         ProgramFolder folder;
         ProgramFolder::PutMinimalData(folder);
         if (!c.settings.empty()) folder.PutText("FIRSTINT.CFG", c.settings, TextFileKey);
+        folder.PutText("STACKVALE.CFG", {"EASY", "3", "ANNA", "0", "0"}, TextFileKey);
         const std::string before = c.settings.empty() ? "" : folder.Datas().Get("FIRSTINT.CFG");
+        const std::string gameBefore = folder.Datas().Get("STACKVALE.CFG");
 
         ProgramRun run(folder, {});
         int x = -1, y = -1, width = 0, height = 0;
@@ -43,7 +45,8 @@ TEST(Startup, OpensTheStoredModeRunsAndQuitsInOrder) {
         const ProgramExit end = run.Wait();
         EXPECT_EQ(end.status, 0) << end.err;
         EXPECT_EQ(end.err, "");
-        // Quit before the loading screen read the settings: the file stays as it was.
+        // Quit before the loading screen read the settings: the files stay as they were.
+        EXPECT_EQ(folder.Datas().Get("STACKVALE.CFG"), gameBefore);
         if (c.settings.empty())
             EXPECT_FALSE(std::filesystem::exists(folder.Datas().Path() + "/FIRSTINT.CFG"));
         else
