@@ -286,7 +286,7 @@ TEST_F(ModelTest, ALitTexturedStoneIsDrawnWhereItStands)
     std::vector<uint8_t> pixels;
     for (int i = 0; i < 16; ++i)
         pixels.insert(pixels.end(), {220, 40, 30});
-    const std::string png = RenderTestDevice::EncodePng(4, 4, 3, pixels);
+    const std::string png = gltest::EncodeImage("png", 4, 4, 3, pixels);
     rtl::TMemoryStream image;
     image.Write(png.data(), png.size());
     image.SetPosition(0);

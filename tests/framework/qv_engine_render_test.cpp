@@ -146,7 +146,7 @@ TEST_F(EngineRenderTest, DirectionalAndPointLights) {
 TEST_F(EngineRenderTest, ScreenProjectionLaysTheTextureOverTheScreen) {
     // Quadrants: red top left, green top right, blue bottom left, white bottom right.
     const uint8_t px[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    const std::string image = RenderTestDevice::EncodePng(2, 2, 3, std::vector<uint8_t>(px, px + 12));
+    const std::string image = gltest::EncodeImage("png", 2, 2, 3, std::vector<uint8_t>(px, px + 12));
     IDirect3DTexture8* created = nullptr;
     ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device.Device, image.data(), uint32_t(image.size()), 0, 0, 1, 0,
                                                   D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,

@@ -53,7 +53,7 @@ protected:
             const Rgb c = (lower && i >= 8) ? *lower : colour;
             pixels.insert(pixels.end(), {c.r, c.g, c.b});
         }
-        std::string bytes = RenderTestDevice::EncodePng(4, 4, 3, pixels);
+        std::string bytes = gltest::EncodeImage("png", 4, 4, 3, pixels);
         const TEncrypt scrambler;
         scrambler.ScrambleBytes(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0,
                                 scrambler.KeyFromName(programPath, kKeyBase, false));

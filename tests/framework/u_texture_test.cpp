@@ -57,10 +57,10 @@ TEST_F(TextureTest, PicturesOfEachKindLoadWithTheirImageSizeAndFormat) {
         int32_t width, height;
         uint32_t format;
     } const cases[] = {
-        {"TEXTURES\\A.K4P", RenderTestDevice::EncodePng(3, 5, 4, Solid(3, 5, 4, {9, 8, 7, 128})), 3, 5,
+        {"TEXTURES\\A.K4P", gltest::EncodeImage("png", 3, 5, 4, Solid(3, 5, 4, {9, 8, 7, 128})), 3, 5,
          D3DFMT_A8R8G8B8},
-        {"TEXTURES\\B.K4G", RenderTestDevice::EncodePng(4, 2, 3, Solid(4, 2, 3, {1, 2, 3})), 4, 2, D3DFMT_R8G8B8},
-        {"GRAPHICS\\C.K4G", RenderTestDevice::EncodeJpeg(24, 8, Solid(24, 8, 3, {200, 100, 50})), 24, 8,
+        {"TEXTURES\\B.K4G", gltest::EncodeImage("png", 4, 2, 3, Solid(4, 2, 3, {1, 2, 3})), 4, 2, D3DFMT_R8G8B8},
+        {"GRAPHICS\\C.K4G", gltest::EncodeImage("jpg", 24, 8, 3, Solid(24, 8, 3, {200, 100, 50})), 24, 8,
          D3DFMT_R8G8B8},
     };
     for (const Case& c : cases) {
@@ -80,7 +80,7 @@ TEST_F(TextureTest, PicturesOfEachKindLoadWithTheirImageSizeAndFormat) {
 }
 
 TEST_F(TextureTest, TheKeyComesFromThePathAsWritten) {
-    const std::string image = RenderTestDevice::EncodePng(4, 4, 3, Solid(4, 4, 3, {0, 0, 0}));
+    const std::string image = gltest::EncodeImage("png", 4, 4, 3, Solid(4, 4, 3, {0, 0, 0}));
     folder.Put("TEXTURES/BLACK.K4G", Scrambled("TEXTURES\\BLACK.K4G", image));
     TQVTexture texture;
     EXPECT_EQ(Load("TEXTURES\\BLACK.K4G", texture), S_OK);
@@ -93,7 +93,7 @@ TEST_F(TextureTest, TheKeyComesFromThePathAsWritten) {
 }
 
 TEST_F(TextureTest, AFailedReloadReleasesTheOldTextureAndKeepsItsSize) {
-    folder.Put("A.K4P", Scrambled("A.K4P", RenderTestDevice::EncodePng(8, 4, 4, Solid(8, 4, 4, {1, 1, 1, 1}))));
+    folder.Put("A.K4P", Scrambled("A.K4P", gltest::EncodeImage("png", 8, 4, 4, Solid(8, 4, 4, {1, 1, 1, 1}))));
     folder.Put("BAD.K4P", Scrambled("BAD.K4P", "not a picture at all"));
     TQVTexture texture;
     ASSERT_EQ(Load("A.K4P", texture), S_OK);
@@ -111,7 +111,7 @@ TEST_F(TextureTest, AFailedReloadReleasesTheOldTextureAndKeepsItsSize) {
 
 TEST_F(TextureTest, ALoadedPictureDrawsAsASprite) {
     folder.Put("GRAPHICS/DOT.K4P",
-               Scrambled("GRAPHICS\\DOT.K4P", RenderTestDevice::EncodePng(6, 3, 4, Solid(6, 3, 4, {255, 200, 0, 255}))));
+               Scrambled("GRAPHICS\\DOT.K4P", gltest::EncodeImage("png", 6, 3, 4, Solid(6, 3, 4, {255, 200, 0, 255}))));
     TQVTexture texture;
     ASSERT_EQ(Load("GRAPHICS\\DOT.K4P", texture), S_OK);
     TQVSpriteEngine sprites;

@@ -1,8 +1,7 @@
 #pragma once
 // Frames on the test device of gl_test_window.h for the framework's rendered
 // tests: clear and open a scene, close it and read the back buffer back,
-// save it as PNG under <test-output>/render; and pictures encoded as image
-// files in memory.
+// save it as PNG under <test-output>/render.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,10 +27,6 @@ public:
     const std::vector<uint32_t>& Pixels() const { return pixels_; }
     // Writes the last frame read as <test-output>/render/<name>.png.
     void Save(const std::string& name) const;
-
-    // An image file in memory: PNG (RGB or RGBA by channels) or JPEG.
-    static std::string EncodePng(int width, int height, int channels, const std::vector<uint8_t>& pixels);
-    static std::string EncodeJpeg(int width, int height, const std::vector<uint8_t>& rgb);
 
     const int Width;
     const int Height;
