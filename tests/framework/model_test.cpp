@@ -42,11 +42,7 @@ protected:
     {
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        engine.PresentParams.BackBufferWidth = 96;
-        engine.PresentParams.BackBufferHeight = 96;
-        Engine = &engine;
+        device.Attach(engine);
     }
     void TearDown() override { Engine = nullptr; }
 

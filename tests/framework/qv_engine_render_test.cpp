@@ -23,12 +23,8 @@ class EngineRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!device.Error().empty()) GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        engine.PresentParams.BackBufferWidth = uint32_t(device.Width);
-        engine.PresentParams.BackBufferHeight = uint32_t(device.Height);
+        device.Attach(engine);
         engine.SetupDeviceState();
-        Engine = &engine;
         camera = std::make_unique<TCamera>(device.Device);
         camera->SetProjection(0.7853982f, 1.0f, 0.5f, 100.0f);
         camera->Apply();

@@ -68,11 +68,7 @@ protected:
     {
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        engine.PresentParams.BackBufferWidth = kSize;
-        engine.PresentParams.BackBufferHeight = kSize;
-        Engine = &engine;
+        device.Attach(engine);
     }
     void TearDown() override
     {

@@ -33,9 +33,7 @@ protected:
     {
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        Engine = &engine;
+        device.Attach(engine);
         sky.ResetRotation();
     }
     void TearDown() override

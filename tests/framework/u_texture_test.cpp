@@ -35,9 +35,7 @@ class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!device.Error().empty()) GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        Engine = &engine;
+        device.Attach(engine);
     }
     void TearDown() override { Engine = nullptr; }
 

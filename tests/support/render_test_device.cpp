@@ -1,9 +1,19 @@
 #include "support/render_test_device.h"
 
+#include "framework/qv_engine.h"
+
 RenderTestDevice::RenderTestDevice(int width, int height)
     : Width(width), Height(height), test_(static_cast<uint32_t>(width), static_cast<uint32_t>(height)),
       Device(test_.Device()) {
     if (!Device) error_ = "no test device (" + std::string(SDL_GetError()) + ")";
+}
+
+void RenderTestDevice::Attach(TQVEngine& engine) const {
+    Device->AddRef();
+    engine.Device = Device;
+    engine.PresentParams.BackBufferWidth = static_cast<uint32_t>(Width);
+    engine.PresentParams.BackBufferHeight = static_cast<uint32_t>(Height);
+    Engine = &engine;
 }
 
 void RenderTestDevice::BeginFrame(uint32_t clearColour) {

@@ -1,12 +1,14 @@
 #pragma once
 // Frames on the test device of gl_test_window.h for the framework's rendered
-// tests: clear and open a scene, close it and read the back buffer back,
-// save it as PNG under <test-output>/render.
+// tests: an engine drawing on it, clear and open a scene, close it and read
+// the back buffer back, save it as PNG under <test-output>/render.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "support/gl_test_window.h"
+
+class TQVEngine;
 
 using gltest::Blue;
 using gltest::Green;
@@ -18,6 +20,10 @@ public:
 
     // Empty when the device is ready, else why not.
     const std::string& Error() const { return error_; }
+
+    // Hands the device to engine (a reference of its own) with the back
+    // buffer's size, and makes engine the program's Engine.
+    void Attach(TQVEngine& engine) const;
 
     // Clears to colour and opens a scene.
     void BeginFrame(uint32_t clearColour);
