@@ -9,9 +9,6 @@ constexpr DWORD kFullScreenStyle = WS_POPUP | WS_SYSMENU | WS_VISIBLE;  // 0x900
 // The one scene; every message of the window class goes to it.
 TBasisScene* TheScene = nullptr;
 
-int32_t RectWidth(const RECT& r) { return r.right - r.left; }
-int32_t RectHeight(const RECT& r) { return r.bottom - r.top; }
-
 bool RefusedInFullScreen(WPARAM command) {
   switch (command & 0xFFF0) {
     case SC_MOVE:

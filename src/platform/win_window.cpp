@@ -73,8 +73,7 @@ WindowInfo* InfoOf(HWND wnd) {
 
 RECT ClientOf(const WindowInfo& info) {
   if (info.fullScreen) return RECT{0, 0, info.fullWidth, info.fullHeight};
-  return RECT{0, 0, info.windowed.right - info.windowed.left,
-              info.windowed.bottom - info.windowed.top};
+  return RECT{0, 0, RectWidth(info.windowed), RectHeight(info.windowed)};
 }
 
 void Post(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -410,7 +409,7 @@ LONG SetWindowLong(HWND wnd, int index, LONG value) {
     info->fullScreen = false;
     SDL_SetWindowFullscreen(wnd, 0);
     const RECT& r = info->windowed;
-    SDL_SetWindowSize(wnd, r.right - r.left, r.bottom - r.top);
+    SDL_SetWindowSize(wnd, RectWidth(r), RectHeight(r));
     SDL_SetWindowPosition(wnd, r.left, r.top);
   }
   if (info->style & WS_VISIBLE) SDL_ShowWindow(wnd);
@@ -433,8 +432,8 @@ BOOL SetWindowPos(HWND wnd, HWND /*insertAfter*/, int x, int y, int cx, int cy, 
       y = r.top;
     }
     if (flags & SWP_NOSIZE) {
-      cx = r.right - r.left;
-      cy = r.bottom - r.top;
+      cx = RectWidth(r);
+      cy = RectHeight(r);
     }
     r = RECT{x, y, x + cx, y + cy};
     SDL_SetWindowSize(wnd, std::max(cx, 1), std::max(cy, 1));
