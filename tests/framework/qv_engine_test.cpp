@@ -340,6 +340,28 @@ TEST_F(EngineTest, ALostDeviceSkipsFramesAndIsResetWhenItCanBe) {
   EXPECT_EQ(rg::Log, (Strings{"render"}));
 }
 
+TEST_F(EngineTest, TheCameraIsAppliedAgainAfterAReset) {
+  Open();
+  Camera->Position = D3DXVECTOR3(3, 4, -20);
+  Camera->LookAt = D3DXVECTOR3(0, 2, 0);
+  Camera->Apply();
+  Camera->SetProjection(1.0f, 1.5f, 5.0f, 400.0f);
+  const D3DXMATRIX view = Camera->View, projection = Camera->Projection;
+  engine->Device->SimulateDeviceLoss();
+  ASSERT_EQ(engine->PresentFrame(), S_OK);
+  engine->Device->RestoreLostDevice();
+  ASSERT_EQ(engine->PresentFrame(), S_OK);  // resets the device
+  ASSERT_EQ(engine->Device->TestCooperativeLevel(), S_OK);
+  D3DMATRIX onDevice;
+  engine->Device->GetTransform(D3DTS_VIEW, &onDevice);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(onDevice.m[r][c], view.m[r][c]) << r << c;
+  engine->Device->GetTransform(D3DTS_PROJECTION, &onDevice);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(onDevice.m[r][c], projection.m[r][c]) << r << c;
+  EXPECT_NE(engine->Sprites->Sprite, nullptr);
+}
+
 struct ModeStep {
   int32_t w, h, bpp;
   bool fullScreen;
