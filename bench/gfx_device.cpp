@@ -12,12 +12,8 @@
 
 namespace {
 
-struct TModelVertex {
-    float x, y, z, nx, ny, nz;
-    D3DCOLOR colour;
-    float u, v;
-};
-constexpr uint32_t kModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using gltest::kModelFVF;
+using gltest::TModelVertex;
 
 // A grid of triangles (a stone-sized mesh) in managed buffers.
 void MakeMesh(IDirect3DDevice8* d, uint32_t triangles, IDirect3DVertexBuffer8** vb, IDirect3DIndexBuffer8** ib) {

@@ -15,7 +15,9 @@ namespace {
 using gltest::Alpha;
 using gltest::Blue;
 using gltest::Green;
+using gltest::kScreenFVF;
 using gltest::Red;
+using gltest::TScreenVertex;
 
 constexpr uint32_t kSize = 64;
 
@@ -33,12 +35,6 @@ Bytes Encode(const char* kind, int w, int h, int channels, const std::vector<uin
     const std::string file = gltest::EncodeImage(kind, w, h, channels, pixels);
     return Bytes(file.begin(), file.end());
 }
-
-struct TScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
 
 class D3DXDrawTest : public ::testing::Test {
 protected:
@@ -97,7 +93,7 @@ TEST_F(D3DXDrawTest, TexturesFromImageFilesKeepSizeFormatAndTexels) {
                                        {3, 0, 0, 1, 0xFFFFFFFF, 1, 0},
                                        {0, 2, 0, 1, 0xFFFFFFFF, 0, 1},
                                        {3, 2, 0, 1, 0xFFFFFFFF, 1, 1}};
-        device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        device_->SetVertexShader(kScreenFVF);
         device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
         const std::vector<uint32_t> pixels = device_->ReadRenderTarget(nullptr, nullptr);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(At(pixels, i % 3, i / 3), texels[static_cast<size_t>(i)] & 0xFFFFFF) << i;

@@ -30,6 +30,22 @@ private:
     SDL_Window* window_ = nullptr;
 };
 
+// Vertex layouts the device tests draw with: pre-transformed screen
+// vertices and lit model vertices, both coloured and textured.
+struct TScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr uint32_t kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct TModelVertex {
+    float x, y, z, nx, ny, nz;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr uint32_t kModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
 // Windowed present parameters of a back buffer of that size with a
 // depth-stencil buffer (D24S8).
 D3DPRESENT_PARAMETERS WindowedParameters(SDL_Window* window, uint32_t width, uint32_t height);
