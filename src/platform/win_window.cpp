@@ -92,10 +92,13 @@ bool PaintQueued(HWND wnd) {
                      [wnd](const MSG& m) { return m.hwnd == wnd && m.message == WM_PAINT; });
 }
 
-bool Headless() {
-  const char* headless = std::getenv("STACKVALE_HEADLESS");
-  return headless != nullptr && headless[0] != '\0';
+// Whether an environment variable is set to something.
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
 }
+
+bool Headless() { return IsSet("STACKVALE_HEADLESS"); }
 
 WPARAM ModifierFlags() {
   const SDL_Keymod mod = SDL_GetModState();
@@ -289,12 +292,7 @@ std::string PlainLines(const std::string& text) {
   return out;
 }
 
-bool NobodyCanClick() {
-  if (Headless()) return true;
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0');
-}
+bool NobodyCanClick() { return Headless() || (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")); }
 
 void ApplyCursor() {
   Desktop& d = TheDesktop();
