@@ -1,16 +1,12 @@
 #include "framework/u_helperfunctions.h"
 
-#include <cstring>
+#include <bit>
 
 #include "framework/qv_engine.h"
 
 D3DCOLORVALUE MakeColorValue(float r, float g, float b, float a) { return {r, g, b, a}; }
 
-uint32_t FloatBits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
+uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 
 void MatrixTranslation(D3DXMATRIX& m, float x, float y, float z) { D3DXMatrixTranslation(&m, x, y, z); }
 void MatrixRotationY(D3DXMATRIX& m, float angle) { D3DXMatrixRotationY(&m, angle); }
