@@ -32,13 +32,6 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 // vectors, as Direct3D's do.
 void LoadMatrix(const D3DMATRIX& m) { glLoadMatrixf(&m.m[0][0]); }
 
-void ColourOf(D3DCOLOR c, float out[4]) {
-    out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
-    out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(c & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(c >> 24) / 255.0f;
-}
-
 GLenum CompareOf(uint32_t func) {
     static const GLenum table[] = {GL_ALWAYS, GL_NEVER,   GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
@@ -546,6 +539,13 @@ GLenum ModeOf(D3DPRIMITIVETYPE type) {
 }
 
 } // namespace
+
+void ColourOf(D3DCOLOR c, float out[4]) {
+    out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(c & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(c >> 24) / 255.0f;
+}
 
 uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitiveCount) {
     if (primitiveCount == 0) return 0;
