@@ -173,12 +173,9 @@ void ApplyTargetRules()
 
 D3DXMATRIX MatrixOf(const TPXBody& body)
 {
-    TPXMatrix pose;
+    D3DXMATRIX pose;
     body.GetMatrix(pose);
-    D3DXMATRIX m;
-    for (int e = 0; e < 16; ++e)
-        m.m[e / 4][e % 4] = pose.m[e];
-    return m;
+    return pose;
 }
 
 bool Finite(const D3DXMATRIX& m)

@@ -30,11 +30,9 @@ void TPXWorld::Update(float timeStep)
         NewtonUpdate(Handle, subStep);
 }
 
-void TPXWorld::SetWorldSize(const TPXVector& minPoint, const TPXVector& maxPoint)
+void TPXWorld::SetWorldSize(const D3DXVECTOR3& minPoint, const D3DXVECTOR3& maxPoint)
 {
-    float low[3] = {minPoint.x, minPoint.y, minPoint.z};
-    float high[3] = {maxPoint.x, maxPoint.y, maxPoint.z};
-    NewtonSetWorldSize(Handle, low, high);
+    NewtonSetWorldSize(Handle, &minPoint.x, &maxPoint.x);
 }
 
 void TPXWorld::SetLeaveWorldEvent(NewtonBodyLeaveWorld proc)

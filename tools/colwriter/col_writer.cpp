@@ -12,9 +12,7 @@ namespace colwriter {
 Offset Translation(float x, float y, float z)
 {
     Offset o;
-    o.m[12] = x;
-    o.m[13] = y;
-    o.m[14] = z;
+    D3DXMatrixTranslation(&o, x, y, z);
     return o;
 }
 
@@ -39,14 +37,14 @@ void ColWriter::Sphere(float radiusX, float radiusY, float radiusZ, const Offset
 {
     Type(0);
     Floats({radiusX, radiusY, radiusZ});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::Box(float sizeX, float sizeY, float sizeZ, const Offset& offset)
 {
     Type(1);
     Floats({sizeX, sizeY, sizeZ});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::Tree(const std::vector<float>& vertices, const std::vector<int>& indices)
@@ -70,28 +68,28 @@ void ColWriter::Cone(float radius, float height, const Offset& offset)
 {
     Type(4);
     Floats({radius, height});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::Capsule(float radius, float height, const Offset& offset)
 {
     Type(5);
     Floats({radius, height});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::Cylinder(float radius, float height, const Offset& offset)
 {
     Type(6);
     Floats({height, radius}); // this record holds the height first
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::ChamferCylinder(float radius, float height, const Offset& offset)
 {
     Type(7);
     Floats({radius, height});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 std::string ColWriter::Bytes() const
