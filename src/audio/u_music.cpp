@@ -1,6 +1,7 @@
 #include "audio/u_music.h"
 
 #include "framework/u_Encrypt.h"
+#include "platform/rtl_convert.h"
 
 #include <cmath>
 #include <cstring>
@@ -102,7 +103,7 @@ int32_t VolumeToBuffer(int volume)
 {
     if (volume < 1)
         return VolumeMin;
-    return static_cast<int32_t>(std::nearbyint(std::log(volume) * 100.0 / 4.605 - 100.0)) * 100;
+    return rtl::Round(std::log(volume) * 100.0 / 4.605 - 100.0) * 100;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,7 @@
 
 #include "physics/u_pxBody.h"
 #include "physics/u_pxMaterial.h"
-
-#include <cmath>
+#include "platform/rtl_convert.h"
 
 TPXWorld::TPXWorld()
 {
@@ -23,8 +22,7 @@ void TPXWorld::Update(float timeStep)
         NewtonUpdate(Handle, timeStep);
         return;
     }
-    // Nearest whole number, a half going to the even neighbour.
-    int steps = static_cast<int>(std::nearbyint(static_cast<double>(timeStep) * 61.0));
+    int steps = rtl::Round(static_cast<double>(timeStep) * 61.0);
     float subStep = timeStep / static_cast<float>(steps);
     for (int i = 0; i < steps; ++i)
         NewtonUpdate(Handle, subStep);
