@@ -2,9 +2,8 @@
 
 #include "platform/newton.h"
 #include "stone_shapes.h"
+#include "tool_files.h"
 
-#include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 namespace colwriter {
@@ -98,17 +97,9 @@ std::string ColWriter::Bytes() const
     return bytes + records_;
 }
 
-void SaveFile(const std::string& bytes, const std::string& path)
+void ColWriter::Save(const std::string& path) const
 {
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush())
-            throw std::runtime_error(path + ": cannot be written");
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        throw std::runtime_error(path + ": cannot be written");
+    toolfiles::WriteWholeFile(path, Bytes());
 }
 
 std::string StoneCollision(const std::string& shapesFile, int shapeNumber)

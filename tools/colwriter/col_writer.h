@@ -16,10 +16,6 @@ using Offset = D3DXMATRIX;
 // A pure translation; (0, 0, 0) is the identity.
 Offset Translation(float x, float y, float z);
 
-// Writes bytes as a file whole (a temporary file, then renamed); throws
-// std::runtime_error naming the file.
-void SaveFile(const std::string& bytes, const std::string& path);
-
 class ColWriter {
 public:
     void Sphere(float radiusX, float radiusY, float radiusZ, const Offset& offset = Translation(0, 0, 0));
@@ -36,7 +32,7 @@ public:
     // The whole file: the count, then the records.
     std::string Bytes() const;
     // Writes the file whole (a temporary file, then renamed).
-    void Save(const std::string& path) const { SaveFile(Bytes(), path); }
+    void Save(const std::string& path) const;
 
 private:
     void Type(uint8_t type);

@@ -1,7 +1,8 @@
 #include "stone_shapes.h"
 
+#include "tool_files.h"
+
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -189,12 +190,7 @@ std::vector<StoneShape> ParseShapes(const std::string& text, const std::string& 
 
 std::vector<StoneShape> LoadShapes(const std::string& fileName)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        throw std::runtime_error(fileName + ": cannot be read");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseShapes(text.str(), fileName);
+    return ParseShapes(toolfiles::ReadWholeFile(fileName), fileName);
 }
 
 } // namespace stoneshapes
