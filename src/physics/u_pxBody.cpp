@@ -40,7 +40,6 @@ void TPXBodyEvent::AddTorque(const D3DXVECTOR3& torque)
 
 TPXBody::TPXBody(NewtonWorld* world, NewtonCollision* collision)
 {
-    InWorld = true;
     Handle = NewtonCreateBody(world, collision);
     auto* data = new TPXBodyData();
     data->Body = this;

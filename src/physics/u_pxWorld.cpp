@@ -7,7 +7,6 @@
 TPXWorld::TPXWorld()
 {
     Handle = NewtonCreate(nullptr, nullptr);
-    SubStepping = true;
     SetLeaveWorldEvent(BodyLeaveWorldCallback);
 }
 

@@ -7,7 +7,6 @@
 // Pulls every body it serves along GravityDirection with Gravity x mass.
 class TQVXBodyEvent : public TPXBodyEvent {
 public:
-    TQVXBodyEvent() = default;
     void OnLeaveWorld() override;
     void OnTransform(const D3DXMATRIX& matrix) override;
     void OnForceAndTorque() override;

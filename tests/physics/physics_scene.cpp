@@ -6,6 +6,18 @@
 
 namespace testphysics {
 
+namespace {
+
+std::unique_ptr<rtl::TStream> StreamOf(const std::string& bytes)
+{
+    auto stream = std::make_unique<rtl::TMemoryStream>();
+    stream->Write(bytes.data(), bytes.size());
+    stream->SetPosition(0);
+    return stream;
+}
+
+} // namespace
+
 D3DXMATRIX At(float x, float y, float z)
 {
     return colwriter::Translation(x, y, z);
@@ -16,14 +28,6 @@ D3DXMATRIX TurnedZ(float angle, float x, float y, float z)
     D3DXMATRIX turn;
     D3DXMatrixRotationZ(&turn, angle);
     return turn * At(x, y, z);
-}
-
-std::unique_ptr<rtl::TStream> StreamOf(const std::string& bytes)
-{
-    auto stream = std::make_unique<rtl::TMemoryStream>();
-    stream->Write(bytes.data(), bytes.size());
-    stream->SetPosition(0);
-    return stream;
 }
 
 std::unique_ptr<TPXCollision> CollisionOf(TPXWorld& world, const std::string& bytes)

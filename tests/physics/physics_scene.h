@@ -14,7 +14,6 @@ D3DXMATRIX At(float x, float y, float z);
 // Rotated about z by the angle (radians), then moved.
 D3DXMATRIX TurnedZ(float angle, float x, float y, float z);
 
-std::unique_ptr<rtl::TStream> StreamOf(const std::string& bytes);
 std::unique_ptr<TPXCollision> CollisionOf(TPXWorld& world, const std::string& bytes);
 
 // A box body of the given full sizes; mass 0 makes it static.

@@ -28,7 +28,6 @@ public:
     void Cylinder(float radius, float height, const Offset& offset = Translation(0, 0, 0));
     void ChamferCylinder(float radius, float height, const Offset& offset = Translation(0, 0, 0));
 
-    int32_t PartCount() const { return count_; }
     // The whole file: the count, then the records.
     std::string Bytes() const;
     // Writes the file whole (a temporary file, then renamed).
