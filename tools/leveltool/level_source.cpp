@@ -7,6 +7,7 @@
 
 #include "platform/rtl_convert.h"
 #include "platform/text1252.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -277,10 +278,7 @@ bool Repeatable(const std::string& key)
     return key == "Intro" || key == "Success" || key == "Failure" || key == "Decoration";
 }
 
-[[noreturn]] void Fail(const std::string& file, int line, const std::string& what)
-{
-    throw std::runtime_error(file + ":" + std::to_string(line) + ": " + what);
-}
+using toolfiles::Fail;
 
 std::string Trim(const std::string& s)
 {

@@ -10,10 +10,7 @@ namespace stoneshapes {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& source, int line, const std::string& message)
-{
-    throw std::runtime_error(source + ":" + std::to_string(line) + ": " + message);
-}
+using toolfiles::Fail;
 
 std::string Trim(const std::string& s)
 {

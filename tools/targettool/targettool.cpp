@@ -38,10 +38,7 @@ struct TStone {
     std::vector<TCell> cells;
 };
 
-[[noreturn]] void Fail(const std::string& source, int line, const std::string& message)
-{
-    throw std::runtime_error(source + ":" + std::to_string(line) + ": " + message);
-}
+using toolfiles::Fail;
 
 // Sine and cosine of the quarter turns.
 constexpr int QuarterSin[4] = {0, 1, 0, -1};

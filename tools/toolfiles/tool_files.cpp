@@ -32,4 +32,9 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     }
 }
 
+void Fail(const std::string& source, int line, const std::string& message)
+{
+    throw std::runtime_error(source + ":" + std::to_string(line) + ": " + message);
+}
+
 } // namespace toolfiles
