@@ -279,16 +279,7 @@ bool Repeatable(const std::string& key)
 }
 
 using toolfiles::Fail;
-
-std::string Trim(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
-        --b;
-    return s.substr(a, b - a);
-}
+using toolfiles::Trim;
 
 // The section of a language, by its name or its number (from 1); empty for
 // an unknown one.

@@ -11,15 +11,7 @@ namespace stoneshapes {
 namespace {
 
 using toolfiles::Fail;
-
-std::string Trim(const std::string& s)
-{
-    size_t first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return "";
-    size_t last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
+using toolfiles::Trim;
 
 // Rows as read (top row first) into cells counted from the bottom.
 void FinishShape(StoneShape& shape, const std::vector<std::string>& rows,

@@ -32,6 +32,15 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     }
 }
 
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return "";
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
 void Fail(const std::string& source, int line, const std::string& message)
 {
     throw std::runtime_error(source + ":" + std::to_string(line) + ": " + message);

@@ -12,6 +12,9 @@ std::string ReadWholeFile(const std::string& path);
 // "<path>: cannot be written".
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
+// Without blanks, tabs and carriage returns at either end.
+std::string Trim(const std::string& text);
+
 // A fault in a readable source: throws std::runtime_error
 // "<source>:<line>: <message>".
 [[noreturn]] void Fail(const std::string& source, int line, const std::string& message);
