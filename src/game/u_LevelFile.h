@@ -24,6 +24,8 @@ constexpr int MaxSequence = 255;
 constexpr int MaxQueueLength = 13;
 constexpr int LowestLevelNumber = -5;
 constexpr int HighestLevelNumber = 200;
+// Texts of the game's tables hold up to 255 characters; longer lines are cut.
+constexpr size_t MaxTextLength = 255;
 // The titles of lines 1 to 3: one per language of the first three.
 constexpr int TitleLanguages = 3;
 
