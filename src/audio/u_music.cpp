@@ -248,48 +248,41 @@ void TOggSegment::EndInChunk(uint32_t filled)
     Buffer->Play(0, 0, 0);
 }
 
-HRESULT TOggSegment::LockSpan(uint32_t offset, uint32_t length, void** p1, uint32_t* n1, void** p2, uint32_t* n2)
+HRESULT TOggSegment::FillSpan(uint32_t offset, uint32_t length, const uint8_t* data)
 {
-    HRESULT hr = Buffer->Lock(offset, length, p1, n1, p2, n2, 0);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t n1 = 0;
+    uint32_t n2 = 0;
+    HRESULT hr = Buffer->Lock(offset, length, &p1, &n1, &p2, &n2, 0);
     if (hr == DSERR_BUFFERLOST) {
         Buffer->Restore();
-        hr = Buffer->Lock(offset, length, p1, n1, p2, n2, 0);
+        hr = Buffer->Lock(offset, length, &p1, &n1, &p2, &n2, 0);
     }
+    if (FAILED(hr))
+        return hr;
+    if (data) {
+        std::memcpy(p1, data, n1);
+        if (p2)
+            std::memcpy(p2, data + n1, n2);
+    } else {
+        std::memset(p1, 0, n1);
+        if (p2)
+            std::memset(p2, 0, n2);
+    }
+    hr = Buffer->Unlock(p1, n1, p2, n2);
+    WritePos = (WritePos + length) % RingBytes();
     return hr;
 }
 
 HRESULT TOggSegment::WriteChunk()
 {
-    void* p1 = nullptr;
-    void* p2 = nullptr;
-    uint32_t n1 = 0;
-    uint32_t n2 = 0;
-    HRESULT hr = LockSpan(WritePos, ChunkSize, &p1, &n1, &p2, &n2);
-    if (FAILED(hr))
-        return hr;
-    std::memcpy(p1, Chunk.data(), n1);
-    if (p2)
-        std::memcpy(p2, Chunk.data() + n1, n2);
-    hr = Buffer->Unlock(p1, n1, p2, n2);
-    WritePos = (WritePos + ChunkSize) % RingBytes();
-    return hr;
+    return FillSpan(WritePos, ChunkSize, Chunk.data());
 }
 
 HRESULT TOggSegment::WriteSilence(uint32_t offset, uint32_t length)
 {
-    void* p1 = nullptr;
-    void* p2 = nullptr;
-    uint32_t n1 = 0;
-    uint32_t n2 = 0;
-    HRESULT hr = LockSpan(offset, length, &p1, &n1, &p2, &n2);
-    if (FAILED(hr))
-        return hr;
-    std::memset(p1, 0, n1);
-    if (p2)
-        std::memset(p2, 0, n2);
-    hr = Buffer->Unlock(p1, n1, p2, n2);
-    WritePos = (WritePos + length) % RingBytes();
-    return hr;
+    return FillSpan(offset, length, nullptr);
 }
 
 void TOggSegment::Close()
