@@ -181,32 +181,19 @@ NewtonCollision* ReadPrimitive(NewtonWorld* world, rtl::TStream& stream, int ind
     auto type = ReadValue<uint8_t>(stream);
     float size[3] = {};
     D3DXMATRIX offset;
-    switch (type) {
-    case kSphere:
-    case kBox:
-        ReadExactly(stream, size, 12);
+    // The sizes of the record, then its offset matrix.
+    auto readSizes = [&](int count) {
+        ReadExactly(stream, size, size_t(count) * sizeof(float));
         ReadExactly(stream, &offset, sizeof offset);
-        break;
-    case kCone:
-    case kCapsule:
-    case kCylinder:
-    case kChamferCylinder:
-        ReadExactly(stream, size, 8);
-        ReadExactly(stream, &offset, sizeof offset);
-        break;
-    case kTree:
-    case kConvexHull:
-        break;
-    default:
-        Malformed("part " + std::to_string(index + 1) + " has the unknown type " + std::to_string(type));
-    }
-
+    };
     NewtonCollision* shape = nullptr;
     switch (type) {
     case kSphere:
+        readSizes(3);
         shape = NewtonCreateSphere(world, size[0], size[1], size[2], &offset._11);
         break;
     case kBox:
+        readSizes(3);
         shape = NewtonCreateBox(world, size[0], size[1], size[2], &offset._11);
         break;
     case kTree:
@@ -220,17 +207,23 @@ NewtonCollision* ReadPrimitive(NewtonWorld* world, rtl::TStream& stream, int ind
         break;
     }
     case kCone:
+        readSizes(2);
         shape = NewtonCreateCone(world, size[0], size[1], &offset._11);
         break;
     case kCapsule:
+        readSizes(2);
         shape = NewtonCreateCapsule(world, size[0], size[1], &offset._11);
         break;
     case kCylinder: // height first, then radius
+        readSizes(2);
         shape = NewtonCreateCylinder(world, size[1], size[0], &offset._11);
         break;
     case kChamferCylinder:
+        readSizes(2);
         shape = NewtonCreateChamferCylinder(world, size[0], size[1], &offset._11);
         break;
+    default:
+        Malformed("part " + std::to_string(index + 1) + " has the unknown type " + std::to_string(type));
     }
     if (!shape)
         Malformed("part " + std::to_string(index + 1) + " (type " + std::to_string(type) + ") is not a valid shape");
