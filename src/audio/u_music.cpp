@@ -97,6 +97,21 @@ T* SlotAt(const std::vector<std::unique_ptr<T>>& slots, int count, int index)
     return slots[static_cast<size_t>(index) - 1].get();
 }
 
+// Index 0 stops every slot, 1 to count that one slot.
+template <typename T, typename Stop>
+void StopSlots(const std::vector<std::unique_ptr<T>>& slots, int count, int index, Stop stop)
+{
+    if (index != 0) {
+        if (T* slot = SlotAt(slots, count, index))
+            stop(*slot);
+        return;
+    }
+    for (const std::unique_ptr<T>& slot : slots) {
+        if (slot)
+            stop(*slot);
+    }
+}
+
 } // namespace
 
 int32_t VolumeToBuffer(int volume)
@@ -452,14 +467,7 @@ HRESULT TQVMusicEngine::PlaySound(uint32_t flags, int index, dmusic::AudioPath* 
 
 HRESULT TQVMusicEngine::StopSound(int index)
 {
-    if (index == 0) {
-        for (std::unique_ptr<TSoundSegment>& slot : SoundSlots) {
-            if (slot)
-                slot->Stop(SegmentFlagsNone);
-        }
-    } else if (TSoundSegment* slot = SoundSlot(index)) {
-        slot->Stop(SegmentFlagsNone);
-    }
+    StopSlots(SoundSlots, SoundSlotCount, index, [](TSoundSegment& slot) { slot.Stop(SegmentFlagsNone); });
     return S_OK;
 }
 
@@ -558,14 +566,7 @@ HRESULT TQVMusicEngine::PlayOgg(int index)
 
 HRESULT TQVMusicEngine::StopOgg(int index)
 {
-    if (index == 0) {
-        for (std::unique_ptr<TOggSegment>& stream : Streams) {
-            if (stream)
-                stream->Stop();
-        }
-    } else if (TOggSegment* stream = StreamSlot(index)) {
-        stream->Stop();
-    }
+    StopSlots(Streams, StreamCount, index, [](TOggSegment& stream) { stream.Stop(); });
     return S_OK;
 }
 
