@@ -14,11 +14,6 @@
 
 class TPXBody;
 
-// Per-kind tables are indexed 1..15 (entry 0 unused), as the level file counts
-// its kinds.
-template <typename T>
-using TKindTable = std::array<T, 16>;
-
 // The loaded level.
 struct TLevelData {
     std::string LevelTitle;
