@@ -6,6 +6,7 @@
 #include "platform/display_modes.h"
 #include "platform/qv_d3dx8.h"
 #include "support/gl_test_window.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -173,14 +174,28 @@ TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus) {
     EXPECT_EQ(centre.y, 240);
     EXPECT_EQ(ClearAndRead(0xFFFF0000), 0xFF0000u);
 
+    {
+        testenv::TScopedEnv player("STACKVALE_HEADLESS", nullptr);
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+        D3DPRESENT_PARAMETERS windowed = Windowed();
+        ASSERT_EQ(device_->Reset(&windowed), S_OK);
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // a window is never lost
+        EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+    }
+
+    // Headless, the focus going to another program's window keeps the
+    // device; minimising still loses it.
+    testenv::TScopedEnv headless("STACKVALE_HEADLESS", "1");
+    ASSERT_EQ(device_->Reset(&pp), S_OK);
     SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
-    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
-    D3DPRESENT_PARAMETERS windowed = Windowed();
-    ASSERT_EQ(device_->Reset(&windowed), S_OK);
-    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // a window is never lost
     EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+    SendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    SendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 }
 
 TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
