@@ -239,7 +239,9 @@ TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
     EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X1R5G5B5, D3DFMT_X1R5G5B5, 0), D3DERR_NOTAVAILABLE);
 }
 
-TEST(Direct3D, ResourcesKeepTheirDeviceAlive) {
+// Every object made by a device, or handed out by it, holds the device: the
+// device goes with the last of them, whatever the order of the releases.
+TEST(Direct3D, EveryObjectKeepsItsDeviceAlive) {
     gltest::TGLTestWindow window(16, 16);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
@@ -249,11 +251,49 @@ TEST(Direct3D, ResourcesKeepTheirDeviceAlive) {
               S_OK);
     IDirect3DTexture8* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), S_OK);
-    EXPECT_EQ(device->Release(), 1u);  // the texture's reference
+    IDirect3DSurface8* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), S_OK);
+    IDirect3DVertexBuffer8* vertices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &vertices), S_OK);
+    IDirect3DIndexBuffer8* indices = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), S_OK);
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &depth), S_OK);
+    IDirect3DSurface8 *back = nullptr, *target = nullptr, *autoDepth = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+    ASSERT_EQ(device->GetRenderTarget(&target), S_OK);
+    ASSERT_EQ(device->GetDepthStencilSurface(&autoDepth), S_OK);
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(device, &sprite), S_OK);
+    HFONT system = CreateFont(-12, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Verdana");
+    ASSERT_NE(system, nullptr) << "fontconfig found no font";
+    ID3DXFont* font = nullptr;
+    ASSERT_EQ(D3DXCreateFont(device, system, &font), S_OK);
+    DeleteObject(system);
+    font->OnLostDevice();  // the font without its glyph texture
+
+    EXPECT_EQ(device->Release(), 9u);  // one for each object (the render target is the back buffer)
+    depth->Release();
+    indices->Release();
+    vertices->Release();
     D3DSURFACE_DESC desc;
     EXPECT_EQ(texture->GetLevelDesc(3, &desc), S_OK);
     EXPECT_EQ(desc.Width, 1u);
-    texture->Release();  // the device goes with it
+    texture->Release();  // the surface of its level holds it
+    EXPECT_EQ(level->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.Width, 8u);
+    level->Release();
+    back->Release();
+    EXPECT_EQ(target->GetDesc(&desc), S_OK);  // the back buffer, still there
+    EXPECT_EQ(desc.Width, 16u);
+    target->Release();
+    autoDepth->Release();
+    EXPECT_EQ(sprite->Begin(), S_OK);  // the sprite still talks to the device
+    EXPECT_EQ(sprite->End(), S_OK);
+    sprite->Release();
+    EXPECT_EQ(font->OnResetDevice(), S_OK);  // and the font makes its texture on it
+    font->Release();  // the device goes with it
     d3d->Release();
 }
 
