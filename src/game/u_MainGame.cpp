@@ -52,9 +52,28 @@ bool IntroPending = false;
 
 rtl::TStringList LevelSetNames;
 uint8_t CurLevelSet = 0;
+TLevelTable<float> RecordHeight;
 TLevelTable<uint8_t> RecordStones;
 TLevelTable<uint16_t> RecordPoints;
+TLevelTable<std::string> RecordName;
+uint8_t UnlockedLevel = 0;
+std::string PlayerName, PreviousPlayerName;
+bool ManualPending = false;
 bool PlainLook = false;
+std::vector<std::string> RecordProblems;
+
+uint8_t RecordTowerCount = 0;
+std::array<int8_t, 256> TargetSequence{};
+std::array<D3DXMATRIX, 256> RecordStoneMatrices{};
+std::array<D3DXMATRIX, 256> StoneMatrices{};
+TCellGrid TargetCells;
+int8_t GridXLow = 0, GridXHigh = 0, GridYLow = 0, GridYHigh = 0;
+
+int32_t PlacedCount = 0;
+float TowerHeight = 0;
+bool NewRecord = false;
+std::array<TPXBody*, 256> StoneBodies{};
+TPXBody* BaseBody = nullptr;
 
 namespace {
 
@@ -83,11 +102,6 @@ std::string MusicKey(const std::string& name)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return key;
-}
-
-std::string LevelSetName()
-{
-    return CurLevelSet < LevelSetNames.Count() ? LevelSetNames[CurLevelSet] : std::string();
 }
 
 std::string TutorialFileName(int level)
@@ -373,6 +387,11 @@ void ApplyTutorial(bool hasFile, const rtl::TStringList& pages)
 }
 
 } // namespace
+
+std::string LevelSetName()
+{
+    return CurLevelSet < LevelSetNames.Count() ? LevelSetNames[CurLevelSet] : std::string();
+}
 
 bool TMainGame::LoadLevel(bool dataOnly)
 {

@@ -5,8 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "game/u_RecordFile.h"
+#include "platform/qv_d3dx8.h"
 #include "platform/rtl_strings.h"
+
+class TPXBody;
 
 // Per-kind tables are indexed 1..15 (entry 0 unused), as the level file counts
 // its kinds.
@@ -126,6 +131,24 @@ private:
     std::array<T, 206> items_{};
 };
 
+// A grid of the silhouette, x from -15 to 15 and y from -2 to 50 (the cell
+// of x, y is the unit square from x, y to x + 1, y + 1 in front of the base).
+// Indexing outside the grid throws std::out_of_range.
+class TCellGrid {
+public:
+    static bool Inside(int x, int y) { return x >= GridXMin && x <= GridXMax && y >= GridYMin && y <= GridYMax; }
+    uint8_t& operator()(int x, int y) { return cells_.at(Index(x, y)); }
+    uint8_t operator()(int x, int y) const { return cells_.at(Index(x, y)); }
+
+private:
+    static size_t Index(int x, int y)
+    {
+        return Inside(x, y) ? static_cast<size_t>((x - GridXMin) * Rows + (y - GridYMin)) : SIZE_MAX;
+    }
+    static constexpr int Rows = GridYMax - GridYMin + 1;
+    std::array<uint8_t, (GridXMax - GridXMin + 1) * Rows> cells_{};
+};
+
 // What a level load asks of the parts of the program around the game
 // controller: the engine's fog, clear colour and light, the camera, the sky
 // box, and the game's decoration, tutorial, plain-look and physics code. The
@@ -159,6 +182,33 @@ public:
     bool LoadLevel(bool dataOnly);
     // Finds the lowest and highest level number of the current set.
     void ScanLevelFiles();
+    // The next (Up) or previous level number within the scanned range; the
+    // same number at either end.
+    int16_t NeighbourLevel(bool up) const;
+    // UnlockedLevel from the solved levels: three above the highest, 3..200.
+    void ComputeUnlockedLevel();
+
+    // The record tables of the current level set, levels -5..200. A record
+    // file that does not hold a valid record counts as none (and stays on
+    // disk as it is); RecordProblems names it.
+    void LoadRecords();
+    // The current try becomes the record of CurLevel and is written to its
+    // record file (whole, in a folder made when missing). A write that fails
+    // leaves the old file as it was; RecordProblems says why.
+    void SaveRecord();
+    // The record or target tower of CurLevel: the target file's silhouette
+    // and tower, the record file's tower when there is one. A file whose
+    // kinds, shapes or window do not fit the level is not used.
+    void LoadRecordTower();
+    // NLS.CFG (a level set to open, consumed) and then STACKVALE.CFG, each
+    // loading the chosen level's data. A settings file that does not convert
+    // changes nothing.
+    void LoadSettings();
+    // Writes STACKVALE.CFG whole.
+    void SaveSettings();
+    // At shutdown: the record of a try still waiting for its end, then the
+    // settings.
+    void SaveOnExit();
 };
 
 extern TMainGame* MainGame;
@@ -207,6 +257,32 @@ extern bool IntroPending;
 // Level sets and records.
 extern rtl::TStringList LevelSetNames;
 extern uint8_t CurLevelSet;
-extern TLevelTable<uint8_t> RecordStones;
-extern TLevelTable<uint16_t> RecordPoints;
+// The name of the current set (empty when there is none).
+std::string LevelSetName();
+extern TLevelTable<float> RecordHeight;
+extern TLevelTable<uint8_t> RecordStones;  // 0 = no record
+extern TLevelTable<uint16_t> RecordPoints; // above 0: solved
+extern TLevelTable<std::string> RecordName;
+extern uint8_t UnlockedLevel;
+extern std::string PlayerName, PreviousPlayerName;
+extern bool ManualPending;
 extern bool PlainLook;
+// What the last record, tower or settings operation could not read or write,
+// one message per file, naming it.
+extern std::vector<std::string> RecordProblems;
+
+// The record or target tower of the current level.
+extern uint8_t RecordTowerCount;  // 0 = none
+extern std::array<int8_t, 256> TargetSequence;          // [1..255] kinds
+extern std::array<D3DXMATRIX, 256> RecordStoneMatrices; // [1..255] in world space
+extern std::array<D3DXMATRIX, 256> StoneMatrices;       // [0] the tower's base, [i] placed stone i
+// The silhouette the target needs and the window of it the target file gives.
+extern TCellGrid TargetCells;
+extern int8_t GridXLow, GridXHigh, GridYLow, GridYHigh;
+
+// The try in play.
+extern int32_t PlacedCount;
+extern float TowerHeight;
+extern bool NewRecord;
+extern std::array<TPXBody*, 256> StoneBodies;  // [1..255], nil beyond PlacedCount
+extern TPXBody* BaseBody;

@@ -1,0 +1,155 @@
+#include "framework/u_SkyBox.h"
+
+#include "framework/qv_engine.h"
+#include "framework/u_helperfunctions.h"
+#include "framework/u_texture.h"
+#include "framework/u_typedefs.h"
+#include "framework/u_zqHelperFunctions.h"
+#include "platform/rtl_files.h"
+
+#include <array>
+#include <cmath>
+
+TSkyBox* SkyBox = nullptr;
+
+namespace {
+
+constexpr int kFaces = 6;
+constexpr const char* kFaceLetters[kFaces] = {"N", "E", "S", "W", "U", "D"};
+constexpr float kFullTurn = 2.0f * D3DX_PI;
+constexpr uint32_t kSkyVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;   // TLitVertex
+
+std::array<TLitVertex, 4 * kFaces> skyVertices{};
+IDirect3DVertexBuffer8* skyBuffer = nullptr;
+D3DXVECTOR3 spin(0, 0, 0);
+std::array<TQVTexture, kFaces> faceTextures;
+
+// The cube of half-size s, each face a strip of four vertices seen from
+// inside, in the order north, east, south, west, up, down.
+void MakeCube(float s)
+{
+    struct Corner {
+        float x, y, z, u, v;
+    };
+    const Corner corners[4 * kFaces] = {
+        {-s, -s, s, 0, 1},  {-s, s, s, 0, 0},  {s, -s, s, 1, 1},   {s, s, s, 1, 0},     // north
+        {s, -s, s, 0, 1},   {s, s, s, 0, 0},   {s, -s, -s, 1, 1},  {s, s, -s, 1, 0},    // east
+        {s, -s, -s, 0, 1},  {s, s, -s, 0, 0},  {-s, -s, -s, 1, 1}, {-s, s, -s, 1, 0},   // south
+        {-s, -s, -s, 0, 1}, {-s, s, -s, 0, 0}, {-s, -s, s, 1, 1},  {-s, s, s, 1, 0},    // west
+        {-s, s, s, 0, 1},   {-s, s, -s, 0, 0}, {s, s, s, 1, 1},    {s, s, -s, 1, 0},    // up
+        {-s, -s, -s, 0, 1}, {-s, -s, s, 0, 0}, {s, -s, -s, 1, 1},  {s, -s, s, 1, 0},    // down
+    };
+    for (size_t i = 0; i < skyVertices.size(); ++i) {
+        const Corner& c = corners[i];
+        skyVertices[i] = MakeLitVertex(c.x, c.y, c.z, 0xFFFFFFFF, c.u, c.v);
+    }
+}
+
+// One turn of the spin: R := R x the turn about the axis by its angle as
+// it stood, then the angle runs on (wrapping once above a full turn).
+void SpinAbout(D3DXMATRIX& r, float& angle, float speed, D3DXMATRIX* (*rotation)(D3DXMATRIX*, float))
+{
+    if (speed == 0)
+        return;
+    D3DXMATRIX turn;
+    rotation(&turn, angle);
+    D3DXMatrixMultiply(&r, &r, &turn);
+    angle += Engine->ElapsedTime * speed;
+    if (angle > kFullTurn)
+        angle -= kFullTurn;
+}
+
+void ReleaseAll()
+{
+    for (TQVTexture& face : faceTextures)
+        face.Texture = nullptr;
+    if (skyBuffer)
+        skyBuffer->Release();
+    skyBuffer = nullptr;
+}
+
+} // namespace
+
+TSkyBox::TSkyBox()
+{
+    ResetRotation();
+    skyVertices = {};
+    for (TQVTexture& face : faceTextures)
+        face = TQVTexture{};
+}
+
+TSkyBox::~TSkyBox()
+{
+    ReleaseAll();
+}
+
+void TSkyBox::Load(const std::string& Base, const std::string& Ext, float Size, int32_t Key, bool SingleTexture)
+{
+    for (int i = 0; i < kFaces; ++i) {
+        const std::string name = SingleTexture ? Base + Ext : Base + kFaceLetters[i] + Ext;
+        // A face whose file is missing stays white.
+        if (rtl::FileExists(name))
+            LoadTexture(name, 0, 0, faceTextures[i], 1, Key, true);
+        else
+            faceTextures[i].Texture = nullptr;
+    }
+    MakeCube(Size);
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    CreateVertexBuffer(Engine->Device, D3DUSAGE_WRITEONLY, kSkyVertexFormat, D3DPOOL_MANAGED, skyVertices.data(),
+                       sizeof(skyVertices), buffer);
+    if (skyBuffer)
+        skyBuffer->Release();
+    skyBuffer = buffer;
+}
+
+void TSkyBox::Render(const D3DXVECTOR3& CamPos, float SpinX, float SpinY, float SpinZ, float AngleX, float AngleY,
+                     float AngleZ)
+{
+    if (!skyBuffer)
+        return;   // not loaded
+    IDirect3DDevice8* device = Engine->Device;
+    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    uint32_t lighting = 0;
+    device->GetRenderState(D3DRS_LIGHTING, &lighting);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+
+    D3DXMATRIX base, r, world;
+    MatrixEulerPosition(base, CamPos.x, CamPos.y, CamPos.z, AngleX, AngleY, AngleZ);
+    D3DXMatrixIdentity(&r);
+    SpinAbout(r, spin.x, SpinX, D3DXMatrixRotationX);
+    SpinAbout(r, spin.y, SpinY, D3DXMatrixRotationY);
+    SpinAbout(r, spin.z, SpinZ, D3DXMatrixRotationZ);
+    D3DXMatrixMultiply(&world, &r, &base);
+    device->SetTransform(D3DTS_WORLD, &world);
+
+    device->SetVertexShader(kSkyVertexFormat);
+    device->SetStreamSource(0, skyBuffer, sizeof(TLitVertex));
+    for (int i = 0; i < kFaces; ++i) {
+        device->SetTexture(0, faceTextures[i].Texture.get());
+        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, static_cast<uint32_t>(4 * i), 2);
+    }
+
+    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
+    device->SetRenderState(D3DRS_LIGHTING, lighting);
+    device->SetRenderState(D3DRS_ZENABLE, 1);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+}
+
+void TSkyBox::ResetRotation()
+{
+    spin = D3DXVECTOR3(0, 0, 0);
+}
+
+void TSkyBox::Destroy()
+{
+    ReleaseAll();
+}
+
+D3DXVECTOR3 TSkyBox::SpinAngles()
+{
+    return spin;
+}

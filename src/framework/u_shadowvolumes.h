@@ -1,0 +1,47 @@
+#pragma once
+// Stencil shadows: each frame a volume is built on the processor from its
+// model's pose and the light (the silhouette edges of the faces turned from
+// the light, each pulled away from it into a quad), then drawn into the
+// stencil buffer, front faces counting up and back faces down. One
+// full-screen quad then darkens every pixel that some volume marked.
+#include "framework/u_qvmodel.h"
+#include "platform/qv_d3dx8.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+constexpr int32_t MaxShadowVertices = 32000;
+
+class TShadowVolume {
+public:
+    // Refers to the variable Model, not to the model it holds. With Mode 1
+    // the edge buffers are sized for the model the variable holds now.
+    TShadowVolume(TQVModel*& Model, int32_t Mode);
+
+    // Rebuilds the volume for the light at LightPos (world space) and the
+    // model's current pose. Builds nothing when the variable holds no
+    // loaded model, or one other than the buffers were sized for.
+    void Build(const D3DXVECTOR3& LightPos);
+    // Draws the volume into the stencil buffer; the colour stays unchanged.
+    void Render();
+    // An edge met a second time (either way round) is taken out again, so
+    // that only the edges of the lit surface's rim remain.
+    static void AddSilhouetteEdge(std::vector<uint16_t>& Edges, int32_t& EdgeCount, uint16_t V0, uint16_t V1);
+
+    int32_t VertexCount = 0;
+    std::array<D3DXVECTOR3, MaxShadowVertices> Vertices;   // triangle list in world space
+    std::vector<std::vector<uint16_t>> EdgeBuffers;         // per object: index pairs
+    std::vector<int32_t> EdgeCounts;
+    int32_t VolumeMode = 0;
+    TQVModel** ModelRef = nullptr;
+
+private:
+    bool MatchesModel(const TQVModel& model) const;
+
+    std::vector<std::vector<D3DXVECTOR3>> placed_;   // per object: vertex positions in world space
+};
+
+// Darkens every pixel whose stencil value is 1 or more with black of the
+// given alpha.
+void DrawShadowOverlay(uint8_t Alpha);

@@ -1,0 +1,18 @@
+#pragma once
+// Makes a folder read-only for the lifetime of the object, for tests of writes
+// that must fail. A process with the power to write anywhere (root) gives that
+// power up for the same time, so the folder is read-only for it too.
+#include <string>
+
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::string path_;
+    unsigned mode_ = 0;
+    unsigned savedEffective_ = 0;
+};

@@ -1,0 +1,222 @@
+#include "meshgen/mesh_description.h"
+
+#include "meshgen/mesh_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace meshgen {
+
+namespace {
+
+using write3ds::Vec3;
+
+[[noreturn]] void Fail(const std::string& source, int line, const std::string& message)
+{
+    throw std::runtime_error(source + ":" + std::to_string(line) + ": " + message);
+}
+
+// Reads the numbers and words of one line in order.
+class LineReader {
+public:
+    LineReader(const std::string& text, const std::string& source, int line)
+        : in_(text), source_(source), line_(line)
+    {
+    }
+
+    std::string Word(const char* what)
+    {
+        std::string word;
+        if (!(in_ >> word))
+            Fail(source_, line_, std::string("missing ") + what);
+        return word;
+    }
+
+    float Number(const char* what)
+    {
+        const std::string word = Word(what);
+        size_t used = 0;
+        float value = 0;
+        try {
+            value = std::stof(word, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != word.size() || !std::isfinite(value))
+            Fail(source_, line_, std::string("bad ") + what + " \"" + word + "\"");
+        return value;
+    }
+
+    float Positive(const char* what)
+    {
+        const float value = Number(what);
+        if (value <= 0)
+            Fail(source_, line_, std::string(what) + " must be above 0");
+        return value;
+    }
+
+    Vec3 Point(const char* what) { return {Number(what), Number(what), Number(what)}; }
+
+    void End()
+    {
+        std::string rest;
+        if (in_ >> rest)
+            Fail(source_, line_, "unexpected \"" + rest + "\"");
+    }
+
+    [[noreturn]] void Error(const std::string& message) { Fail(source_, line_, message); }
+
+private:
+    std::istringstream in_;
+    const std::string& source_;
+    int line_;
+};
+
+// The bare name of a program path, the object name of its mesh.
+std::string ObjectName(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('\\') + 1);
+    return name.substr(0, name.find('.'));
+}
+
+MeshFile Single(const std::string& path, write3ds::Object object)
+{
+    MeshFile file;
+    file.path = path;
+    file.model.objects.push_back(std::move(object));
+    return file;
+}
+
+Prism CheckedBox(LineReader& line)
+{
+    const Vec3 min = line.Point("corner");
+    const Vec3 max = line.Point("corner");
+    if (!(min.x < max.x && min.y < max.y && min.z < max.z))
+        line.Error("the second corner must lie above the first on every axis");
+    return BoxPrism(min, max);
+}
+
+void AddStones(std::vector<MeshFile>& files, LineReader& line, const std::vector<stoneshapes::StoneShape>& shapes)
+{
+    const float bevel = line.Number("bevel");
+    const float width = line.Positive("outline width");
+    const float uvSize = line.Positive("texture size");
+    line.End();
+    if (bevel < 0 || bevel >= 0.25f)
+        line.Error("the stone bevel must lie from 0 to below 0.25");
+    for (const stoneshapes::StoneShape& shape : shapes) {
+        const std::string number = std::to_string(shape.number);
+        const Prism prism = StonePrism(shape);
+        files.push_back(Single("MESHES\\STONES\\DUMMY" + number + ".K4M",
+                               BevelledPrism(prism, bevel, uvSize, "Stone" + number)));
+        files.push_back(Single("MESHES\\STONES\\COMIX" + number + ".K4M",
+                               OutlinePrism(prism, width, "Outline" + number)));
+    }
+}
+
+// A post with a sail turning about the z axis through the sail's centre,
+// `turns` times over frames 0 to 100: the sail hangs under the post in the
+// keyframer hierarchy.
+MeshFile Spinner(const std::string& path, LineReader& line)
+{
+    const Prism post = CheckedBox(line);
+    const Prism sail = CheckedBox(line);
+    const float bevel = line.Number("bevel");
+    const float turns = line.Positive("turns");
+    line.End();
+    if (turns != std::floor(turns) || turns > 25)
+        line.Error("turns must be a whole number up to 25");
+
+    MeshFile file;
+    file.path = path;
+    file.model.segmentStart = 0;
+    file.model.segmentEnd = 100;
+    const std::string name = ObjectName(path);
+    file.model.objects.push_back(BevelledPrism(post, bevel, 1.0f, name + "Post"));
+
+    write3ds::Object blades = BevelledPrism(sail, bevel, 1.0f, name + "Sail");
+    blades.parent = 0;
+    const Vec3 centre{sail.originX + sail.cellWidth / 2, sail.originY + sail.cellHeight / 2,
+                      (sail.zMin + sail.zMax) / 2};
+    blades.positionKeys = {{0, centre}};
+    const int quarters = static_cast<int>(turns) * 4;
+    blades.rotationKeys = {{0, 0, {0, 0, 1}}};
+    for (int k = 1; k <= quarters; ++k) {
+        const auto frame = static_cast<uint16_t>(std::lround(100.0 * k / quarters));
+        blades.rotationKeys.push_back({frame, static_cast<float>(M_PI / 2), {0, 0, 1}});
+    }
+    file.model.objects.push_back(std::move(blades));
+    return file;
+}
+
+} // namespace
+
+Prism StonePrism(const stoneshapes::StoneShape& shape)
+{
+    Prism prism;
+    for (const stoneshapes::Cell& cell : shape.cells)
+        prism.cells.push_back({cell.column, cell.row});
+    const stoneshapes::Box corner = shape.CellBox({0, 0});
+    prism.originX = corner.min[0];
+    prism.originY = corner.min[1];
+    prism.zMin = corner.min[2];
+    prism.zMax = corner.max[2];
+    return prism;
+}
+
+std::vector<MeshFile> BuildMeshes(const std::string& text, const std::string& source,
+                                  const std::vector<stoneshapes::StoneShape>& shapes)
+{
+    std::vector<MeshFile> files;
+    std::istringstream lines(text);
+    std::string raw;
+    for (int number = 1; std::getline(lines, raw); ++number) {
+        const size_t first = raw.find_first_not_of(" \t\r");
+        if (first == std::string::npos || raw[first] == '#')
+            continue;
+        LineReader line(raw, source, number);
+        const std::string kind = line.Word("kind");
+        if (kind == "stones") {
+            AddStones(files, line, shapes);
+            continue;
+        }
+        const std::string path = line.Word("path");
+        if (kind == "box") {
+            const Prism box = CheckedBox(line);
+            const float bevel = line.Number("bevel");
+            const float uvSize = line.Positive("texture size");
+            line.End();
+            if (bevel < 0 || 2 * bevel >= std::min({box.cellWidth, box.cellHeight, box.zMax - box.zMin}))
+                line.Error("the bevel must be at least 0 and less than half the box");
+            files.push_back(Single(path, BevelledPrism(box, bevel, uvSize, ObjectName(path))));
+        } else if (kind == "outline") {
+            const Prism box = CheckedBox(line);
+            const float width = line.Positive("outline width");
+            line.End();
+            files.push_back(Single(path, OutlinePrism(box, width, ObjectName(path))));
+        } else if (kind == "ground") {
+            const float size = line.Positive("size");
+            const float top = line.Number("top");
+            const float thickness = line.Positive("thickness");
+            const float tiles = line.Positive("tiles");
+            const float uvSize = line.Positive("texture size");
+            line.End();
+            if (tiles != std::floor(tiles) || tiles > 100)
+                line.Error("tiles must be a whole number up to 100");
+            files.push_back(Single(path, Ground(size, top, thickness, static_cast<int>(tiles), uvSize,
+                                                ObjectName(path))));
+        } else if (kind == "spinner") {
+            files.push_back(Spinner(path, line));
+        } else {
+            line.Error("unknown mesh kind \"" + kind + "\"");
+        }
+        for (size_t i = 0; i + 1 < files.size(); ++i)
+            if (files[i].path == files.back().path)
+                line.Error("mesh " + files.back().path + " is described twice");
+    }
+    return files;
+}
+
+} // namespace meshgen
