@@ -265,12 +265,8 @@ TEST(Direct3D, EveryObjectKeepsItsDeviceAlive) {
     ASSERT_EQ(device->GetDepthStencilSurface(&autoDepth), S_OK);
     ID3DXSprite* sprite = nullptr;
     ASSERT_EQ(D3DXCreateSprite(device, &sprite), S_OK);
-    HFONT system = CreateFont(-12, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Verdana");
-    ASSERT_NE(system, nullptr) << "fontconfig found no font";
-    ID3DXFont* font = nullptr;
-    ASSERT_EQ(D3DXCreateFont(device, system, &font), S_OK);
-    DeleteObject(system);
+    ID3DXFont* font = gltest::CreateTestFont(device);
+    ASSERT_NE(font, nullptr) << "no font";
     font->OnLostDevice();  // the font without its glyph texture
 
     EXPECT_EQ(device->Release(), 9u);  // one for each object (the render target is the back buffer)
