@@ -2,54 +2,18 @@
 // second for the game's typical batch and the cost of Present.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "platform/gl_api.h"
 #include "platform/qv_d3dx8.h"
+#include "support/gl_test_window.h"
 
 namespace {
 
-struct TModelVertex {
-    float x, y, z, nx, ny, nz;
-    D3DCOLOR colour;
-    float u, v;
-};
-constexpr uint32_t kModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-// A window, the Direct3D object and a windowed device of the given size.
-class TBenchDevice {
-public:
-    TBenchDevice(int width, int height) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        window_ = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-        if (!window_ || !d3d_) return;
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = static_cast<uint32_t>(width);
-        pp.BackBufferHeight = static_cast<uint32_t>(height);
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.hDeviceWindow = window_;
-        pp.Windowed = 1;
-        pp.EnableAutoDepthStencil = 1;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_);
-    }
-    ~TBenchDevice() {
-        if (device_) device_->Release();
-        if (d3d_) d3d_->Release();
-        if (window_) SDL_DestroyWindow(window_);
-    }
-    IDirect3DDevice8* Device() const { return device_; }
-
-private:
-    SDL_Window* window_ = nullptr;
-    IDirect3D8* d3d_ = nullptr;
-    IDirect3DDevice8* device_ = nullptr;
-};
+using gltest::kModelFVF;
+using gltest::TModelVertex;
 
 // A grid of triangles (a stone-sized mesh) in managed buffers.
 void MakeMesh(IDirect3DDevice8* d, uint32_t triangles, IDirect3DVertexBuffer8** vb, IDirect3DIndexBuffer8** ib) {
@@ -88,7 +52,7 @@ constexpr int kDrawsPerFrame = 100;
 // Textured, lit triangle lists of a few hundred triangles, a hundred draw
 // calls a frame; each frame waits until GL has drawn it.
 void BM_LitTexturedBatch(benchmark::State& state) {
-    TBenchDevice rig(800, 600);
+    gltest::TTestDevice rig(800, 600);
     IDirect3DDevice8* d = rig.Device();
     if (!d) {
         state.SkipWithError("no device");
@@ -142,7 +106,7 @@ void BM_LitTexturedBatch(benchmark::State& state) {
 
 // Present of a cleared back buffer into a window of the same size.
 void BM_Present(benchmark::State& state) {
-    TBenchDevice rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    gltest::TTestDevice rig(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
     IDirect3DDevice8* d = rig.Device();
     if (!d) {
         state.SkipWithError("no device");

@@ -31,9 +31,9 @@ struct LayerScene {
         stoneGroup = world.CreateMaterial();
         stoneGroup->SetFriction(stoneGroup->GetGroupID(), 0.9f, 0.7f);
         baseGroup->SetFriction(stoneGroup->GetGroupID(), 0.9f, 0.7f);
-        TPXMatrix below;
-        below.m[13] = -0.75f;
-        NewtonCollision* baseShape = NewtonCreateBox(world.GetNewtonWorld(), 40, 1.5f, 4, below.m);
+        D3DXMATRIX below;
+        D3DXMatrixTranslation(&below, 0, -0.75f, 0);
+        NewtonCollision* baseShape = NewtonCreateBox(world.GetNewtonWorld(), 40, 1.5f, 4, &below._11);
         base = std::make_unique<TPXBody>(world.GetNewtonWorld(), baseShape);
         base->SetMaterialGroupID(baseGroup->GetGroupID());
         NewtonReleaseCollision(world.GetNewtonWorld(), baseShape);
@@ -42,9 +42,8 @@ struct LayerScene {
             auto stone = std::make_unique<TPXBody>(world.GetNewtonWorld(), stoneShape);
             stone->SetEvent(&gravity);
             stone->SetMassMatrix(1, 1, 1, 1);
-            TPXMatrix pose;
-            pose.m[12] = StoneX(i);
-            pose.m[13] = StoneY(i);
+            D3DXMATRIX pose;
+            D3DXMatrixTranslation(&pose, StoneX(i), StoneY(i), 0);
             stone->SetMatrix(pose);
             stone->SetAutoFreeze(false);
             stone->SetMaterialGroupID(stoneGroup->GetGroupID());

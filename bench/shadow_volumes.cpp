@@ -7,6 +7,7 @@
 #include "framework/u_shadowvolumes.h"
 #include "frontend/u_Variables.h"
 #include "platform/rtl_files.h"
+#include "support/render_test_device.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -23,22 +24,9 @@ constexpr int kStones = 30;
 struct Tower {
     Tower()
     {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS params;
-        params.BackBufferWidth = params.BackBufferHeight = 64;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.hDeviceWindow = window;
-        params.Windowed = 1;
-        params.EnableAutoDepthStencil = 1;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (!window || !d3d ||
-            FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                                     &engine.Device)))
+        if (!rig.Error().empty())
             return;
-        Engine = &engine;
+        rig.Attach(engine);
         char* base = SDL_GetBasePath();
         rtl::SetDataFolder(std::string(base) + "DATAS");
         SDL_free(base);
@@ -61,14 +49,9 @@ struct Tower {
         if (engine.Device)
             engine.Device->Release();
         engine.Device = nullptr;
-        if (d3d)
-            d3d->Release();
-        if (window)
-            SDL_DestroyWindow(window);
     }
 
-    SDL_Window* window = nullptr;
-    IDirect3D8* d3d = nullptr;
+    RenderTestDevice rig{64, 64};
     TQVEngine engine;
     std::vector<std::unique_ptr<TQVModel*>> models;   // the variables the volumes refer to
     std::vector<std::unique_ptr<TShadowVolume>> volumes;

@@ -1,6 +1,7 @@
 #include "audio/u_music.h"
 
 #include "framework/u_Encrypt.h"
+#include "platform/rtl_convert.h"
 
 #include <cmath>
 #include <cstring>
@@ -96,13 +97,28 @@ T* SlotAt(const std::vector<std::unique_ptr<T>>& slots, int count, int index)
     return slots[static_cast<size_t>(index) - 1].get();
 }
 
+// Index 0 stops every slot, 1 to count that one slot.
+template <typename T, typename Stop>
+void StopSlots(const std::vector<std::unique_ptr<T>>& slots, int count, int index, Stop stop)
+{
+    if (index != 0) {
+        if (T* slot = SlotAt(slots, count, index))
+            stop(*slot);
+        return;
+    }
+    for (const std::unique_ptr<T>& slot : slots) {
+        if (slot)
+            stop(*slot);
+    }
+}
+
 } // namespace
 
 int32_t VolumeToBuffer(int volume)
 {
     if (volume < 1)
         return VolumeMin;
-    return static_cast<int32_t>(std::nearbyint(std::log(volume) * 100.0 / 4.605 - 100.0)) * 100;
+    return rtl::Round(std::log(volume) * 100.0 / 4.605 - 100.0) * 100;
 }
 
 // ---------------------------------------------------------------------------
@@ -247,48 +263,41 @@ void TOggSegment::EndInChunk(uint32_t filled)
     Buffer->Play(0, 0, 0);
 }
 
-HRESULT TOggSegment::LockSpan(uint32_t offset, uint32_t length, void** p1, uint32_t* n1, void** p2, uint32_t* n2)
+HRESULT TOggSegment::FillSpan(uint32_t offset, uint32_t length, const uint8_t* data)
 {
-    HRESULT hr = Buffer->Lock(offset, length, p1, n1, p2, n2, 0);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t n1 = 0;
+    uint32_t n2 = 0;
+    HRESULT hr = Buffer->Lock(offset, length, &p1, &n1, &p2, &n2, 0);
     if (hr == DSERR_BUFFERLOST) {
         Buffer->Restore();
-        hr = Buffer->Lock(offset, length, p1, n1, p2, n2, 0);
+        hr = Buffer->Lock(offset, length, &p1, &n1, &p2, &n2, 0);
     }
+    if (FAILED(hr))
+        return hr;
+    if (data) {
+        std::memcpy(p1, data, n1);
+        if (p2)
+            std::memcpy(p2, data + n1, n2);
+    } else {
+        std::memset(p1, 0, n1);
+        if (p2)
+            std::memset(p2, 0, n2);
+    }
+    hr = Buffer->Unlock(p1, n1, p2, n2);
+    WritePos = (WritePos + length) % RingBytes();
     return hr;
 }
 
 HRESULT TOggSegment::WriteChunk()
 {
-    void* p1 = nullptr;
-    void* p2 = nullptr;
-    uint32_t n1 = 0;
-    uint32_t n2 = 0;
-    HRESULT hr = LockSpan(WritePos, ChunkSize, &p1, &n1, &p2, &n2);
-    if (FAILED(hr))
-        return hr;
-    std::memcpy(p1, Chunk.data(), n1);
-    if (p2)
-        std::memcpy(p2, Chunk.data() + n1, n2);
-    hr = Buffer->Unlock(p1, n1, p2, n2);
-    WritePos = (WritePos + ChunkSize) % RingBytes();
-    return hr;
+    return FillSpan(WritePos, ChunkSize, Chunk.data());
 }
 
 HRESULT TOggSegment::WriteSilence(uint32_t offset, uint32_t length)
 {
-    void* p1 = nullptr;
-    void* p2 = nullptr;
-    uint32_t n1 = 0;
-    uint32_t n2 = 0;
-    HRESULT hr = LockSpan(offset, length, &p1, &n1, &p2, &n2);
-    if (FAILED(hr))
-        return hr;
-    std::memset(p1, 0, n1);
-    if (p2)
-        std::memset(p2, 0, n2);
-    hr = Buffer->Unlock(p1, n1, p2, n2);
-    WritePos = (WritePos + length) % RingBytes();
-    return hr;
+    return FillSpan(offset, length, nullptr);
 }
 
 void TOggSegment::Close()
@@ -458,14 +467,7 @@ HRESULT TQVMusicEngine::PlaySound(uint32_t flags, int index, dmusic::AudioPath* 
 
 HRESULT TQVMusicEngine::StopSound(int index)
 {
-    if (index == 0) {
-        for (std::unique_ptr<TSoundSegment>& slot : SoundSlots) {
-            if (slot)
-                slot->Stop(SegmentFlagsNone);
-        }
-    } else if (TSoundSegment* slot = SoundSlot(index)) {
-        slot->Stop(SegmentFlagsNone);
-    }
+    StopSlots(SoundSlots, SoundSlotCount, index, [](TSoundSegment& slot) { slot.Stop(SegmentFlagsNone); });
     return S_OK;
 }
 
@@ -564,14 +566,7 @@ HRESULT TQVMusicEngine::PlayOgg(int index)
 
 HRESULT TQVMusicEngine::StopOgg(int index)
 {
-    if (index == 0) {
-        for (std::unique_ptr<TOggSegment>& stream : Streams) {
-            if (stream)
-                stream->Stop();
-        }
-    } else if (TOggSegment* stream = StreamSlot(index)) {
-        stream->Stop();
-    }
+    StopSlots(Streams, StreamCount, index, [](TOggSegment& stream) { stream.Stop(); });
     return S_OK;
 }
 

@@ -75,7 +75,10 @@ public:
     bool DecoderOpen = false;
 
 private:
-    HRESULT LockSpan(uint32_t offset, uint32_t length, void** p1, uint32_t* n1, void** p2, uint32_t* n2);
+    // Writes length bytes of data (zeros for nullptr) at offset, the buffer
+    // restored once when it was lost, and moves WritePos on by length unless
+    // the lock failed.
+    HRESULT FillSpan(uint32_t offset, uint32_t length, const uint8_t* data);
     void EndInChunk(uint32_t filled);
 };
 

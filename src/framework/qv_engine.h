@@ -1,9 +1,9 @@
 #pragma once
 // The engine the game talks to: the scene base filled with the framework's
 // standard work (input, camera, font, sprites, device states, clearing and
-// scene bracketing), frame
-// timing, the frame limiter, the frames-per-second count, the brightness quad,
-// and the twelve callbacks through which the game hears of everything.
+// scene bracketing), frame timing, the frame limiter, the frames-per-second
+// count, the brightness quad, and the twelve callbacks through which the game
+// hears of everything.
 #include "framework/u_camera.h"
 #include "framework/u_font.h"
 #include "framework/u_input.h"

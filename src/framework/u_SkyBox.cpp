@@ -17,7 +17,6 @@ namespace {
 constexpr int kFaces = 6;
 constexpr const char* kFaceLetters[kFaces] = {"N", "E", "S", "W", "U", "D"};
 constexpr float kFullTurn = 2.0f * D3DX_PI;
-constexpr uint32_t kSkyVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;   // TLitVertex
 
 std::array<TLitVertex, 4 * kFaces> skyVertices{};
 IDirect3DVertexBuffer8* skyBuffer = nullptr;
@@ -95,7 +94,7 @@ void TSkyBox::Load(const std::string& Base, const std::string& Ext, float Size, 
     }
     MakeCube(Size);
     IDirect3DVertexBuffer8* buffer = nullptr;
-    CreateVertexBuffer(Engine->Device, D3DUSAGE_WRITEONLY, kSkyVertexFormat, D3DPOOL_MANAGED, skyVertices.data(),
+    CreateVertexBuffer(Engine->Device, D3DUSAGE_WRITEONLY, D3DFVF_LITVERTEX, D3DPOOL_MANAGED, skyVertices.data(),
                        sizeof(skyVertices), buffer);
     if (skyBuffer)
         skyBuffer->Release();
@@ -125,7 +124,7 @@ void TSkyBox::Render(const D3DXVECTOR3& CamPos, float SpinX, float SpinY, float 
     D3DXMatrixMultiply(&world, &r, &base);
     device->SetTransform(D3DTS_WORLD, &world);
 
-    device->SetVertexShader(kSkyVertexFormat);
+    device->SetVertexShader(D3DFVF_LITVERTEX);
     device->SetStreamSource(0, skyBuffer, sizeof(TLitVertex));
     for (int i = 0; i < kFaces; ++i) {
         device->SetTexture(0, faceTextures[i].Texture.get());

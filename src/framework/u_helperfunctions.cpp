@@ -1,27 +1,20 @@
 #include "framework/u_helperfunctions.h"
 
-#include <cstring>
+#include <bit>
 
 #include "framework/qv_engine.h"
 
 D3DCOLORVALUE MakeColorValue(float r, float g, float b, float a) { return {r, g, b, a}; }
 
-uint32_t FloatBits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
+uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 
 void MatrixTranslation(D3DXMATRIX& m, float x, float y, float z) { D3DXMatrixTranslation(&m, x, y, z); }
 void MatrixRotationY(D3DXMATRIX& m, float angle) { D3DXMatrixRotationY(&m, angle); }
 void MatrixRotationZ(D3DXMATRIX& m, float angle) { D3DXMatrixRotationZ(&m, angle); }
 void MatrixScaling(D3DXMATRIX& m, float sx, float sy, float sz) { D3DXMatrixScaling(&m, sx, sy, sz); }
 
-void MatrixMultiply(const D3DXMATRIX& a, const D3DXMATRIX& b, D3DXMATRIX& c) {
-    const D3DXMATRIX left = a;
-    const D3DXMATRIX right = b;
-    D3DXMatrixMultiply(&c, &left, &right);
-}
+// D3DXMatrixMultiply computes the product aside, so c may be a or b.
+void MatrixMultiply(const D3DXMATRIX& a, const D3DXMATRIX& b, D3DXMATRIX& c) { D3DXMatrixMultiply(&c, &a, &b); }
 
 void MatrixEulerPosition(D3DXMATRIX& m, float x, float y, float z, float angleX, float angleY, float angleZ) {
     D3DXMATRIX step;

@@ -55,6 +55,23 @@ IDirect3DDevice8* Device()
     return Engine->Device;
 }
 
+// Blended by the texels' alpha; texels of alpha 0 are not drawn at all.
+void BeginAlphaBlend(IDirect3DDevice8* device)
+{
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(D3DRS_ALPHAREF, 1);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+}
+
+void EndAlphaBlend(IDirect3DDevice8* device)
+{
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+}
+
 } // namespace
 
 TQVSingleObject::~TQVSingleObject()
@@ -82,24 +99,16 @@ void TQVSingleObject::Render(bool UseTexture, bool UseMaterial, bool AlphaBlend)
     if (UseTexture)
         device->SetTexture(0, Texture.Texture.get());
     device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
-    if (AlphaBlend) {
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-        device->SetRenderState(D3DRS_ALPHAREF, 1);
-        device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-        device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-    }
+    if (AlphaBlend)
+        BeginAlphaBlend(device);
     device->SetTransform(D3DTS_WORLD, &WorldMatrix);
     device->SetVertexShader(FVF_MODELVERTEX);
     device->SetStreamSource(0, VertexBuffer, sizeof(TModelVertex));
     device->SetIndices(IndexBuffer, 0);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<uint32_t>(NumVertices), 0,
                                  static_cast<uint32_t>(NumIndices / 3));
-    if (AlphaBlend) {
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-        device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
-    }
+    if (AlphaBlend)
+        EndAlphaBlend(device);
 }
 
 TQVModel::TQVModel()
@@ -397,20 +406,12 @@ void TQVModel::Render(bool UseTexture, bool UseMaterial, bool AlphaBlend)
     if (!Loaded)
         return;
     IDirect3DDevice8* device = Device();
-    if (AlphaBlend) {
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-        device->SetRenderState(D3DRS_ALPHAREF, 1);
-        device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-        device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-    }
+    if (AlphaBlend)
+        BeginAlphaBlend(device);
     for (auto& object : Objects)
         object->Render(UseTexture, UseMaterial, false);
-    if (AlphaBlend) {
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-        device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
-    }
+    if (AlphaBlend)
+        EndAlphaBlend(device);
 }
 
 void TQVModel::SetWorldMatrix(const D3DXMATRIX& M)

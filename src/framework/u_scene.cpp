@@ -9,8 +9,11 @@ constexpr DWORD kFullScreenStyle = WS_POPUP | WS_SYSMENU | WS_VISIBLE;  // 0x900
 // The one scene; every message of the window class goes to it.
 TBasisScene* TheScene = nullptr;
 
-int32_t RectWidth(const RECT& r) { return r.right - r.left; }
-int32_t RectHeight(const RECT& r) { return r.bottom - r.top; }
+// Whether a device serves a request: in full screen when it has the mode
+// asked for (its index, -1 for none), else when it can draw in a window.
+bool Serves(const TD3DDeviceInfo& device, bool fullScreen, int32_t fullScreenMode) {
+  return fullScreen ? fullScreenMode >= 0 : device.CanDoWindowed != 0;
+}
 
 bool RefusedInFullScreen(WPARAM command) {
   switch (command & 0xFFF0) {
@@ -67,7 +70,7 @@ bool TBasisScene::CanUseDisplayMode() {
     const TD3DAdapterInfo& adapter = GraphicSystem.Adapters[a];
     for (uint32_t d = 0; d < adapter.NumDevices && !found; ++d) {
       const TD3DDeviceInfo& device = adapter.Devices[d];
-      found = FullScreen ? FindMode(device, Width, Height, BitsPerPixel) >= 0 : device.CanDoWindowed != 0;
+      found = Serves(device, FullScreen, FindMode(device, Width, Height, BitsPerPixel));
     }
   }
   ReleaseD3D();
@@ -83,7 +86,7 @@ bool TBasisScene::ChooseDevice() {
     for (uint32_t d = 0; d < adapter.NumDevices; ++d) {
       TD3DDeviceInfo& device = adapter.Devices[d];
       const int32_t m = FindMode(device, Width, Height, BitsPerPixel);
-      if (FullScreen ? m < 0 : device.CanDoWindowed == 0) continue;
+      if (!Serves(device, FullScreen, m)) continue;
       GraphicSystem.CurrentAdapter = a;
       adapter.CurrentDevice = d;
       if (m >= 0) device.CurrentMode = static_cast<uint32_t>(m);
@@ -247,7 +250,7 @@ HRESULT TBasisScene::ChangeDisplayMode(int32_t NewWidth, int32_t NewHeight, int3
                                        bool NewFullScreen) {
   TD3DDeviceInfo& device = CurrentDeviceInfo();
   const int32_t m = FindMode(device, NewWidth, NewHeight, NewBitsPerPixel);
-  if (NewFullScreen ? m < 0 : device.CanDoWindowed == 0) return E_FAIL;
+  if (!Serves(device, NewFullScreen, m)) return E_FAIL;
 
   // What a failed reset goes back to.
   const uint32_t oldMode = device.CurrentMode;

@@ -4,9 +4,6 @@ namespace {
 
 constexpr float kRadiansPerDegree = D3DX_PI / 180.0f;
 
-float RectWidth(const RECT& r) { return static_cast<float>(r.right - r.left); }
-float RectHeight(const RECT& r) { return static_cast<float>(r.bottom - r.top); }
-
 } // namespace
 
 bool SpriteScaling(float w, float h, float areaW, float areaH, bool absolute, D3DXVECTOR2& scaling) {
@@ -78,7 +75,7 @@ void TQVSpriteEngine::DrawRect(uint16_t x, uint16_t y, const RECT& srcRect, cons
 void TQVSpriteEngine::DrawRectScaled(uint16_t x, uint16_t y, float w, float h, const RECT& srcRect,
                                      const TQVTexture& texture, bool absolute, uint32_t color) {
     D3DXVECTOR2 scaling;
-    if (!SpriteScaling(w, h, RectWidth(srcRect), RectHeight(srcRect), absolute, scaling)) return;
+    if (!SpriteScaling(w, h, float(RectWidth(srcRect)), float(RectHeight(srcRect)), absolute, scaling)) return;
     Place(texture, &srcRect, &scaling, nullptr, 0, x, y, color);
 }
 
@@ -92,7 +89,7 @@ void TQVSpriteEngine::DrawRectMirrored(uint16_t x, uint16_t y, float w, float h,
                                        const TQVTexture& texture, float angle, uint16_t cx, uint16_t cy,
                                        int8_t factorX, int8_t factorY, bool absolute, uint32_t color) {
     D3DXVECTOR2 scaling;
-    if (!SpriteScaling(w, h, RectWidth(srcRect), RectHeight(srcRect), absolute, scaling)) return;
+    if (!SpriteScaling(w, h, float(RectWidth(srcRect)), float(RectHeight(srcRect)), absolute, scaling)) return;
     scaling.x *= factorX;
     scaling.y *= factorY;
     const D3DXVECTOR2 centre(static_cast<float>(cx), static_cast<float>(cy));

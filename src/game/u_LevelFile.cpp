@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t MaxText = 255;
 constexpr int KindCountLine = 17;
 
 // Reads the lines in ascending order, as the game does, and names the file,
@@ -26,8 +25,8 @@ public:
     std::string Text(const char* field, int index = 0)
     {
         std::string s = Line(field, index);
-        if (s.size() > MaxText)
-            s.resize(MaxText);
+        if (s.size() > MaxTextLength)
+            s.resize(MaxTextLength);
         return s;
     }
 

@@ -24,6 +24,12 @@ constexpr int MaxSequence = 255;
 constexpr int MaxQueueLength = 13;
 constexpr int LowestLevelNumber = -5;
 constexpr int HighestLevelNumber = 200;
+// Texts of the game's tables hold up to 255 characters; longer lines are cut.
+constexpr size_t MaxTextLength = 255;
+// Per-kind tables are indexed 1..15 (entry 0 unused), as the level file counts
+// its kinds.
+template <typename T>
+using TKindTable = std::array<T, MaxKinds + 1>;
 // The titles of lines 1 to 3: one per language of the first three.
 constexpr int TitleLanguages = 3;
 
@@ -45,12 +51,12 @@ struct TLevelFile {
     std::array<float, 12> MaterialParams{};
 
     uint8_t KindCount = 0;
-    std::array<uint8_t, MaxKinds + 1> ShapeNumber{};
-    std::array<float, MaxKinds + 1> KindMass{};
-    std::array<int8_t, MaxKinds + 1> KindPoints{};
-    std::array<int8_t, MaxKinds + 1> KindTiltBonus{};
+    TKindTable<uint8_t> ShapeNumber{};
+    TKindTable<float> KindMass{};
+    TKindTable<int8_t> KindPoints{};
+    TKindTable<int8_t> KindTiltBonus{};
     uint16_t SymmetryRows = 0;
-    std::array<uint8_t, MaxKinds + 1> KindSymmetry{};
+    TKindTable<uint8_t> KindSymmetry{};
 
     std::string MeshTheme, DecorationSet, TextureTheme, SoundSet, MusicName;
     std::array<float, 3> SkySpin{};
@@ -60,7 +66,7 @@ struct TLevelFile {
     int32_t SwayRateX = 0, SwayRateY = 0;
     std::array<uint8_t, 3> EnvColour{};
 
-    std::array<uint8_t, MaxKinds + 1> KindColourR{}, KindColourG{}, KindColourB{};
+    TKindTable<uint8_t> KindColourR{}, KindColourG{}, KindColourB{};
 
     float CalmSpeed = 0;
     float GoalHeight = 0, GoalLeft = 0, GoalRight = 0;
@@ -80,7 +86,7 @@ struct TLevelFile {
     float DistortionCameraZ = 0;
     bool FailTextsByReason = false;
 
-    std::array<int8_t, MaxKinds + 1> KindQueueAngle{};
+    TKindTable<int8_t> KindQueueAngle{};
 
     float BaseMass = 0;
     uint8_t PreviewNumber = 0;

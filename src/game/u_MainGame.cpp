@@ -111,8 +111,7 @@ std::string TutorialFileName(int level)
 
 void ApplyKinds(const TLevelFile& f)
 {
-    for (int i = 0; i < 12; ++i)
-        MaterialParams[i] = f.MaterialParams[i];
+    MaterialParams = f.MaterialParams;
     LevelData.KindCount = f.KindCount;
     for (int k = 1; k <= f.KindCount; ++k) {
         LevelData.ShapeNumber[k] = f.ShapeNumber[k];
@@ -310,8 +309,7 @@ void ApplyDecorations(const TLevelFile& f)
 
 void ApplyTarget(const TLevelFile& f)
 {
-    for (int i = 0; i < 3; ++i)
-        LevelData.RecordOffset[i] = f.RecordOffset[i];
+    LevelData.RecordOffset = f.RecordOffset;
     LevelData.NoRepeat = f.NoRepeat;
     LevelData.RequiredStones = f.RequiredStones;
     LevelData.TargetTexture = f.TargetTexture;

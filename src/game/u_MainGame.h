@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/u_LevelFile.h"
 #include "game/u_RecordFile.h"
 #include "platform/qv_d3dx8.h"
 #include "platform/rtl_strings.h"
 
 class TPXBody;
-
-// Per-kind tables are indexed 1..15 (entry 0 unused), as the level file counts
-// its kinds.
-template <typename T>
-using TKindTable = std::array<T, 16>;
 
 // The loaded level.
 struct TLevelData {
@@ -124,11 +120,11 @@ struct TTargetData {
 template <typename T>
 class TLevelTable {
 public:
-    T& operator[](int level) { return items_.at(static_cast<size_t>(level + 5)); }
-    const T& operator[](int level) const { return items_.at(static_cast<size_t>(level + 5)); }
+    T& operator[](int level) { return items_.at(static_cast<size_t>(level - LowestLevelNumber)); }
+    const T& operator[](int level) const { return items_.at(static_cast<size_t>(level - LowestLevelNumber)); }
 
 private:
-    std::array<T, 206> items_{};
+    std::array<T, HighestLevelNumber - LowestLevelNumber + 1> items_{};
 };
 
 // A grid of the silhouette, x from -15 to 15 and y from -2 to 50 (the cell

@@ -173,12 +173,9 @@ void ApplyTargetRules()
 
 D3DXMATRIX MatrixOf(const TPXBody& body)
 {
-    TPXMatrix pose;
+    D3DXMATRIX pose;
     body.GetMatrix(pose);
-    D3DXMATRIX m;
-    for (int e = 0; e < 16; ++e)
-        m.m[e / 4][e % 4] = pose.m[e];
-    return m;
+    return pose;
 }
 
 bool Finite(const D3DXMATRIX& m)
@@ -202,7 +199,7 @@ bool TowerOfTry(TTowerFile& tower)
     const float baseX = tower.Base._41, baseZ = tower.Base._43;
     bool finite = std::isfinite(TowerHeight) && Finite(tower.Base);
     for (int i = 1; i <= PlacedCount; ++i) {
-        if (!StoneBodies[i] || StoneSequence[i] < 1 || StoneSequence[i] > MaxTowerKind)
+        if (!StoneBodies[i] || StoneSequence[i] < 1 || StoneSequence[i] > MaxKinds)
             return false;
         tower.Kinds.push_back(static_cast<uint8_t>(StoneSequence[i]));
         D3DXMATRIX m = MatrixOf(*StoneBodies[i]);

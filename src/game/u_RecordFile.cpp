@@ -51,7 +51,7 @@ void ReadStones(const rtl::TStringList& lines, const char* kindField, TTowerFile
 {
     const int count = WholeAt(lines, CountLine, "stone count", 0, MaxTowerStones);
     for (int i = 0; i < count; ++i)
-        tower.Kinds.push_back(static_cast<uint8_t>(WholeAt(lines, FirstKindLine + i, kindField, 1, MaxTowerKind)));
+        tower.Kinds.push_back(static_cast<uint8_t>(WholeAt(lines, FirstKindLine + i, kindField, 1, MaxKinds)));
     int at = FirstKindLine + count;
     auto readMatrix = [&](D3DXMATRIX& m, const char* field) {
         for (int e = 0; e < MatrixLines; ++e)

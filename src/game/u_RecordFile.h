@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/u_LevelFile.h"
 #include "platform/qv_d3dx8.h"
 
 namespace rtl {
@@ -20,14 +21,11 @@ class TStringList;
 }
 
 constexpr int MaxTowerStones = 255;
-constexpr int MaxTowerKind = 15;
 // The silhouette grid: x from -15 to 15, y from -2 to 50.
 constexpr int GridXMin = -15;
 constexpr int GridXMax = 15;
 constexpr int GridYMin = -2;
 constexpr int GridYMax = 50;
-// Texts of the game's tables hold up to 255 characters; longer lines are cut.
-constexpr size_t MaxTextLength = 255;
 
 // A record or target tower. A record file gives the kinds of its stones, a
 // target file their shape numbers (both 1..15). The x and z of every

@@ -21,44 +21,25 @@ TPXBodyEvent* EventFor(const NewtonBody* body)
     return data->Event;
 }
 
-void ToArray(const TPXVector& v, float* out)
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
-TPXVector FromArray(const float* v)
-{
-    return {v[0], v[1], v[2]};
-}
-
 } // namespace
 
-void TPXBodyEvent::SetForce(const TPXVector& force)
+void TPXBodyEvent::SetForce(const D3DXVECTOR3& force)
 {
-    float f[3];
-    ToArray(force, f);
-    NewtonBodySetForce(Body->GetNewtonBody(), f);
+    NewtonBodySetForce(Body->GetNewtonBody(), &force.x);
 }
 
-void TPXBodyEvent::AddForce(const TPXVector& force)
+void TPXBodyEvent::AddForce(const D3DXVECTOR3& force)
 {
-    float f[3];
-    ToArray(force, f);
-    NewtonBodyAddForce(Body->GetNewtonBody(), f);
+    NewtonBodyAddForce(Body->GetNewtonBody(), &force.x);
 }
 
-void TPXBodyEvent::AddTorque(const TPXVector& torque)
+void TPXBodyEvent::AddTorque(const D3DXVECTOR3& torque)
 {
-    float t[3];
-    ToArray(torque, t);
-    NewtonBodyAddTorque(Body->GetNewtonBody(), t);
+    NewtonBodyAddTorque(Body->GetNewtonBody(), &torque.x);
 }
 
 TPXBody::TPXBody(NewtonWorld* world, NewtonCollision* collision)
 {
-    InWorld = true;
     Handle = NewtonCreateBody(world, collision);
     auto* data = new TPXBodyData();
     data->Body = this;
@@ -92,15 +73,14 @@ void TPXBody::GetMassMatrix(float& mass, float& ixx, float& iyy, float& izz) con
     NewtonBodyGetMassMatrix(Handle, &mass, &ixx, &iyy, &izz);
 }
 
-void TPXBody::SetMatrix(const TPXMatrix& matrix)
+void TPXBody::SetMatrix(const D3DXMATRIX& matrix)
 {
-    TPXMatrix copy = matrix;
-    NewtonBodySetMatrix(Handle, copy.m);
+    NewtonBodySetMatrix(Handle, &matrix._11);
 }
 
-void TPXBody::GetMatrix(TPXMatrix& matrix) const
+void TPXBody::GetMatrix(D3DXMATRIX& matrix) const
 {
-    NewtonBodyGetMatrix(Handle, matrix.m);
+    NewtonBodyGetMatrix(Handle, &matrix._11);
 }
 
 void TPXBody::SetMaterialGroupID(int groupId)
@@ -113,39 +93,31 @@ void TPXBody::SetAutoFreeze(bool state)
     NewtonBodySetAutoFreeze(Handle, state ? 1 : 0);
 }
 
-void TPXBody::SetVelocity(const TPXVector& velocity)
+void TPXBody::SetVelocity(const D3DXVECTOR3& velocity)
 {
-    float v[3];
-    ToArray(velocity, v);
-    NewtonBodySetVelocity(Handle, v);
+    NewtonBodySetVelocity(Handle, &velocity.x);
 }
 
-void TPXBody::GetVelocity(TPXVector& velocity) const
+void TPXBody::GetVelocity(D3DXVECTOR3& velocity) const
 {
-    float v[3];
-    NewtonBodyGetVelocity(Handle, v);
-    velocity = FromArray(v);
+    NewtonBodyGetVelocity(Handle, &velocity.x);
 }
 
-void TPXBody::SetOmega(const TPXVector& omega)
+void TPXBody::SetOmega(const D3DXVECTOR3& omega)
 {
-    float w[3];
-    ToArray(omega, w);
-    NewtonBodySetOmega(Handle, w);
+    NewtonBodySetOmega(Handle, &omega.x);
 }
 
-void TPXBody::GetOmega(TPXVector& omega) const
+void TPXBody::GetOmega(D3DXVECTOR3& omega) const
 {
-    float w[3];
-    NewtonBodyGetOmega(Handle, w);
-    omega = FromArray(w);
+    NewtonBodyGetOmega(Handle, &omega.x);
 }
 
 void BodyTransformCallback(const NewtonBody* body, const float* matrix)
 {
     if (TPXBodyEvent* event = EventFor(body)) {
-        TPXMatrix copy;
-        std::memcpy(copy.m, matrix, sizeof copy.m);
+        D3DXMATRIX copy;
+        std::memcpy(&copy._11, matrix, sizeof copy.m);
         event->OnTransform(copy);
     }
 }
@@ -208,34 +180,21 @@ NewtonCollision* ReadPrimitive(NewtonWorld* world, rtl::TStream& stream, int ind
 {
     auto type = ReadValue<uint8_t>(stream);
     float size[3] = {};
-    TPXMatrix offset;
-    switch (type) {
-    case kSphere:
-    case kBox:
-        ReadExactly(stream, size, 12);
-        ReadExactly(stream, offset.m, 64);
-        break;
-    case kCone:
-    case kCapsule:
-    case kCylinder:
-    case kChamferCylinder:
-        ReadExactly(stream, size, 8);
-        ReadExactly(stream, offset.m, 64);
-        break;
-    case kTree:
-    case kConvexHull:
-        break;
-    default:
-        Malformed("part " + std::to_string(index + 1) + " has the unknown type " + std::to_string(type));
-    }
-
+    D3DXMATRIX offset;
+    // The sizes of the record, then its offset matrix.
+    auto readSizes = [&](int count) {
+        ReadExactly(stream, size, size_t(count) * sizeof(float));
+        ReadExactly(stream, &offset, sizeof offset);
+    };
     NewtonCollision* shape = nullptr;
     switch (type) {
     case kSphere:
-        shape = NewtonCreateSphere(world, size[0], size[1], size[2], offset.m);
+        readSizes(3);
+        shape = NewtonCreateSphere(world, size[0], size[1], size[2], &offset._11);
         break;
     case kBox:
-        shape = NewtonCreateBox(world, size[0], size[1], size[2], offset.m);
+        readSizes(3);
+        shape = NewtonCreateBox(world, size[0], size[1], size[2], &offset._11);
         break;
     case kTree:
         shape = NewtonCreateTreeCollisionFromSerialization(world, nullptr, CollisionStreamRead, &stream);
@@ -243,22 +202,28 @@ NewtonCollision* ReadPrimitive(NewtonWorld* world, rtl::TStream& stream, int ind
     case kConvexHull: {
         auto count = ReadValue<uint16_t>(stream);
         TPXVectorArray points(count);
-        ReadExactly(stream, points.data(), size_t(count) * sizeof(TPXVector));
-        shape = NewtonCreateConvexHull(world, count, &points.data()->x, sizeof(TPXVector), nullptr);
+        ReadExactly(stream, points.data(), size_t(count) * sizeof(D3DXVECTOR3));
+        shape = NewtonCreateConvexHull(world, count, &points.data()->x, sizeof(D3DXVECTOR3), nullptr);
         break;
     }
     case kCone:
-        shape = NewtonCreateCone(world, size[0], size[1], offset.m);
+        readSizes(2);
+        shape = NewtonCreateCone(world, size[0], size[1], &offset._11);
         break;
     case kCapsule:
-        shape = NewtonCreateCapsule(world, size[0], size[1], offset.m);
+        readSizes(2);
+        shape = NewtonCreateCapsule(world, size[0], size[1], &offset._11);
         break;
     case kCylinder: // height first, then radius
-        shape = NewtonCreateCylinder(world, size[1], size[0], offset.m);
+        readSizes(2);
+        shape = NewtonCreateCylinder(world, size[1], size[0], &offset._11);
         break;
     case kChamferCylinder:
-        shape = NewtonCreateChamferCylinder(world, size[0], size[1], offset.m);
+        readSizes(2);
+        shape = NewtonCreateChamferCylinder(world, size[0], size[1], &offset._11);
         break;
+    default:
+        Malformed("part " + std::to_string(index + 1) + " has the unknown type " + std::to_string(type));
     }
     if (!shape)
         Malformed("part " + std::to_string(index + 1) + " (type " + std::to_string(type) + ") is not a valid shape");
@@ -267,7 +232,7 @@ NewtonCollision* ReadPrimitive(NewtonWorld* world, rtl::TStream& stream, int ind
 
 } // namespace
 
-static_assert(sizeof(TPXVector) == 12, "hull points are read as three floats");
+static_assert(sizeof(D3DXVECTOR3) == 12, "hull points are read as three floats");
 
 std::unique_ptr<TPXCollision> TPXCollision::CreateFromFile(NewtonWorld* world, const std::string& fileName)
 {

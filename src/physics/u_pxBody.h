@@ -19,15 +19,15 @@ class TPXBodyEvent {
 public:
     virtual ~TPXBodyEvent() = default;
     virtual void OnLeaveWorld() = 0;
-    virtual void OnTransform(const TPXMatrix& matrix) = 0;
+    virtual void OnTransform(const D3DXMATRIX& matrix) = 0;
     virtual void OnForceAndTorque() = 0;
     virtual void OnDestroy() = 0;
 
     void SetBody(TPXBody* body) { Body = body; }
     // Forces of the current step: set replaces, add adds.
-    void SetForce(const TPXVector& force);
-    void AddForce(const TPXVector& force);
-    void AddTorque(const TPXVector& torque);
+    void SetForce(const D3DXVECTOR3& force);
+    void AddForce(const D3DXVECTOR3& force);
+    void AddTorque(const D3DXVECTOR3& torque);
 
     TPXBody* Body = nullptr;
 };
@@ -53,14 +53,14 @@ public:
     // Mass 0 makes a static body.
     void SetMassMatrix(float mass, float ixx, float iyy, float izz);
     void GetMassMatrix(float& mass, float& ixx, float& iyy, float& izz) const;
-    void SetMatrix(const TPXMatrix& matrix);
-    void GetMatrix(TPXMatrix& matrix) const;
+    void SetMatrix(const D3DXMATRIX& matrix);
+    void GetMatrix(D3DXMATRIX& matrix) const;
     void SetMaterialGroupID(int groupId);
     void SetAutoFreeze(bool state);
-    void SetVelocity(const TPXVector& velocity);
-    void GetVelocity(TPXVector& velocity) const;
-    void SetOmega(const TPXVector& omega);
-    void GetOmega(TPXVector& omega) const;
+    void SetVelocity(const D3DXVECTOR3& velocity);
+    void GetVelocity(D3DXVECTOR3& velocity) const;
+    void SetOmega(const D3DXVECTOR3& omega);
+    void GetOmega(D3DXVECTOR3& omega) const;
     void MarkLeftWorld() { InWorld = false; }
 
     NewtonBody* Handle = nullptr;

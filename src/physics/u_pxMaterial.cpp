@@ -48,26 +48,18 @@ void TPXMaterialEvent::SetBodies(const NewtonBody* body0, const NewtonBody* body
     Body1 = data1->Body;
 }
 
-void TPXMaterialEvent::GetContactPositionAndNormal(TPXVector& position, TPXVector& normal) const
+void TPXMaterialEvent::GetContactPositionAndNormal(D3DXVECTOR3& position, D3DXVECTOR3& normal) const
 {
-    position = normal = TPXVector{};
-    if (!Contact)
-        return;
-    float p[3], n[3];
-    NewtonMaterialGetContactPositionAndNormal(Material, p, n);
-    position = {p[0], p[1], p[2]};
-    normal = {n[0], n[1], n[2]};
+    position = normal = D3DXVECTOR3{};
+    if (Contact)
+        NewtonMaterialGetContactPositionAndNormal(Material, &position.x, &normal.x);
 }
 
-void TPXMaterialEvent::GetContactTangentDirections(TPXVector& dir0, TPXVector& dir1) const
+void TPXMaterialEvent::GetContactTangentDirections(D3DXVECTOR3& dir0, D3DXVECTOR3& dir1) const
 {
-    dir0 = dir1 = TPXVector{};
-    if (!Contact)
-        return;
-    float d0[3], d1[3];
-    NewtonMaterialGetContactTangentDirections(Material, d0, d1);
-    dir0 = {d0[0], d0[1], d0[2]};
-    dir1 = {d1[0], d1[1], d1[2]};
+    dir0 = dir1 = D3DXVECTOR3{};
+    if (Contact)
+        NewtonMaterialGetContactTangentDirections(Material, &dir0.x, &dir1.x);
 }
 
 float TPXMaterialEvent::GetContactNormalSpeed() const

@@ -38,8 +38,8 @@ public:
     // Throws "Body Data Missing" for a body not made by TPXBody.
     void SetBodies(const NewtonBody* body0, const NewtonBody* body1);
     // The current contact; zero vectors outside the process slot.
-    void GetContactPositionAndNormal(TPXVector& position, TPXVector& normal) const;
-    void GetContactTangentDirections(TPXVector& dir0, TPXVector& dir1) const;
+    void GetContactPositionAndNormal(D3DXVECTOR3& position, D3DXVECTOR3& normal) const;
+    void GetContactTangentDirections(D3DXVECTOR3& dir0, D3DXVECTOR3& dir1) const;
     // 0 outside the process slot.
     float GetContactNormalSpeed() const;
     float GetContactTangentSpeed(int index) const;

@@ -2,13 +2,11 @@
 
 #include "physics/u_pxBody.h"
 #include "physics/u_pxMaterial.h"
-
-#include <cmath>
+#include "platform/rtl_convert.h"
 
 TPXWorld::TPXWorld()
 {
     Handle = NewtonCreate(nullptr, nullptr);
-    SubStepping = true;
     SetLeaveWorldEvent(BodyLeaveWorldCallback);
 }
 
@@ -23,18 +21,15 @@ void TPXWorld::Update(float timeStep)
         NewtonUpdate(Handle, timeStep);
         return;
     }
-    // Nearest whole number, a half going to the even neighbour.
-    int steps = static_cast<int>(std::nearbyint(static_cast<double>(timeStep) * 61.0));
+    int steps = rtl::Round(static_cast<double>(timeStep) * 61.0);
     float subStep = timeStep / static_cast<float>(steps);
     for (int i = 0; i < steps; ++i)
         NewtonUpdate(Handle, subStep);
 }
 
-void TPXWorld::SetWorldSize(const TPXVector& minPoint, const TPXVector& maxPoint)
+void TPXWorld::SetWorldSize(const D3DXVECTOR3& minPoint, const D3DXVECTOR3& maxPoint)
 {
-    float low[3] = {minPoint.x, minPoint.y, minPoint.z};
-    float high[3] = {maxPoint.x, maxPoint.y, maxPoint.z};
-    NewtonSetWorldSize(Handle, low, high);
+    NewtonSetWorldSize(Handle, &minPoint.x, &maxPoint.x);
 }
 
 void TPXWorld::SetLeaveWorldEvent(NewtonBodyLeaveWorld proc)

@@ -19,7 +19,7 @@ public:
     // Advances by TimeStep seconds: one engine step, or with SubStepping and a
     // step above 1/61 s, Round(TimeStep x 61) equal steps.
     void Update(float timeStep);
-    void SetWorldSize(const TPXVector& minPoint, const TPXVector& maxPoint);
+    void SetWorldSize(const D3DXVECTOR3& minPoint, const D3DXVECTOR3& maxPoint);
     void SetLeaveWorldEvent(NewtonBodyLeaveWorld proc);
     int CreateGroupID();
     // A new material group of this world, owned by the caller.

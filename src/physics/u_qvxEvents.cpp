@@ -1,7 +1,5 @@
 #include "physics/u_qvxEvents.h"
 
-#include <cmath>
-
 namespace {
 
 float MassOf(const TPXBody* body)
@@ -11,6 +9,12 @@ float MassOf(const TPXBody* body)
     return mass;
 }
 
+// Row r (0..3) of the matrix: an axis, or the translation.
+D3DXVECTOR3 RowOf(const D3DXMATRIX& m, int r)
+{
+    return {m(r, 0), m(r, 1), m(r, 2)};
+}
+
 } // namespace
 
 void TQVXBodyEvent::OnLeaveWorld()
@@ -18,7 +22,7 @@ void TQVXBodyEvent::OnLeaveWorld()
     Body->MarkLeftWorld();
 }
 
-void TQVXBodyEvent::OnTransform(const TPXMatrix&) {}
+void TQVXBodyEvent::OnTransform(const D3DXMATRIX&) {}
 
 void TQVXBodyEvent::OnForceAndTorque()
 {
@@ -30,33 +34,34 @@ void TQVXBodyEvent::OnDestroy() {}
 void TQVXBodyEvent::SetGravityDirection(float x, float y, float z)
 {
     GravityDirection = {x, y, z};
-    float length = std::sqrt(x * x + y * y + z * z);
-    if (length > 0.0f)
-        GravityDirection = GravityDirection * (1.0f / length);
+    D3DXVec3Normalize(&GravityDirection, &GravityDirection);
 }
 
 void TQVXFollowTarget::OnForceAndTorque()
 {
     TQVXBodyEvent::OnForceAndTorque();
     float m = MassOf(Body);
-    TPXVector v, w;
-    TPXMatrix pose;
+    D3DXVECTOR3 v, w;
+    D3DXMATRIX pose;
     Body->GetVelocity(v);
     Body->GetOmega(w);
     Body->GetMatrix(pose);
 
-    TPXVector p = TransformCoord(LocalPoint, pose);
-    AddForce((Target.Row(3) - p) * (100.0f * m) - v * (10.0f * m));
+    D3DXVECTOR4 p;
+    D3DXVec3Transform(&p, &LocalPoint, &pose);
+    AddForce((RowOf(Target, 3) - D3DXVECTOR3(p.x, p.y, p.z)) * (100.0f * m) - v * (10.0f * m));
     for (int k = 0; k < 3; ++k) {
-        TPXVector a = pose.Row(k);
-        TPXVector t = Target.Row(k);
-        AddTorque(Cross(a, (t - a) * (100.0f * m)) - w * (10.0f * m));
+        const D3DXVECTOR3 a = RowOf(pose, k);
+        const D3DXVECTOR3 pull = (RowOf(Target, k) - a) * (100.0f * m);
+        D3DXVECTOR3 torque;
+        D3DXVec3Cross(&torque, &a, &pull);
+        AddTorque(torque - w * (10.0f * m));
     }
 }
 
 int TQVXMaterialEvent::OnContactBegin()
 {
-    ContactVelocity = ContactPosition = TPXVector{};
+    ContactVelocity = ContactPosition = D3DXVECTOR3{};
     ContactCount = 0;
     return 1;
 }
@@ -66,7 +71,7 @@ int TQVXMaterialEvent::OnContactProcess()
     float s = GetContactNormalSpeed();
     float s0 = GetContactTangentSpeed(0);
     float s1 = GetContactTangentSpeed(1);
-    TPXVector p, n, d0, d1;
+    D3DXVECTOR3 p, n, d0, d1;
     GetContactPositionAndNormal(p, n);
     GetContactTangentDirections(d0, d1);
     ++ContactCount;

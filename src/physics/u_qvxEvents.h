@@ -7,9 +7,8 @@
 // Pulls every body it serves along GravityDirection with Gravity x mass.
 class TQVXBodyEvent : public TPXBodyEvent {
 public:
-    TQVXBodyEvent() = default;
     void OnLeaveWorld() override;
-    void OnTransform(const TPXMatrix& matrix) override;
+    void OnTransform(const D3DXMATRIX& matrix) override;
     void OnForceAndTorque() override;
     void OnDestroy() override;
 
@@ -17,7 +16,7 @@ public:
     void SetGravityDirection(float x, float y, float z);
     void SetGravity(float gravity) { Gravity = gravity; }
 
-    TPXVector GravityDirection{0.0f, -1.0f, 0.0f};
+    D3DXVECTOR3 GravityDirection{0.0f, -1.0f, 0.0f};
     float Gravity = 9.81f;
 };
 
@@ -25,12 +24,12 @@ public:
 // the body to the target position and the body's axes to the target's axes.
 class TQVXFollowTarget : public TQVXBodyEvent {
 public:
-    explicit TQVXFollowTarget(const TPXVector& localPoint) : LocalPoint(localPoint) {}
+    explicit TQVXFollowTarget(const D3DXVECTOR3& localPoint) : LocalPoint(localPoint) {}
     void OnForceAndTorque() override;
-    void SetTarget(const TPXMatrix& target) { Target = target; }
+    void SetTarget(const D3DXMATRIX& target) { Target = target; }
 
-    TPXMatrix Target;
-    TPXVector LocalPoint;
+    D3DXMATRIX Target{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    D3DXVECTOR3 LocalPoint;
 };
 
 // Averages the contact points and velocities of each pass and notes when a
@@ -44,8 +43,8 @@ public:
     void WatchBody(const TPXBody* body);
     bool GetHit() const { return Hit; }
 
-    TPXVector ContactVelocity;
-    TPXVector ContactPosition;
+    D3DXVECTOR3 ContactVelocity;
+    D3DXVECTOR3 ContactPosition;
     int ContactCount = 0;
     bool Hit = false;
     const NewtonBody* WatchedBody = nullptr;

@@ -54,7 +54,6 @@ public:
     HRESULT SetParam(SegmentParam param, uint32_t trackGroups, uint32_t index, int32_t time, void* data);
 
     const std::shared_ptr<const dsound::Clip>& Clip() const { return clip_; }
-    bool IsDownloaded() const { return downloads_ > 0; }
 
 private:
     std::shared_ptr<const dsound::Clip> clip_;

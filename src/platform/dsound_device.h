@@ -19,7 +19,6 @@ public:
     // can be opened.
     bool Open(std::shared_ptr<Mixer> mixer);
     void Close();
-    bool IsOpen() const { return id_ != 0; }
 
 private:
     static void Callback(void* userdata, uint8_t* stream, int len);

@@ -323,8 +323,9 @@ HRESULT IDirect3DDevice8::Clear(uint32_t Count, const D3DRECT* Rects, uint32_t F
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFFFFFFFu);
-    glClearColor(static_cast<float>((Color >> 16) & 0xFF) / 255.0f, static_cast<float>((Color >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>(Color & 0xFF) / 255.0f, static_cast<float>(Color >> 24) / 255.0f);
+    float colour[4];
+    ColourOf(Color, colour);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
     glClearDepth(Z);
     glClearStencil(static_cast<GLint>(Stencil));
     glEnable(GL_SCISSOR_TEST);

@@ -70,3 +70,5 @@ void DrawWithState(D3DDeviceState& s, D3DPRIMITIVETYPE type, uint32_t vertexCoun
                    uint32_t stride, const void* indices, uint32_t indexSize);
 // The number of vertices a primitive count takes.
 uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitiveCount);
+// A colour's red, green, blue and alpha as GL takes them, 0 to 1.
+void ColourOf(D3DCOLOR c, float out[4]);

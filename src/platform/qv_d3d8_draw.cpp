@@ -4,24 +4,13 @@
 // Every render target is stored top row first: the projection flips y, so
 // the winding seen by GL is the reverse of the one on screen, and z goes
 // from Direct3D's 0..1 to GL's -1..1.
+#include <bit>
 #include <cstring>
 
 #include "platform/gl_api.h"
 #include "platform/qv_d3d8_device_state.h"
 
 namespace {
-
-float Bits(uint32_t value) {
-    float f;
-    std::memcpy(&f, &value, sizeof f);
-    return f;
-}
-
-uint32_t FloatValue(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 D3DMATRIX Identity() {
     D3DMATRIX m{};
@@ -42,13 +31,6 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 // Row-major Direct3D matrices loaded as GL's column-major ones act on row
 // vectors, as Direct3D's do.
 void LoadMatrix(const D3DMATRIX& m) { glLoadMatrixf(&m.m[0][0]); }
-
-void ColourOf(D3DCOLOR c, float out[4]) {
-    out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
-    out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(c & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(c >> 24) / 255.0f;
-}
 
 GLenum CompareOf(uint32_t func) {
     static const GLenum table[] = {GL_ALWAYS, GL_NEVER,   GL_LESS,   GL_EQUAL, GL_LEQUAL,
@@ -122,9 +104,9 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace) {
     Enable(GL_FOG, fog);
     if (fog) {
         glFogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
-        glFogf(GL_FOG_START, Bits(rs[D3DRS_FOGSTART]));
-        glFogf(GL_FOG_END, Bits(rs[D3DRS_FOGEND]));
-        glFogf(GL_FOG_DENSITY, Bits(rs[D3DRS_FOGDENSITY]));
+        glFogf(GL_FOG_START, std::bit_cast<float>(rs[D3DRS_FOGSTART]));
+        glFogf(GL_FOG_END, std::bit_cast<float>(rs[D3DRS_FOGEND]));
+        glFogf(GL_FOG_DENSITY, std::bit_cast<float>(rs[D3DRS_FOGDENSITY]));
         float colour[4];
         ColourOf(rs[D3DRS_FOGCOLOR], colour);
         glFogfv(GL_FOG_COLOR, colour);
@@ -558,6 +540,13 @@ GLenum ModeOf(D3DPRIMITIVETYPE type) {
 
 } // namespace
 
+void ColourOf(D3DCOLOR c, float out[4]) {
+    out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(c & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(c >> 24) / 255.0f;
+}
+
 uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitiveCount) {
     if (primitiveCount == 0) return 0;
     switch (type) {
@@ -588,8 +577,8 @@ void ResetDeviceStateTables(D3DDeviceState& s) {
     rs[D3DRS_CULLMODE] = D3DCULL_CCW;
     rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
     rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_FOGEND] = FloatValue(1.0f);
-    rs[D3DRS_FOGDENSITY] = FloatValue(1.0f);
+    rs[D3DRS_FOGEND] = std::bit_cast<uint32_t>(1.0f);
+    rs[D3DRS_FOGDENSITY] = std::bit_cast<uint32_t>(1.0f);
     rs[D3DRS_STENCILFAIL] = rs[D3DRS_STENCILZFAIL] = rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
     rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
     rs[D3DRS_STENCILMASK] = rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;

@@ -68,7 +68,6 @@ D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* Out, float Angle);
 D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* Out, float Angle);
 D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* Out, float Angle);
 D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* Out, const D3DXQUATERNION* Q);
-D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* Out, const D3DXMATRIX* M);
 // Scaling by Scaling, rotation by Rotation about RotationCenter, then
 // translation by Translation, in the x-y plane (the sprite's placement).
 D3DXMATRIX* D3DXMatrixTransformation2D(D3DXMATRIX* Out, const D3DXVECTOR2* Scaling,
@@ -76,11 +75,9 @@ D3DXMATRIX* D3DXMatrixTransformation2D(D3DXMATRIX* Out, const D3DXVECTOR2* Scali
                                        const D3DXVECTOR2* Translation);
 
 // Quaternions.
-D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* Out);
 D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* Out, const D3DXVECTOR3* Axis, float Angle);
 // The rotation Q1 followed by Q2 (the product Q2 Q1).
 D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* Out, const D3DXQUATERNION* Q1, const D3DXQUATERNION* Q2);
-D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* Out, const D3DXQUATERNION* Q);
 // Along the shorter arc; linear for nearly equal rotations.
 D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* Out, const D3DXQUATERNION* Q1, const D3DXQUATERNION* Q2,
                                     float T);
@@ -95,8 +92,6 @@ D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* Out, const D3DXVECTOR3* V);
 D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* Out, const D3DXVECTOR3* V, const D3DXMATRIX* M);
 // (x, y, z, 1) x M divided by its w.
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* Out, const D3DXVECTOR3* V, const D3DXMATRIX* M);
-// (x, y, z, 0) x M.
-D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* Out, const D3DXVECTOR3* V, const D3DXMATRIX* M);
 
 // Textures.
 enum D3DXIMAGE_FILEFORMAT : uint32_t {

@@ -197,9 +197,9 @@ int32_t ID3DXFont::DrawText(const char* Text, int32_t Count, RECT* Rect, uint32_
     }
     const bool clip = !(Format & DT_NOCLIP) && Rect->right >= Rect->left && Rect->bottom >= Rect->top;
     int32_t x = Rect->left, y = Rect->top;
-    if (Format & DT_CENTER) x += (Rect->right - Rect->left - width) / 2;
+    if (Format & DT_CENTER) x += (RectWidth(*Rect) - width) / 2;
     if (Format & DT_RIGHT) x = Rect->right - width;
-    if (Format & DT_VCENTER) y += (Rect->bottom - Rect->top - g.lineHeight) / 2;
+    if (Format & DT_VCENTER) y += (RectHeight(*Rect) - g.lineHeight) / 2;
     if (Format & DT_BOTTOM) y = Rect->bottom - g.lineHeight;
     const bool ownBatch = !begun_;
     if (ownBatch) Begin();

@@ -140,15 +140,6 @@ D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* Out, const D3DXQUATERNION* 
     return Out;
 }
 
-D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* Out, const D3DXMATRIX* M) {
-    D3DXMATRIX r;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) r.m[i][j] = M->m[j][i];
-    }
-    *Out = r;
-    return Out;
-}
-
 D3DXMATRIX* D3DXMatrixTransformation2D(D3DXMATRIX* Out, const D3DXVECTOR2* Scaling,
                                        const D3DXVECTOR2* RotationCenter, float Rotation,
                                        const D3DXVECTOR2* Translation) {
@@ -161,11 +152,6 @@ D3DXMATRIX* D3DXMatrixTransformation2D(D3DXMATRIX* Out, const D3DXVECTOR2* Scali
     D3DXMatrixRotationZ(&turn, Rotation);
     D3DXMatrixTranslation(&back, centre.x + move.x, centre.y + move.y, 0);
     *Out = s * toCentre * turn * back;
-    return Out;
-}
-
-D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* Out) {
-    *Out = D3DXQUATERNION{0, 0, 0, 1};
     return Out;
 }
 
@@ -183,16 +169,6 @@ D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* Out, const D3DXQUATERNION
                           a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,  //
                           a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,  //
                           a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-    return Out;
-}
-
-D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* Out, const D3DXQUATERNION* Q) {
-    const float len = std::sqrt(Q->x * Q->x + Q->y * Q->y + Q->z * Q->z + Q->w * Q->w);
-    if (len == 0.0f) {
-        *Out = D3DXQUATERNION{0, 0, 0, 0};
-        return Out;
-    }
-    *Out = D3DXQUATERNION{Q->x / len, Q->y / len, Q->z / len, Q->w / len};
     return Out;
 }
 
@@ -247,12 +223,5 @@ D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* Out, const D3DXVECTOR3* V, cons
     D3DXVECTOR4 r;
     D3DXVec3Transform(&r, V, M);
     *Out = D3DXVECTOR3(r.x / r.w, r.y / r.w, r.z / r.w);
-    return Out;
-}
-
-D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* Out, const D3DXVECTOR3* V, const D3DXMATRIX* M) {
-    const D3DXVECTOR3 v = *V;
-    *Out = D3DXVECTOR3(v.x * M->_11 + v.y * M->_21 + v.z * M->_31, v.x * M->_12 + v.y * M->_22 + v.z * M->_32,
-                       v.x * M->_13 + v.y * M->_23 + v.z * M->_33);
     return Out;
 }

@@ -123,7 +123,7 @@ HRESULT ID3DXSprite::Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, co
     const auto texW = static_cast<float>(SrcTexture->Width()), texH = static_cast<float>(SrcTexture->Height());
     const RECT whole{0, 0, static_cast<int32_t>(SrcTexture->Width()), static_cast<int32_t>(SrcTexture->Height())};
     const RECT src = SrcRect ? *SrcRect : whole;
-    const auto w = static_cast<float>(src.right - src.left), h = static_cast<float>(src.bottom - src.top);
+    const auto w = static_cast<float>(RectWidth(src)), h = static_cast<float>(RectHeight(src));
     D3DXMATRIX place;
     D3DXMatrixTransformation2D(&place, Scaling, RotationCenter, Rotation, Translation);
     const float corners[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};

@@ -49,6 +49,9 @@ struct RECT {
     int32_t bottom = 0;
 };
 
+inline int32_t RectWidth(const RECT& r) { return r.right - r.left; }
+inline int32_t RectHeight(const RECT& r) { return r.bottom - r.top; }
+
 struct POINT {
     int32_t x = 0;
     int32_t y = 0;

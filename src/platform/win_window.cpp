@@ -73,8 +73,7 @@ WindowInfo* InfoOf(HWND wnd) {
 
 RECT ClientOf(const WindowInfo& info) {
   if (info.fullScreen) return RECT{0, 0, info.fullWidth, info.fullHeight};
-  return RECT{0, 0, info.windowed.right - info.windowed.left,
-              info.windowed.bottom - info.windowed.top};
+  return RECT{0, 0, RectWidth(info.windowed), RectHeight(info.windowed)};
 }
 
 void Post(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -93,10 +92,13 @@ bool PaintQueued(HWND wnd) {
                      [wnd](const MSG& m) { return m.hwnd == wnd && m.message == WM_PAINT; });
 }
 
-bool Headless() {
-  const char* headless = std::getenv("STACKVALE_HEADLESS");
-  return headless != nullptr && headless[0] != '\0';
+// Whether an environment variable is set to something.
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
 }
+
+bool Headless() { return IsSet("STACKVALE_HEADLESS"); }
 
 WPARAM ModifierFlags() {
   const SDL_Keymod mod = SDL_GetModState();
@@ -288,12 +290,7 @@ std::string PlainLines(const std::string& text) {
   return out;
 }
 
-bool NobodyCanClick() {
-  if (Headless()) return true;
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0');
-}
+bool NobodyCanClick() { return Headless() || (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")); }
 
 void ApplyCursor() {
   Desktop& d = TheDesktop();
@@ -408,7 +405,7 @@ LONG SetWindowLong(HWND wnd, int index, LONG value) {
     info->fullScreen = false;
     SDL_SetWindowFullscreen(wnd, 0);
     const RECT& r = info->windowed;
-    SDL_SetWindowSize(wnd, r.right - r.left, r.bottom - r.top);
+    SDL_SetWindowSize(wnd, RectWidth(r), RectHeight(r));
     SDL_SetWindowPosition(wnd, r.left, r.top);
   }
   if (info->style & WS_VISIBLE) SDL_ShowWindow(wnd);
@@ -431,8 +428,8 @@ BOOL SetWindowPos(HWND wnd, HWND /*insertAfter*/, int x, int y, int cx, int cy, 
       y = r.top;
     }
     if (flags & SWP_NOSIZE) {
-      cx = r.right - r.left;
-      cy = r.bottom - r.top;
+      cx = RectWidth(r);
+      cy = RectHeight(r);
     }
     r = RECT{x, y, x + cx, y + cy};
     SDL_SetWindowSize(wnd, std::max(cx, 1), std::max(cy, 1));

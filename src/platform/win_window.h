@@ -185,7 +185,6 @@ struct MINMAXINFO {
 
 // Window classes and windows. Texts (class names, captions) are Windows-1252.
 ATOM RegisterClass(const WNDCLASS* wc);
-BOOL UnregisterClass(const char* className, HINSTANCE instance);
 // Sends WM_CREATE to the class's procedure before it returns; x, y, width and
 // height are the window rectangle (here: the client area).
 HWND CreateWindow(const char* className, const char* caption, DWORD style, int x, int y,

@@ -1,7 +1,6 @@
 #include "audio_test_util.h"
 
 #include "audio_files.h"
-#include "framework/u_Encrypt.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -80,13 +79,7 @@ EngineTest::~EngineTest() = default;
 
 void EngineTest::PutScrambled(const std::string& programPath, const std::string& bytes) const
 {
-    const TEncrypt scrambler;
-    std::string data = bytes;
-    scrambler.ScrambleBytes(reinterpret_cast<uint8_t*>(data.data()), data.size(), 0,
-                            scrambler.KeyFromName(programPath, KeyBase, false));
-    std::string rel = programPath;
-    std::replace(rel.begin(), rel.end(), '\\', '/');
-    folder.Put(rel, data);
+    folder.PutScrambled(programPath, bytes, KeyBase);
 }
 
 HRESULT EngineTest::LoadSound(const std::string& programPath, int slot)

@@ -10,31 +10,14 @@
 #include "framework/u_helperfunctions.h"
 #include "frontend/u_Variables.h"
 #include "platform/rtl_files.h"
+#include "support/model_records.h"
 #include "support/render_test_device.h"
 #include "write3ds/write3ds.h"
 
 namespace {
 
-T3DObject Object(const std::string& name, std::vector<std::array<float, 3>> verts,
-                 std::vector<std::array<int32_t, 3>> faces)
-{
-    T3DObject o;
-    o.Name = name;
-    o.ParentId = -1;
-    o.Verts = std::move(verts);
-    o.Faces = std::move(faces);
-    o.PosKeys = {T3DVectorKey{}};
-    o.ScaleKeys = {T3DVectorKey{0, 1, 1, 1}};
-    o.RotKeys = {T3DRotationKey{}};
-    return o;
-}
-
-T3DModel OneObject(T3DObject object)
-{
-    T3DModel model;
-    model.Objects.push_back(std::move(object));
-    return model;
-}
+using model_records::Object;
+using model_records::OneObject;
 
 class ModelTest : public ::testing::Test {
 protected:
@@ -42,11 +25,7 @@ protected:
     {
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        engine.PresentParams.BackBufferWidth = 96;
-        engine.PresentParams.BackBufferHeight = 96;
-        Engine = &engine;
+        device.Attach(engine);
     }
     void TearDown() override { Engine = nullptr; }
 
@@ -286,7 +265,7 @@ TEST_F(ModelTest, ALitTexturedStoneIsDrawnWhereItStands)
     std::vector<uint8_t> pixels;
     for (int i = 0; i < 16; ++i)
         pixels.insert(pixels.end(), {220, 40, 30});
-    const std::string png = RenderTestDevice::EncodePng(4, 4, 3, pixels);
+    const std::string png = gltest::EncodeImage("png", 4, 4, 3, pixels);
     rtl::TMemoryStream image;
     image.Write(png.data(), png.size());
     image.SetPosition(0);

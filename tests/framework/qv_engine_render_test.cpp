@@ -23,12 +23,8 @@ class EngineRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!device.Error().empty()) GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        engine.PresentParams.BackBufferWidth = uint32_t(device.Width);
-        engine.PresentParams.BackBufferHeight = uint32_t(device.Height);
+        device.Attach(engine);
         engine.SetupDeviceState();
-        Engine = &engine;
         camera = std::make_unique<TCamera>(device.Device);
         camera->SetProjection(0.7853982f, 1.0f, 0.5f, 100.0f);
         camera->Apply();
@@ -146,7 +142,7 @@ TEST_F(EngineRenderTest, DirectionalAndPointLights) {
 TEST_F(EngineRenderTest, ScreenProjectionLaysTheTextureOverTheScreen) {
     // Quadrants: red top left, green top right, blue bottom left, white bottom right.
     const uint8_t px[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    const std::string image = RenderTestDevice::EncodePng(2, 2, 3, std::vector<uint8_t>(px, px + 12));
+    const std::string image = gltest::EncodeImage("png", 2, 2, 3, std::vector<uint8_t>(px, px + 12));
     IDirect3DTexture8* created = nullptr;
     ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device.Device, image.data(), uint32_t(image.size()), 0, 0, 1, 0,
                                                   D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,

@@ -4,16 +4,12 @@
 #include "framework/qv_engine.h"
 #include "platform/display_modes.h"
 #include "platform/win_clock.h"
+#include "support/gl_test_window.h"
 #include "support/recording_game.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -298,19 +294,6 @@ TEST_F(EngineTest, WaitFrameReturnsAtLeastTheMinimumAfterThePreviousReturn) {
   EXPECT_EQ(engine->WaitStart, second);
 }
 
-void SavePng(const std::string& name, const std::vector<uint32_t>& argb, uint32_t w, uint32_t h) {
-  std::filesystem::create_directories(STACKVALE_TEST_OUTPUT_DIR);
-  std::vector<uint8_t> rgba(argb.size() * 4);
-  for (size_t i = 0; i < argb.size(); ++i) {
-    rgba[i * 4 + 0] = static_cast<uint8_t>(argb[i] >> 16);
-    rgba[i * 4 + 1] = static_cast<uint8_t>(argb[i] >> 8);
-    rgba[i * 4 + 2] = static_cast<uint8_t>(argb[i]);
-    rgba[i * 4 + 3] = 255;
-  }
-  const std::string path = std::string(STACKVALE_TEST_OUTPUT_DIR) + "/" + name;
-  stbi_write_png(path.c_str(), static_cast<int>(w), static_cast<int>(h), 4, rgba.data(), static_cast<int>(w * 4));
-}
-
 TEST_F(EngineTest, FramesAreClearedToTheClearColourAndBrightened) {
   Open();
   engine->ClearColor = 0xFF336699;
@@ -319,13 +302,13 @@ TEST_F(EngineTest, FramesAreClearedToTheClearColourAndBrightened) {
   rg::FrameScript = [&](int frame) {
     if (frame == 1) {
       pixels = engine->Device->ReadRenderTarget(&w, &h);
-      SavePng("engine_clear.png", pixels, w, h);
+      gltest::WritePng(gltest::TestOutputFile("engine_clear"), pixels, w, h);
     }
     if (frame == 2) {
       engine->SetBrightness(100);
       engine->DrawBrightness();
       pixels = engine->Device->ReadRenderTarget(&w, &h);
-      SavePng("engine_brightness.png", pixels, w, h);
+      gltest::WritePng(gltest::TestOutputFile("engine_brightness"), pixels, w, h);
       engine->RequestQuit();
     }
   };
@@ -355,6 +338,28 @@ TEST_F(EngineTest, ALostDeviceSkipsFramesAndIsResetWhenItCanBe) {
   rg::Log.clear();
   ASSERT_EQ(engine->PresentFrame(), S_OK);
   EXPECT_EQ(rg::Log, (Strings{"render"}));
+}
+
+TEST_F(EngineTest, TheCameraIsAppliedAgainAfterAReset) {
+  Open();
+  Camera->Position = D3DXVECTOR3(3, 4, -20);
+  Camera->LookAt = D3DXVECTOR3(0, 2, 0);
+  Camera->Apply();
+  Camera->SetProjection(1.0f, 1.5f, 5.0f, 400.0f);
+  const D3DXMATRIX view = Camera->View, projection = Camera->Projection;
+  engine->Device->SimulateDeviceLoss();
+  ASSERT_EQ(engine->PresentFrame(), S_OK);
+  engine->Device->RestoreLostDevice();
+  ASSERT_EQ(engine->PresentFrame(), S_OK);  // resets the device
+  ASSERT_EQ(engine->Device->TestCooperativeLevel(), S_OK);
+  D3DMATRIX onDevice;
+  engine->Device->GetTransform(D3DTS_VIEW, &onDevice);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(onDevice.m[r][c], view.m[r][c]) << r << c;
+  engine->Device->GetTransform(D3DTS_PROJECTION, &onDevice);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(onDevice.m[r][c], projection.m[r][c]) << r << c;
+  EXPECT_NE(engine->Sprites->Sprite, nullptr);
 }
 
 struct ModeStep {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "framework/qv_engine.h"
+#include "support/model_records.h"
 #include "support/render_test_device.h"
 
 namespace {
@@ -33,17 +34,7 @@ std::vector<Face> FacingOut(const std::vector<Point>& verts, std::vector<Face> f
 
 T3DModel Mesh(std::vector<Point> verts, std::vector<Face> faces)
 {
-    T3DObject o;
-    o.Name = "Caster";
-    o.ParentId = -1;
-    o.Verts = std::move(verts);
-    o.Faces = std::move(faces);
-    o.PosKeys = {T3DVectorKey{}};
-    o.ScaleKeys = {T3DVectorKey{0, 1, 1, 1}};
-    o.RotKeys = {T3DRotationKey{}};
-    T3DModel model;
-    model.Objects.push_back(std::move(o));
-    return model;
+    return model_records::OneObject(model_records::Object("Caster", std::move(verts), std::move(faces)));
 }
 
 // A welded cube of side 1 around the origin; inside out when asked.
@@ -68,11 +59,7 @@ protected:
     {
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        engine.PresentParams.BackBufferWidth = kSize;
-        engine.PresentParams.BackBufferHeight = kSize;
-        Engine = &engine;
+        device.Attach(engine);
     }
     void TearDown() override
     {

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "framework/qv_engine.h"
-#include "framework/u_Encrypt.h"
 #include "framework/u_zqHelperFunctions.h"
 #include "support/render_test_device.h"
 #include "support/temp_data_folder.h"
@@ -33,9 +31,7 @@ protected:
     {
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        Engine = &engine;
+        device.Attach(engine);
         sky.ResetRotation();
     }
     void TearDown() override
@@ -53,13 +49,7 @@ protected:
             const Rgb c = (lower && i >= 8) ? *lower : colour;
             pixels.insert(pixels.end(), {c.r, c.g, c.b});
         }
-        std::string bytes = RenderTestDevice::EncodePng(4, 4, 3, pixels);
-        const TEncrypt scrambler;
-        scrambler.ScrambleBytes(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0,
-                                scrambler.KeyFromName(programPath, kKeyBase, false));
-        std::string path = programPath;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        folder.Put(path, bytes);
+        folder.PutScrambled(programPath, gltest::EncodeImage("png", 4, 4, 3, pixels), kKeyBase);
     }
 
     // The colour in the middle of the view looking along `direction`.

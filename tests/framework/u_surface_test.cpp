@@ -66,8 +66,8 @@ protected:
 constexpr uint32_t kUpright[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 
 TEST_F(SpriteTest, PngAndJpegPicturesAtTheirPixelPositions) {
-    const TQVTexture png = Texture(RenderTestDevice::EncodePng(8, 8, 3, Quadrants(8, 3)));
-    const TQVTexture jpeg = Texture(RenderTestDevice::EncodeJpeg(16, 16, Quadrants(16, 3)));
+    const TQVTexture png = Texture(gltest::EncodeImage("png", 8, 8, 3, Quadrants(8, 3)));
+    const TQVTexture jpeg = Texture(gltest::EncodeImage("jpg", 16, 16, 3, Quadrants(16, 3)));
     device.BeginFrame(kBackground);
     sprites.BeginDraw();
     sprites.Draw(10, 20, png, kWhite);
@@ -91,7 +91,7 @@ TEST_F(SpriteTest, PngAndJpegPicturesAtTheirPixelPositions) {
 }
 
 TEST_F(SpriteTest, ScaledToATargetSizeOrByFactors) {
-    const TQVTexture tex = Texture(RenderTestDevice::EncodePng(8, 8, 3, Quadrants(8, 3)));
+    const TQVTexture tex = Texture(gltest::EncodeImage("png", 8, 8, 3, Quadrants(8, 3)));
     device.BeginFrame(kBackground);
     sprites.BeginDraw();
     sprites.DrawScaled(10, 10, 32, 32, tex, false, kWhite);           // 8 x 8 texels to 32 x 32 pixels
@@ -111,7 +111,7 @@ TEST_F(SpriteTest, ScaledToATargetSizeOrByFactors) {
 }
 
 TEST_F(SpriteTest, RotatedAboutItsCentreAndMirrored) {
-    const TQVTexture tex = Texture(RenderTestDevice::EncodePng(16, 16, 3, Quadrants(16, 3)));
+    const TQVTexture tex = Texture(gltest::EncodeImage("png", 16, 16, 3, Quadrants(16, 3)));
     const RECT whole{0, 0, 16, 16};
     device.BeginFrame(kBackground);
     sprites.BeginDraw();
@@ -130,7 +130,7 @@ TEST_F(SpriteTest, RotatedAboutItsCentreAndMirrored) {
 }
 
 TEST_F(SpriteTest, MirroredWithFactorsOneDrawsWhatRotatedDraws) {
-    const TQVTexture tex = Texture(RenderTestDevice::EncodePng(16, 16, 3, Quadrants(16, 3)));
+    const TQVTexture tex = Texture(gltest::EncodeImage("png", 16, 16, 3, Quadrants(16, 3)));
     const RECT part{2, 0, 14, 10};
     auto frame = [&](bool mirrored) {
         device.BeginFrame(kBackground);
@@ -151,8 +151,8 @@ TEST_F(SpriteTest, MirroredWithFactorsOneDrawsWhatRotatedDraws) {
 }
 
 TEST_F(SpriteTest, TintAndAlphaBlend) {
-    const TQVTexture white = Texture(RenderTestDevice::EncodePng(4, 4, 3, std::vector<uint8_t>(48, 255)));
-    const TQVTexture half = Texture(RenderTestDevice::EncodePng(4, 4, 4, Quadrants(4, 4, 128)));
+    const TQVTexture white = Texture(gltest::EncodeImage("png", 4, 4, 3, std::vector<uint8_t>(48, 255)));
+    const TQVTexture half = Texture(gltest::EncodeImage("png", 4, 4, 4, Quadrants(4, 4, 128)));
     EXPECT_EQ(half.Format, uint32_t(D3DFMT_A8R8G8B8));
     EXPECT_EQ(white.Format, uint32_t(D3DFMT_R8G8B8));
     device.BeginFrame(kBackground);
@@ -174,7 +174,7 @@ TEST_F(SpriteTest, TintAndAlphaBlend) {
 }
 
 TEST_F(SpriteTest, ScaledDrawsOfAnEmptyRecordOrRectangleDrawNothing) {
-    const TQVTexture tex = Texture(RenderTestDevice::EncodePng(8, 8, 3, Quadrants(8, 3)));
+    const TQVTexture tex = Texture(gltest::EncodeImage("png", 8, 8, 3, Quadrants(8, 3)));
     TQVTexture neverLoaded;
     const RECT empty{3, 3, 3, 8};
     device.BeginFrame(kBackground);

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "framework/qv_engine.h"
-#include "framework/u_Encrypt.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Variables.h"
 #include "platform/rtl_files.h"
@@ -16,14 +15,6 @@
 namespace {
 
 constexpr int32_t kKeyBase = 0x1234567;
-
-// A file as the data build writes it: scrambled with the key of its program path.
-std::string Scrambled(const std::string& programPath, std::string bytes) {
-    const TEncrypt scrambler;
-    scrambler.ScrambleBytes(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0,
-                            scrambler.KeyFromName(programPath, kKeyBase, false));
-    return bytes;
-}
 
 std::vector<uint8_t> Solid(int w, int h, int channels, std::vector<uint8_t> pixel) {
     std::vector<uint8_t> px;
@@ -35,9 +26,7 @@ class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!device.Error().empty()) GTEST_SKIP() << device.Error();
-        device.Device->AddRef();
-        engine.Device = device.Device;
-        Engine = &engine;
+        device.Attach(engine);
     }
     void TearDown() override { Engine = nullptr; }
 
@@ -57,17 +46,15 @@ TEST_F(TextureTest, PicturesOfEachKindLoadWithTheirImageSizeAndFormat) {
         int32_t width, height;
         uint32_t format;
     } const cases[] = {
-        {"TEXTURES\\A.K4P", RenderTestDevice::EncodePng(3, 5, 4, Solid(3, 5, 4, {9, 8, 7, 128})), 3, 5,
+        {"TEXTURES\\A.K4P", gltest::EncodeImage("png", 3, 5, 4, Solid(3, 5, 4, {9, 8, 7, 128})), 3, 5,
          D3DFMT_A8R8G8B8},
-        {"TEXTURES\\B.K4G", RenderTestDevice::EncodePng(4, 2, 3, Solid(4, 2, 3, {1, 2, 3})), 4, 2, D3DFMT_R8G8B8},
-        {"GRAPHICS\\C.K4G", RenderTestDevice::EncodeJpeg(24, 8, Solid(24, 8, 3, {200, 100, 50})), 24, 8,
+        {"TEXTURES\\B.K4G", gltest::EncodeImage("png", 4, 2, 3, Solid(4, 2, 3, {1, 2, 3})), 4, 2, D3DFMT_R8G8B8},
+        {"GRAPHICS\\C.K4G", gltest::EncodeImage("jpg", 24, 8, 3, Solid(24, 8, 3, {200, 100, 50})), 24, 8,
          D3DFMT_R8G8B8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = c.name;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        folder.Put(path, Scrambled(c.name, c.image));
+        folder.PutScrambled(c.name, c.image, kKeyBase);
         TQVTexture texture;
         for (int32_t mipLevels : {1, 0}) {
             ASSERT_EQ(Load(c.name, texture, mipLevels), S_OK);
@@ -80,8 +67,8 @@ TEST_F(TextureTest, PicturesOfEachKindLoadWithTheirImageSizeAndFormat) {
 }
 
 TEST_F(TextureTest, TheKeyComesFromThePathAsWritten) {
-    const std::string image = RenderTestDevice::EncodePng(4, 4, 3, Solid(4, 4, 3, {0, 0, 0}));
-    folder.Put("TEXTURES/BLACK.K4G", Scrambled("TEXTURES\\BLACK.K4G", image));
+    const std::string image = gltest::EncodeImage("png", 4, 4, 3, Solid(4, 4, 3, {0, 0, 0}));
+    folder.PutScrambled("TEXTURES\\BLACK.K4G", image, kKeyBase);
     TQVTexture texture;
     EXPECT_EQ(Load("TEXTURES\\BLACK.K4G", texture), S_OK);
     EXPECT_EQ(Load("textures\\black.k4g", texture), S_OK);  // letters are folded into the key
@@ -93,8 +80,8 @@ TEST_F(TextureTest, TheKeyComesFromThePathAsWritten) {
 }
 
 TEST_F(TextureTest, AFailedReloadReleasesTheOldTextureAndKeepsItsSize) {
-    folder.Put("A.K4P", Scrambled("A.K4P", RenderTestDevice::EncodePng(8, 4, 4, Solid(8, 4, 4, {1, 1, 1, 1}))));
-    folder.Put("BAD.K4P", Scrambled("BAD.K4P", "not a picture at all"));
+    folder.PutScrambled("A.K4P", gltest::EncodeImage("png", 8, 4, 4, Solid(8, 4, 4, {1, 1, 1, 1})), kKeyBase);
+    folder.PutScrambled("BAD.K4P", "not a picture at all", kKeyBase);
     TQVTexture texture;
     ASSERT_EQ(Load("A.K4P", texture), S_OK);
     const TTextureRef held = texture.Texture;  // a second record sharing the texture
@@ -110,8 +97,8 @@ TEST_F(TextureTest, AFailedReloadReleasesTheOldTextureAndKeepsItsSize) {
 }
 
 TEST_F(TextureTest, ALoadedPictureDrawsAsASprite) {
-    folder.Put("GRAPHICS/DOT.K4P",
-               Scrambled("GRAPHICS\\DOT.K4P", RenderTestDevice::EncodePng(6, 3, 4, Solid(6, 3, 4, {255, 200, 0, 255}))));
+    folder.PutScrambled("GRAPHICS\\DOT.K4P", gltest::EncodeImage("png", 6, 3, 4, Solid(6, 3, 4, {255, 200, 0, 255})),
+                        kKeyBase);
     TQVTexture texture;
     ASSERT_EQ(Load("GRAPHICS\\DOT.K4P", texture), S_OK);
     TQVSpriteEngine sprites;

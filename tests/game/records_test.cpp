@@ -163,10 +163,7 @@ private:
     std::unique_ptr<TPXBody> Body(NewtonCollision* shape, const D3DXMATRIX& pose)
     {
         auto body = std::make_unique<TPXBody>(world_.Handle, shape);
-        TPXMatrix m;
-        for (int e = 0; e < 16; ++e)
-            m.m[e] = pose.m[e / 4][e % 4];
-        body->SetMatrix(m);
+        body->SetMatrix(pose);
         return body;
     }
     TPXWorld world_;

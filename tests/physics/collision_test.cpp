@@ -146,7 +146,7 @@ TEST(CollisionFile, BrokenFilesAreRefusedWithoutLeftovers)
     negative.Box(1, -1, 1);
     ColWriter skewed;
     colwriter::Offset scaled;
-    scaled.m[0] = 2;
+    D3DXMatrixScaling(&scaled, 2, 1, 1);
     skewed.Box(1, 1, 1, scaled);
     std::string badIndex = treeBytes;
     badIndex[badIndex.size() - 4] = 9; // a corner index past the vertices

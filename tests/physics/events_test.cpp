@@ -28,10 +28,10 @@ public:
         torque = {rigid.getTotalTorque().x(), rigid.getTotalTorque().y(), rigid.getTotalTorque().z()};
     }
     bool seen = false;
-    TPXVector force, torque;
+    D3DXVECTOR3 force, torque;
 };
 
-void ExpectVector(const TPXVector& v, float x, float y, float z, const char* what)
+void ExpectVector(const D3DXVECTOR3& v, float x, float y, float z, const char* what)
 {
     EXPECT_NEAR(v.x, x, 1e-3f) << what;
     EXPECT_NEAR(v.y, y, 1e-3f) << what;
@@ -77,10 +77,10 @@ TEST(BodyEvents, FollowTargetSpringAndDamper)
     struct Case {
         const char* name;
         float mass;
-        TPXMatrix pose;
-        TPXVector velocity;
-        TPXVector force;  // besides gravity
-        TPXVector torque;
+        D3DXMATRIX pose;
+        D3DXVECTOR3 velocity;
+        D3DXVECTOR3 force;  // besides gravity
+        D3DXVECTOR3 torque;
     } cases[] = {
         {"at the target", 1, At(0, 0, 0), {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
         {"one below", 3, At(0, -1, 0), {0, 0, 0}, {0, 300, 0}, {0, 0, 0}},
@@ -89,7 +89,7 @@ TEST(BodyEvents, FollowTargetSpringAndDamper)
     };
     for (const Case& c : cases) {
         TPXWorld world;
-        Probe<TQVXFollowTarget> follow(TPXVector{0, 0, 0});
+        Probe<TQVXFollowTarget> follow(D3DXVECTOR3{0, 0, 0});
         follow.SetTarget(At(0, 0, 0));
         auto body = BoxBody(world, 1, 1, 1, c.mass, c.pose, &follow);
         body->SetVelocity(c.velocity);
@@ -103,20 +103,20 @@ TEST(BodyEvents, SteeredBodyArrivesAtItsTarget)
 {
     TPXWorld world;
     TQVXFollowTarget follow({0, 0, 0});
-    TPXMatrix target = TurnedZ(3.14159265f / 2, 3, 8, -1);
+    D3DXMATRIX target = TurnedZ(3.14159265f / 2, 3, 8, -1);
     follow.SetTarget(target);
     auto body = BoxBody(world, 2, 1, 1, 2, At(0, 5, 0), &follow);
     body->SetAutoFreeze(false);
     Simulate(world, 4.0f);
-    TPXMatrix pose;
-    TPXVector v;
+    D3DXMATRIX pose;
+    D3DXVECTOR3 v;
     body->GetMatrix(pose);
     body->GetVelocity(v);
     // The spring balances gravity a little below the target: 9.81 / 100.
-    EXPECT_NEAR(pose.m[12], 3.0f, 0.02f);
-    EXPECT_NEAR(pose.m[13], 8.0f - 0.0981f, 0.02f);
-    EXPECT_NEAR(pose.m[14], -1.0f, 0.02f);
+    EXPECT_NEAR(pose._41, 3.0f, 0.02f);
+    EXPECT_NEAR(pose._42, 8.0f - 0.0981f, 0.02f);
+    EXPECT_NEAR(pose._43, -1.0f, 0.02f);
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(pose.m[k], target.m[k], 0.02f) << "axis x " << k;
+        EXPECT_NEAR(pose.m[0][k], target.m[0][k], 0.02f) << "axis x " << k;
     EXPECT_NEAR(std::hypot(v.x, v.y, v.z), 0.0f, 0.01f);
 }

@@ -25,20 +25,20 @@ struct Scene {
         bodyGroup = world.CreateMaterial();
     }
     int Other() const { return bodyGroup->GetGroupID(); }
-    std::unique_ptr<TPXBody> FloorAt(const TPXMatrix& pose)
+    std::unique_ptr<TPXBody> FloorAt(const D3DXMATRIX& pose)
     {
         auto floor = BoxBody(world, 40, 1, 40, 0, pose, &gravity);
         floor->SetMaterialGroupID(floorGroup->GetGroupID());
         return floor;
     }
-    std::unique_ptr<TPXBody> Box(const TPXMatrix& pose, float mass = 1)
+    std::unique_ptr<TPXBody> Box(const D3DXMATRIX& pose, float mass = 1)
     {
         auto box = BoxBody(world, 1, 1, 1, mass, pose, &gravity);
         box->SetMaterialGroupID(bodyGroup->GetGroupID());
         box->SetAutoFreeze(false);
         return box;
     }
-    std::unique_ptr<TPXBody> Ball(const TPXMatrix& pose)
+    std::unique_ptr<TPXBody> Ball(const D3DXMATRIX& pose)
     {
         colwriter::ColWriter w;
         w.Sphere(0.5f, 0.5f, 0.5f);
@@ -59,9 +59,9 @@ struct Scene {
 
 float Height(const TPXBody& body)
 {
-    TPXMatrix m;
+    D3DXMATRIX m;
     body.GetMatrix(m);
-    return m.m[13];
+    return m._42;
 }
 
 // Counts the slots and checks the context each one sees.
@@ -79,7 +79,7 @@ public:
     {
         ++processes;
         TQVXMaterialEvent::OnContactProcess();
-        TPXVector p, n;
+        D3DXVECTOR3 p, n;
         GetContactPositionAndNormal(p, n);
         lastNormal = n;
         lastPosition = p;
@@ -98,7 +98,7 @@ public:
     float speedOutsideProcess = 0;
     bool endKeepsBodies = true;
     TPXBody* passBody0 = nullptr;
-    TPXVector lastNormal, lastPosition;
+    D3DXVECTOR3 lastNormal, lastPosition;
 };
 
 } // namespace
@@ -117,9 +117,9 @@ TEST(Materials, FrictionDecidesWhetherABoxSlidesDownASlope)
         // On the slope: one unit along its normal (half the floor and half the box).
         auto box = s.Box(TurnedZ(angle, -std::sin(angle), std::cos(angle), 0));
         Simulate(s.world, 2.0f);
-        TPXMatrix m;
+        D3DXMATRIX m;
         box->GetMatrix(m);
-        float moved = std::hypot(m.m[12] + std::sin(angle), m.m[13] - std::cos(angle));
+        float moved = std::hypot(m._41 + std::sin(angle), m._42 - std::cos(angle));
         if (c.slides) {
             EXPECT_GT(moved, 1.0f) << c.staticFriction;
         } else {
@@ -204,7 +204,7 @@ TEST(Materials, ContactDataDescribesTheImpact)
     box->SetVelocity({1, 0, 0});
     float speedBefore = 0;
     while (event.Marker == 0 && Height(*box) > -1) {
-        TPXVector v;
+        D3DXVECTOR3 v;
         box->GetVelocity(v);
         speedBefore = v.y;
         s.world.Update(1.0f / 60.0f);
@@ -220,9 +220,9 @@ TEST(Materials, ContactDataDescribesTheImpact)
     EXPECT_NEAR(event.ContactVelocity.y * sign, speedBefore - 9.81f / 60.0f, 0.2f);
     EXPECT_NEAR(event.ContactVelocity.x * sign, 1.0f, 0.1f);
     EXPECT_NEAR(event.ContactVelocity.z, 0.0f, 0.05f);
-    TPXMatrix pose;
+    D3DXMATRIX pose;
     box->GetMatrix(pose);
-    EXPECT_NEAR(event.ContactPosition.x, pose.m[12], 0.05f); // under the box's centre
+    EXPECT_NEAR(event.ContactPosition.x, pose._41, 0.05f); // under the box's centre
     EXPECT_NEAR(event.ContactPosition.z, 1.0f, 0.05f);
 }
 

@@ -6,25 +6,7 @@
 
 namespace testphysics {
 
-TPXMatrix At(float x, float y, float z)
-{
-    TPXMatrix m;
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
-
-TPXMatrix TurnedZ(float angle, float x, float y, float z)
-{
-    TPXMatrix m = At(x, y, z);
-    float c = std::cos(angle), s = std::sin(angle);
-    m.m[0] = c;
-    m.m[1] = s;
-    m.m[4] = -s;
-    m.m[5] = c;
-    return m;
-}
+namespace {
 
 std::unique_ptr<rtl::TStream> StreamOf(const std::string& bytes)
 {
@@ -34,12 +16,26 @@ std::unique_ptr<rtl::TStream> StreamOf(const std::string& bytes)
     return stream;
 }
 
+} // namespace
+
+D3DXMATRIX At(float x, float y, float z)
+{
+    return colwriter::Translation(x, y, z);
+}
+
+D3DXMATRIX TurnedZ(float angle, float x, float y, float z)
+{
+    D3DXMATRIX turn;
+    D3DXMatrixRotationZ(&turn, angle);
+    return turn * At(x, y, z);
+}
+
 std::unique_ptr<TPXCollision> CollisionOf(TPXWorld& world, const std::string& bytes)
 {
     return TPXCollision::CreateFromStream(world.GetNewtonWorld(), StreamOf(bytes));
 }
 
-std::unique_ptr<TPXBody> BoxBody(TPXWorld& world, float sx, float sy, float sz, float mass, const TPXMatrix& pose,
+std::unique_ptr<TPXBody> BoxBody(TPXWorld& world, float sx, float sy, float sz, float mass, const D3DXMATRIX& pose,
                                  TPXBodyEvent* event)
 {
     colwriter::ColWriter writer;

@@ -10,15 +10,14 @@
 
 namespace testphysics {
 
-TPXMatrix At(float x, float y, float z);
+D3DXMATRIX At(float x, float y, float z);
 // Rotated about z by the angle (radians), then moved.
-TPXMatrix TurnedZ(float angle, float x, float y, float z);
+D3DXMATRIX TurnedZ(float angle, float x, float y, float z);
 
-std::unique_ptr<rtl::TStream> StreamOf(const std::string& bytes);
 std::unique_ptr<TPXCollision> CollisionOf(TPXWorld& world, const std::string& bytes);
 
 // A box body of the given full sizes; mass 0 makes it static.
-std::unique_ptr<TPXBody> BoxBody(TPXWorld& world, float sx, float sy, float sz, float mass, const TPXMatrix& pose,
+std::unique_ptr<TPXBody> BoxBody(TPXWorld& world, float sx, float sy, float sz, float mass, const D3DXMATRIX& pose,
                                  TPXBodyEvent* event);
 // A static floor whose top lies at y = top.
 std::unique_ptr<TPXBody> Floor(TPXWorld& world, float top, TPXBodyEvent* event);

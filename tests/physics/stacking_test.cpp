@@ -51,7 +51,7 @@ public:
         baseBody = Fixed("COLS\\SOCKLE\\DEFAULT.COL", base->GetGroupID());
     }
 
-    TPXBody& Place(const StoneKind& kind, const TPXMatrix& pose)
+    TPXBody& Place(const StoneKind& kind, const D3DXMATRIX& pose)
     {
         auto& collision = collisions[kind.shape];
         if (!collision)
@@ -71,19 +71,19 @@ public:
     // the given time.
     void Watch(float seconds, float& drift, float& speed, float frame)
     {
-        std::vector<TPXMatrix> start(stones.size());
+        std::vector<D3DXMATRIX> start(stones.size());
         for (size_t i = 0; i < stones.size(); ++i)
             stones[i]->GetMatrix(start[i]);
         drift = speed = 0;
         for (int i = 0; i < std::lround(seconds / frame); ++i) {
             world.Update(frame);
             for (size_t i = 0; i < stones.size(); ++i) {
-                TPXMatrix m;
-                TPXVector v;
+                D3DXMATRIX m;
+                D3DXVECTOR3 v;
                 stones[i]->GetMatrix(m);
                 stones[i]->GetVelocity(v);
-                drift = std::max(drift, std::hypot(m.m[12] - start[i].m[12], m.m[13] - start[i].m[13],
-                                                   m.m[14] - start[i].m[14]));
+                drift = std::max(drift, std::hypot(m._41 - start[i]._41, m._42 - start[i]._42,
+                                                   m._43 - start[i]._43));
                 speed = std::max(speed, std::hypot(v.x, v.y, v.z));
             }
         }
@@ -132,9 +132,9 @@ TEST(Stacking, TowerOfTenStonesStaysCalmForTwentySeconds)
             const char* how = dropped ? "dropped" : "placed";
             EXPECT_LT(drift, 0.03f) << how << " frame " << frame;
             EXPECT_LT(speed, 0.1f) << how << " frame " << frame; // the game's calm speed
-            TPXMatrix topStone;
+            D3DXMATRIX topStone;
             level.stones.back()->GetMatrix(topStone);
-            EXPECT_NEAR(topStone.m[13], top - 0.5f, 0.05f) << "no stone sank or slid off";
+            EXPECT_NEAR(topStone._42, top - 0.5f, 0.05f) << "no stone sank or slid off";
         }
     }
 }
@@ -151,14 +151,14 @@ TEST(Stacking, OverhangingStoneFallsAndABalancedOneStays)
         level.Place(kCube, At(0, 1.5f, 0));
         TPXBody& domino = level.Place(kDomino, At(c.offset, 2.5f, 0));
         Simulate(level.world, 4.0f);
-        TPXMatrix m;
+        D3DXMATRIX m;
         domino.GetMatrix(m);
-        bool fell = m.m[13] < 2.0f || std::fabs(m.m[1]) > 0.2f;
+        bool fell = m._42 < 2.0f || std::fabs(m._12) > 0.2f;
         EXPECT_EQ(fell, c.falls) << c.offset;
-        TPXMatrix lower;
+        D3DXMATRIX lower;
         level.stones[1]->GetMatrix(lower);
         if (!c.falls) {
-            EXPECT_NEAR(lower.m[13], 1.5f, 0.02f) << c.offset;
+            EXPECT_NEAR(lower._42, 1.5f, 0.02f) << c.offset;
         }
     }
 }
@@ -171,7 +171,7 @@ TEST(Stacking, LeaningTowerTopples)
     for (int i = 0; i < 8; ++i)
         level.Place(kCube, At(0.3f * i, 0.5f + i, 0));
     Simulate(level.world, 5.0f);
-    TPXMatrix top;
+    D3DXMATRIX top;
     level.stones.back()->GetMatrix(top);
-    EXPECT_LT(top.m[13], 5.0f);
+    EXPECT_LT(top._42, 5.0f);
 }

@@ -20,7 +20,7 @@ public:
         ++forceCalls;
         TQVXBodyEvent::OnForceAndTorque();
     }
-    void OnTransform(const TPXMatrix& m) override
+    void OnTransform(const D3DXMATRIX& m) override
     {
         ++transformCalls;
         lastPose = m;
@@ -39,7 +39,7 @@ public:
     int forceCalls = 0;
     int transformCalls = 0;
     int leaveCalls = 0;
-    TPXMatrix lastPose;
+    D3DXMATRIX lastPose;
     TPXBody* destroyedBody = nullptr;
     bool inWorldAtDestroy = false;
 };
@@ -65,7 +65,7 @@ TEST(PhysicsWorld, UpdateSplitsLongFramesIntoEqualSteps)
         world.Update(c.timeStep);
         EXPECT_EQ(event.forceCalls, c.steps) << c.timeStep;
         // Equal steps add up to the whole frame: v = -g t.
-        TPXVector v;
+        D3DXVECTOR3 v;
         body->GetVelocity(v);
         float expected = c.steps > 0 ? -9.81f * c.timeStep : 0.0f;
         EXPECT_NEAR(v.y, expected, 1e-5f) << c.timeStep;
@@ -85,14 +85,14 @@ TEST(PhysicsWorld, FreeFallFollowsTheStepwiseIntegration)
         v -= 20.0 * dt; // velocity first, then position with the new velocity
         y += v * dt;
     }
-    TPXVector velocity;
-    TPXMatrix pose;
+    D3DXVECTOR3 velocity;
+    D3DXMATRIX pose;
     body->GetVelocity(velocity);
     body->GetMatrix(pose);
     EXPECT_NEAR(velocity.y, v, 1e-3);
-    EXPECT_NEAR(pose.m[13], y, 1e-3);
-    EXPECT_NEAR(pose.m[12], 0.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(pose.m[0], 1.0f); // no spin
+    EXPECT_NEAR(pose._42, y, 1e-3);
+    EXPECT_NEAR(pose._41, 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(pose._11, 1.0f); // no spin
 }
 
 TEST(PhysicsWorld, BodyKeepsWhatWasSet)
@@ -107,15 +107,15 @@ TEST(PhysicsWorld, BodyKeepsWhatWasSet)
     EXPECT_EQ(iyy, 2.5f);
     EXPECT_EQ(izz, 3.5f);
 
-    TPXMatrix pose = TurnedZ(0.7f, 1, 2, 3), back;
+    D3DXMATRIX pose = TurnedZ(0.7f, 1, 2, 3), back;
     body->SetMatrix(pose);
     body->GetMatrix(back);
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(back.m[i], pose.m[i], 1e-6f) << i;
+        EXPECT_NEAR(back.m[i / 4][i % 4], pose.m[i / 4][i % 4], 1e-6f) << i;
 
     body->SetVelocity({1, 2, 3});
     body->SetOmega({-1, 0.5f, 0});
-    TPXVector v, w;
+    D3DXVECTOR3 v, w;
     body->GetVelocity(v);
     body->GetOmega(w);
     EXPECT_EQ(v.z, 3.0f);
@@ -128,13 +128,13 @@ TEST(PhysicsWorld, StaticBodyStaysAndBecomesDynamicWithMass)
     TQVXBodyEvent gravity;
     auto body = BoxBody(world, 1, 1, 1, 0, At(0, 5, 0), &gravity);
     Simulate(world, 0.5f);
-    TPXMatrix pose;
+    D3DXMATRIX pose;
     body->GetMatrix(pose);
-    EXPECT_EQ(pose.m[13], 5.0f);
+    EXPECT_EQ(pose._42, 5.0f);
     body->SetMassMatrix(2, 2, 2, 2);
     Simulate(world, 0.5f);
     body->GetMatrix(pose);
-    EXPECT_LT(pose.m[13], 4.0f);
+    EXPECT_LT(pose._42, 4.0f);
 }
 
 TEST(PhysicsWorld, DestroyingABodyTellsItsEventFirst)
@@ -164,9 +164,9 @@ TEST(PhysicsWorld, LeavingTheWorldBoxIsReportedOnce)
     EXPECT_EQ(staying.leaveCalls, 0);
     EXPECT_TRUE(resting->InWorld);
     // The body that left is held, and can still be read and destroyed.
-    TPXMatrix pose;
+    D3DXMATRIX pose;
     shot->GetMatrix(pose);
-    EXPECT_LT(pose.m[13], 11.0f);
+    EXPECT_LT(pose._42, 11.0f);
 }
 
 TEST(PhysicsWorld, RestingBodyFallsAsleepAndWakesWhenHit)

@@ -20,19 +20,10 @@ using gltest::Red;
 
 constexpr uint32_t kSize = 64;
 
-struct TScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
-constexpr uint32_t kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-struct TModelVertex {
-    float x, y, z, nx, ny, nz;
-    D3DCOLOR colour;
-    float u, v;
-};
-constexpr uint32_t kModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using gltest::kModelFVF;
+using gltest::kScreenFVF;
+using gltest::TModelVertex;
+using gltest::TScreenVertex;
 
 struct TColourVertex {
     float x, y, z;
@@ -68,7 +59,6 @@ IDirect3DTexture8* MakeTexture(IDirect3DDevice8* d, uint32_t w, uint32_t h, cons
     t->Upload(rgba.data());
     return t;
 }
-
 
 // Two triangles in clip space: on the left one wound clockwise on screen,
 // on the right one wound counter-clockwise.

@@ -10,51 +10,31 @@
 #include "platform/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
 using gltest::Alpha;
 using gltest::Blue;
 using gltest::Green;
+using gltest::kScreenFVF;
 using gltest::Red;
+using gltest::TScreenVertex;
 
 constexpr uint32_t kSize = 64;
 
 using Bytes = std::vector<uint8_t>;
 
-void Append(void* context, void* data, int size) {
-    auto* out = static_cast<Bytes*>(context);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-}
-
-// An image file in memory from RGBA texels with the given channel count.
+// An image file in memory from ARGB texels, each with its first `channels`
+// bytes of red, green, blue, alpha.
 Bytes Encode(const char* kind, int w, int h, int channels, const std::vector<uint32_t>& argb) {
-    Bytes pixels;
+    std::vector<uint8_t> pixels;
     for (uint32_t c : argb) {
         const uint8_t all[4] = {static_cast<uint8_t>(Red(c)), static_cast<uint8_t>(Green(c)),
                                 static_cast<uint8_t>(Blue(c)), static_cast<uint8_t>(Alpha(c))};
         pixels.insert(pixels.end(), all, all + channels);
     }
-    Bytes file;
-    const std::string k = kind;
-    if (k == "png") stbi_write_png_to_func(Append, &file, w, h, channels, pixels.data(), w * channels);
-    if (k == "bmp") stbi_write_bmp_to_func(Append, &file, w, h, channels, pixels.data());
-    if (k == "tga") stbi_write_tga_to_func(Append, &file, w, h, channels, pixels.data());
-    if (k == "jpg") stbi_write_jpg_to_func(Append, &file, w, h, channels, pixels.data(), 95);
-    return file;
+    const std::string file = gltest::EncodeImage(kind, w, h, channels, pixels);
+    return Bytes(file.begin(), file.end());
 }
-
-struct TScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
 
 class D3DXDrawTest : public ::testing::Test {
 protected:
@@ -113,7 +93,7 @@ TEST_F(D3DXDrawTest, TexturesFromImageFilesKeepSizeFormatAndTexels) {
                                        {3, 0, 0, 1, 0xFFFFFFFF, 1, 0},
                                        {0, 2, 0, 1, 0xFFFFFFFF, 0, 1},
                                        {3, 2, 0, 1, 0xFFFFFFFF, 1, 1}};
-        device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        device_->SetVertexShader(kScreenFVF);
         device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
         const std::vector<uint32_t> pixels = device_->ReadRenderTarget(nullptr, nullptr);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(At(pixels, i % 3, i / 3), texels[static_cast<size_t>(i)] & 0xFFFFFF) << i;

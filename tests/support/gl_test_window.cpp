@@ -11,6 +11,14 @@
 
 namespace gltest {
 
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+} // namespace
+
 TGLTestWindow::TGLTestWindow(int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -84,6 +92,17 @@ void WritePng(const std::string& pngFile, const std::vector<uint32_t>& argb, uin
     }
     stbi_write_png(pngFile.c_str(), static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
                    static_cast<int>(width * 4));
+}
+
+std::string EncodeImage(const std::string& kind, int width, int height, int channels,
+                        const std::vector<uint8_t>& pixels) {
+    std::string bytes;
+    const uint8_t* data = pixels.data();
+    if (kind == "png") stbi_write_png_to_func(AppendBytes, &bytes, width, height, channels, data, width * channels);
+    if (kind == "bmp") stbi_write_bmp_to_func(AppendBytes, &bytes, width, height, channels, data);
+    if (kind == "tga") stbi_write_tga_to_func(AppendBytes, &bytes, width, height, channels, data);
+    if (kind == "jpg") stbi_write_jpg_to_func(AppendBytes, &bytes, width, height, channels, data, 100);
+    return bytes;
 }
 
 } // namespace gltest

@@ -1,7 +1,8 @@
 #pragma once
 // Test support: a hidden SDL window with an OpenGL 2.1 context (24 depth and
-// 8 stencil bits) for rendered tests, a Direct3D-shaped device on it, and
-// PNG snapshots of read-back pixels under the build's test-output folder.
+// 8 stencil bits) for rendered tests, a Direct3D-shaped device on it, PNG
+// snapshots of read-back pixels under the build's test-output folder, and
+// image files made in memory.
 #include <SDL.h>
 
 #include <cstdint>
@@ -28,6 +29,22 @@ public:
 private:
     SDL_Window* window_ = nullptr;
 };
+
+// Vertex layouts the device tests draw with: pre-transformed screen
+// vertices and lit model vertices, both coloured and textured.
+struct TScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr uint32_t kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct TModelVertex {
+    float x, y, z, nx, ny, nz;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr uint32_t kModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // Windowed present parameters of a back buffer of that size with a
 // depth-stencil buffer (D24S8).
@@ -67,6 +84,11 @@ ID3DXFont* CreateTestFont(IDirect3DDevice8* device);
 
 // Saves ARGB pixels (top row first) as a PNG file, making its folder.
 void WritePng(const std::string& pngFile, const std::vector<uint32_t>& argb, uint32_t width, uint32_t height);
+
+// An image file in memory, kind "png", "bmp", "tga" or "jpg", of width x
+// height pixels of `channels` bytes each (top row first).
+std::string EncodeImage(const std::string& kind, int width, int height, int channels,
+                        const std::vector<uint8_t>& pixels);
 
 // An ARGB pixel's channels.
 inline int Red(uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }

@@ -1,13 +1,14 @@
 #pragma once
 // Frames on the test device of gl_test_window.h for the framework's rendered
-// tests: clear and open a scene, close it and read the back buffer back,
-// save it as PNG under <test-output>/render; and pictures encoded as image
-// files in memory.
+// tests: an engine drawing on it, clear and open a scene, close it and read
+// the back buffer back, save it as PNG under <test-output>/render.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "support/gl_test_window.h"
+
+class TQVEngine;
 
 using gltest::Blue;
 using gltest::Green;
@@ -20,6 +21,10 @@ public:
     // Empty when the device is ready, else why not.
     const std::string& Error() const { return error_; }
 
+    // Hands the device to engine (a reference of its own) with the back
+    // buffer's size, and makes engine the program's Engine.
+    void Attach(TQVEngine& engine) const;
+
     // Clears to colour and opens a scene.
     void BeginFrame(uint32_t clearColour);
     // Closes the scene and reads the back buffer.
@@ -28,10 +33,6 @@ public:
     const std::vector<uint32_t>& Pixels() const { return pixels_; }
     // Writes the last frame read as <test-output>/render/<name>.png.
     void Save(const std::string& name) const;
-
-    // An image file in memory: PNG (RGB or RGBA by channels) or JPEG.
-    static std::string EncodePng(int width, int height, int channels, const std::vector<uint8_t>& pixels);
-    static std::string EncodeJpeg(int width, int height, const std::vector<uint8_t>& rgb);
 
     const int Width;
     const int Height;

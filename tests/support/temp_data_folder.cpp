@@ -1,11 +1,13 @@
 #include "support/temp_data_folder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "framework/u_Encrypt.h"
 #include "platform/rtl_files.h"
 
 TempDataFolder::TempDataFolder() : previous_(rtl::DataFolder())
@@ -32,6 +34,17 @@ void TempDataFolder::Put(const std::string& relativePath, const std::string& byt
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + file.string());
+}
+
+void TempDataFolder::PutScrambled(const std::string& programPath, const std::string& bytes, int32_t keyBase) const
+{
+    const TEncrypt scrambler;
+    std::string data = bytes;
+    scrambler.ScrambleBytes(reinterpret_cast<uint8_t*>(data.data()), data.size(), 0,
+                            scrambler.KeyFromName(programPath, keyBase, false));
+    std::string relativePath = programPath;
+    std::replace(relativePath.begin(), relativePath.end(), '\\', '/');
+    Put(relativePath, data);
 }
 
 void TempDataFolder::MakeFolder(const std::string& relativePath) const

@@ -2,9 +2,8 @@
 
 #include "platform/newton.h"
 #include "stone_shapes.h"
+#include "tool_files.h"
 
-#include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 namespace colwriter {
@@ -12,9 +11,7 @@ namespace colwriter {
 Offset Translation(float x, float y, float z)
 {
     Offset o;
-    o.m[12] = x;
-    o.m[13] = y;
-    o.m[14] = z;
+    D3DXMatrixTranslation(&o, x, y, z);
     return o;
 }
 
@@ -39,14 +36,14 @@ void ColWriter::Sphere(float radiusX, float radiusY, float radiusZ, const Offset
 {
     Type(0);
     Floats({radiusX, radiusY, radiusZ});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::Box(float sizeX, float sizeY, float sizeZ, const Offset& offset)
 {
     Type(1);
     Floats({sizeX, sizeY, sizeZ});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::Tree(const std::vector<float>& vertices, const std::vector<int>& indices)
@@ -70,28 +67,28 @@ void ColWriter::Cone(float radius, float height, const Offset& offset)
 {
     Type(4);
     Floats({radius, height});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::Capsule(float radius, float height, const Offset& offset)
 {
     Type(5);
     Floats({radius, height});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::Cylinder(float radius, float height, const Offset& offset)
 {
     Type(6);
     Floats({height, radius}); // this record holds the height first
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 void ColWriter::ChamferCylinder(float radius, float height, const Offset& offset)
 {
     Type(7);
     Floats({radius, height});
-    Put(offset.m, sizeof offset.m);
+    Put(&offset, sizeof offset);
 }
 
 std::string ColWriter::Bytes() const
@@ -100,17 +97,9 @@ std::string ColWriter::Bytes() const
     return bytes + records_;
 }
 
-void SaveFile(const std::string& bytes, const std::string& path)
+void ColWriter::Save(const std::string& path) const
 {
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush())
-            throw std::runtime_error(path + ": cannot be written");
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        throw std::runtime_error(path + ": cannot be written");
+    toolfiles::WriteWholeFile(path, Bytes());
 }
 
 std::string StoneCollision(const std::string& shapesFile, int shapeNumber)

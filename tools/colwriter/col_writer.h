@@ -2,40 +2,36 @@
 // Writes collision files (.COL): an Int32 part count, then one typed record
 // per primitive (little-endian floats, offset matrices of 16 floats with the
 // translation in the fourth row).
+#include "platform/qv_d3dx8.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace colwriter {
 
-struct Offset {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
+// The offset matrix of a primitive in its body.
+using Offset = D3DXMATRIX;
 
-// A pure translation.
+// A pure translation; (0, 0, 0) is the identity.
 Offset Translation(float x, float y, float z);
-
-// Writes bytes as a file whole (a temporary file, then renamed); throws
-// std::runtime_error naming the file.
-void SaveFile(const std::string& bytes, const std::string& path);
 
 class ColWriter {
 public:
-    void Sphere(float radiusX, float radiusY, float radiusZ, const Offset& offset = {});
-    void Box(float sizeX, float sizeY, float sizeZ, const Offset& offset = {});
+    void Sphere(float radiusX, float radiusY, float radiusZ, const Offset& offset = Translation(0, 0, 0));
+    void Box(float sizeX, float sizeY, float sizeZ, const Offset& offset = Translation(0, 0, 0));
     // A static triangle mesh: vertices as x, y, z triples, three indices per triangle.
     void Tree(const std::vector<float>& vertices, const std::vector<int>& indices);
     void ConvexHull(const std::vector<float>& points);
-    void Cone(float radius, float height, const Offset& offset = {});
-    void Capsule(float radius, float height, const Offset& offset = {});
-    void Cylinder(float radius, float height, const Offset& offset = {});
-    void ChamferCylinder(float radius, float height, const Offset& offset = {});
+    void Cone(float radius, float height, const Offset& offset = Translation(0, 0, 0));
+    void Capsule(float radius, float height, const Offset& offset = Translation(0, 0, 0));
+    void Cylinder(float radius, float height, const Offset& offset = Translation(0, 0, 0));
+    void ChamferCylinder(float radius, float height, const Offset& offset = Translation(0, 0, 0));
 
-    int32_t PartCount() const { return count_; }
     // The whole file: the count, then the records.
     std::string Bytes() const;
     // Writes the file whole (a temporary file, then renamed).
-    void Save(const std::string& path) const { SaveFile(Bytes(), path); }
+    void Save(const std::string& path) const;
 
 private:
     void Type(uint8_t type);

@@ -3,6 +3,7 @@
 //   colwriter box <size x> <size y> <size z> <centre x> <centre y> <centre z> <out.COL>
 //   colwriter plane <height> <half size> <out.COL>   (a static triangle tree)
 #include "col_writer.h"
+#include "tool_files.h"
 
 #include <cstdio>
 #include <exception>
@@ -25,7 +26,7 @@ int Run(const std::vector<std::string>& args, char** argv)
 {
     colwriter::ColWriter writer;
     if (args.size() == 5 && args[1] == "stone") {
-        colwriter::SaveFile(colwriter::StoneCollision(args[2], static_cast<int>(Number(argv[3]))), args[4]);
+        toolfiles::WriteWholeFile(args[4], colwriter::StoneCollision(args[2], static_cast<int>(Number(argv[3]))));
         return 0;
     }
     if (args.size() == 9 && args[1] == "box") {

@@ -7,6 +7,7 @@
 
 #include "platform/rtl_convert.h"
 #include "platform/text1252.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -277,20 +278,8 @@ bool Repeatable(const std::string& key)
     return key == "Intro" || key == "Success" || key == "Failure" || key == "Decoration";
 }
 
-[[noreturn]] void Fail(const std::string& file, int line, const std::string& what)
-{
-    throw std::runtime_error(file + ":" + std::to_string(line) + ": " + what);
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
-        --b;
-    return s.substr(a, b - a);
-}
+using toolfiles::Fail;
+using toolfiles::Trim;
 
 // The section of a language, by its name or its number (from 1); empty for
 // an unknown one.

@@ -12,9 +12,7 @@
 //       --data names it.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +24,7 @@
 #include "platform/rtl_files.h"
 #include "platform/rtl_strings.h"
 #include "stone_shapes.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -97,16 +96,6 @@ std::vector<std::string> Lines(const std::string& text)
     return list.Items();
 }
 
-std::string ReadPlainFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(path + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The language names of LANGS.TXT in the data folder; one unnamed language
 // when the set has none.
 std::vector<std::string> DataLanguages(const TEncrypt& encrypt)
@@ -147,7 +136,7 @@ void Report(const std::string& file, const std::vector<std::string>& problems)
 
 int Build(const TOptions& o, const TEncrypt& encrypt)
 {
-    const std::vector<std::string> languages = Lines(ReadPlainFile(o.langs));
+    const std::vector<std::string> languages = Lines(toolfiles::ReadWholeFile(o.langs));
     const std::vector<int> shapes = DescribedShapes(o);
     std::map<std::string, std::vector<int>> numbers;
     std::vector<std::pair<std::string, rtl::TStringList>> out;
@@ -159,7 +148,7 @@ int Build(const TOptions& o, const TEncrypt& encrypt)
             if (!SplitLevelPath(source, set, number))
                 throw std::runtime_error("a level source is named <set>/<number>.level");
             rtl::TStringList lines;
-            for (const std::string& line : WriteLevelFile(ReadLevelSource(ReadPlainFile(source), source, languages)))
+            for (const std::string& line : WriteLevelFile(ReadLevelSource(toolfiles::ReadWholeFile(source), source, languages)))
                 lines.Add(line);
             const std::string name = LevelFileName(set, number);
             lines.FileName = name;

@@ -1,6 +1,7 @@
 #include "meshgen/mesh_description.h"
 
 #include "meshgen/mesh_shapes.h"
+#include "tool_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,8 @@ namespace meshgen {
 
 namespace {
 
+using toolfiles::Fail;
 using write3ds::Vec3;
-
-[[noreturn]] void Fail(const std::string& source, int line, const std::string& message)
-{
-    throw std::runtime_error(source + ":" + std::to_string(line) + ": " + message);
-}
 
 // Reads the numbers and words of one line in order.
 class LineReader {

@@ -3,26 +3,10 @@
 //   SHAPES       the stone shape description (data/stones/SHAPES.txt)
 //   OUTDIR       the 3DS files go to OUTDIR/<program path, '\' as '/'>
 #include "meshgen/mesh_description.h"
+#include "tool_files.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
-namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -32,7 +16,7 @@ int main(int argc, char** argv)
     }
     try {
         const auto shapes = stoneshapes::LoadShapes(argv[2]);
-        const auto files = meshgen::BuildMeshes(ReadText(argv[1]), argv[1], shapes);
+        const auto files = meshgen::BuildMeshes(toolfiles::ReadWholeFile(argv[1]), argv[1], shapes);
         for (const meshgen::MeshFile& file : files) {
             std::string relative = file.path;
             for (char& c : relative)

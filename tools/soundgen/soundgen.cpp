@@ -4,10 +4,10 @@
 //                      stereo Ogg Vorbis that loops without a seam)
 #include "audio_files.h"
 #include "synth.h"
+#include "tool_files.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -266,13 +266,6 @@ struct Effect {
     float peak = 0.8f; // steady tones and loops sit lower than short hits
 };
 
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -296,14 +289,14 @@ int main(int argc, char** argv)
             Track t(e.seconds, 1, e.loops);
             e.make(t);
             t.Normalize(e.peak);
-            if (!WriteFile(dir / (std::string(e.name) + ".WAV"), WaveFile(ToPcm16(t.Samples()), 1, Rate)))
-                throw std::runtime_error(std::string("cannot write ") + e.name);
+            const std::string bytes = WaveFile(ToPcm16(t.Samples()), 1, Rate);
+            toolfiles::WriteWholeFile((dir / (std::string(e.name) + ".WAV")).string(), bytes);
         }
         const std::pair<const char*, std::function<Track()>> tunes[] = {{"MENU", MenuTune}, {"DEFAULT", PlayTune}};
         for (const auto& [name, make] : tunes) {
             const Track t = make();
-            if (!WriteFile(dir / (std::string(name) + ".OGG"), OggFile(ToPcm16(t.Samples()), 2, Rate, 0.3f)))
-                throw std::runtime_error(std::string("cannot write ") + name);
+            const std::string bytes = OggFile(ToPcm16(t.Samples()), 2, Rate, 0.3f);
+            toolfiles::WriteWholeFile((dir / (std::string(name) + ".OGG")).string(), bytes);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "soundgen: %s\n", e.what());

@@ -1,7 +1,8 @@
 #include "stone_shapes.h"
 
+#include "tool_files.h"
+
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,19 +10,8 @@ namespace stoneshapes {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& source, int line, const std::string& message)
-{
-    throw std::runtime_error(source + ":" + std::to_string(line) + ": " + message);
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return "";
-    size_t last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
+using toolfiles::Fail;
+using toolfiles::Trim;
 
 // Rows as read (top row first) into cells counted from the bottom.
 void FinishShape(StoneShape& shape, const std::vector<std::string>& rows,
@@ -189,12 +179,7 @@ std::vector<StoneShape> ParseShapes(const std::string& text, const std::string& 
 
 std::vector<StoneShape> LoadShapes(const std::string& fileName)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        throw std::runtime_error(fileName + ": cannot be read");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseShapes(text.str(), fileName);
+    return ParseShapes(toolfiles::ReadWholeFile(fileName), fileName);
 }
 
 } // namespace stoneshapes

@@ -15,7 +15,6 @@
 // base or on another stone, and no two may share a cell.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -26,6 +25,7 @@
 #include "game/u_RecordFile.h"
 #include "platform/rtl_strings.h"
 #include "stone_shapes.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -38,20 +38,7 @@ struct TStone {
     std::vector<TCell> cells;
 };
 
-[[noreturn]] void Fail(const std::string& source, int line, const std::string& message)
-{
-    throw std::runtime_error(source + ":" + std::to_string(line) + ": " + message);
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(path + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using toolfiles::Fail;
 
 // Sine and cosine of the quarter turns.
 constexpr int QuarterSin[4] = {0, 1, 0, -1};
@@ -184,15 +171,12 @@ TTargetFile TargetOf(const std::vector<TStone>& stones)
 int Run(const std::string& shapesFile, const std::string& source, const std::string& out)
 {
     const std::vector<stoneshapes::StoneShape> shapes = stoneshapes::LoadShapes(shapesFile);
-    const std::vector<TStone> stones = ReadStones(ReadText(source), source, shapes);
+    const std::vector<TStone> stones = ReadStones(toolfiles::ReadWholeFile(source), source, shapes);
     CheckStones(stones, source);
     rtl::TStringList lines;
     for (const std::string& line : WriteTargetFile(TargetOf(stones)))
         lines.Add(line);
-    std::ofstream file(out, std::ios::binary);
-    file << lines.Text();
-    if (!file.flush())
-        throw std::runtime_error(out + ": cannot be written");
+    toolfiles::WriteWholeFile(out, lines.Text());
     return 0;
 }
 

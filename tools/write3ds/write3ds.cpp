@@ -1,8 +1,8 @@
 #include "write3ds/write3ds.h"
 
-#include <cstdio>
+#include "tool_files.h"
+
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 namespace write3ds {
@@ -285,17 +285,7 @@ std::vector<uint8_t> Write(const Model& model)
 void WriteFile(const Model& model, const std::string& path)
 {
     const std::vector<uint8_t> bytes = Write(model);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush())
-            throw std::runtime_error("cannot write " + temporary);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw std::runtime_error("cannot write " + path);
-    }
+    toolfiles::WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace write3ds
