@@ -499,8 +499,8 @@ public:
     D3DUnknown() = default;
     D3DUnknown(const D3DUnknown&) = delete;
     D3DUnknown& operator=(const D3DUnknown&) = delete;
-    uint32_t AddRef();
-    uint32_t Release();
+    virtual uint32_t AddRef();
+    virtual uint32_t Release();
     uint32_t RefCount() const { return refCount_; }
 
 protected:
@@ -511,10 +511,14 @@ private:
 };
 
 // A device resource: remembers its pool so that Reset can refuse while
-// default-pool objects are alive. Holds a reference on its device, except
-// the device's own back buffer and depth buffer.
+// default-pool objects are alive. Holds a reference on its device. The
+// device's own back buffer and depth buffer belong to the device (which
+// holds their first reference): they hold the device while anyone else
+// holds them.
 class D3DResource : public D3DUnknown {
 public:
+    uint32_t AddRef() override;
+    uint32_t Release() override;
     D3DPOOL Pool() const { return pool_; }
     IDirect3DDevice8* Device() const { return device_; }
 

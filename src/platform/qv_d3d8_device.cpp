@@ -6,18 +6,22 @@
 #include "platform/display_modes.h"
 #include "platform/gl_api.h"
 #include "platform/qv_d3d8_device_state.h"
+#include "platform/win_window.h"
 
 namespace {
 
 bool IsFullScreen(const D3DPRESENT_PARAMETERS& pp) { return pp.Windowed == 0; }
 
 // Full screen is the window at desktop size showing the back buffer scaled;
-// the focus leaving it loses the device, as a full-screen device is lost.
+// the application deactivated by the focus leaving it, or the window
+// minimised, loses the device, as a full-screen device is lost.
 int SDLCALL WatchWindowEvents(void* userData, SDL_Event* event) {
     auto& s = *static_cast<D3DDeviceState*>(userData);
-    if (event->type != SDL_WINDOWEVENT || event->window.windowID != SDL_GetWindowID(s.Window)) return 0;
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != s.WindowID) return 0;
     if (!IsFullScreen(s.Present)) return 0;
     const Uint8 what = event->window.event;
+    const bool focus = what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED;
+    if (focus && !FocusLossDeactivates()) return 0;
     if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED) {
         if (s.Loss == TDeviceLoss::None) s.Loss = TDeviceLoss::Lost;
     } else if (what == SDL_WINDOWEVENT_FOCUS_GAINED || what == SDL_WINDOWEVENT_RESTORED) {
@@ -52,6 +56,7 @@ bool IsDepthFormat(D3DFORMAT f) {
 IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples)
     : s_(std::make_unique<D3DDeviceState>()) {
     s_->Window = window;
+    s_->WindowID = SDL_GetWindowID(window);
     s_->Context = glContext;
     s_->Behaviour = behaviour;
     s_->MaxSamples = maxSamples;

@@ -20,6 +20,7 @@ enum class TDeviceLoss { None, Lost, NotReset };
 
 struct D3DDeviceState {
     SDL_Window* Window = nullptr;
+    uint32_t WindowID = 0;  // events name the window by it, also once the window is gone
     SDL_GLContext Context = nullptr;
     uint32_t Behaviour = 0;
     uint32_t MaxSamples = 0;

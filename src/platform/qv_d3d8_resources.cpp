@@ -28,6 +28,20 @@ D3DResource::~D3DResource() {
     }
 }
 
+uint32_t D3DResource::AddRef() {
+    const uint32_t count = D3DUnknown::AddRef();
+    if (ownedByDevice_ && count == 2) device_->AddRef();  // the first reference beside the device's
+    return count;
+}
+
+uint32_t D3DResource::Release() {
+    const uint32_t left = D3DUnknown::Release();
+    // The last reference beside the device's: the device may go now, and
+    // this surface with it.
+    if (left == 1 && ownedByDevice_) device_->Release();
+    return left;
+}
+
 namespace {
 
 // Checks a lock range and returns the address of its first byte.

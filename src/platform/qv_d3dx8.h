@@ -125,6 +125,7 @@ HRESULT D3DXCreateTexture(IDirect3DDevice8* Device, uint32_t Width, uint32_t Hei
                           uint32_t Usage, D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture8** Texture);
 
 // The sprite: draws textured screen quads at once, between Begin and End.
+// Holds a reference on its device.
 class ID3DXSprite : public D3DUnknown {
 public:
     explicit ID3DXSprite(IDirect3DDevice8* device);
@@ -201,7 +202,7 @@ constexpr uint32_t DT_CALCRECT = 0x400;
 struct D3DXFontGlyphs;
 
 // The text font: glyphs of the Windows-1252 characters rendered by FreeType
-// into a texture, drawn as screen quads.
+// into a texture, drawn as screen quads. Holds a reference on its device.
 class ID3DXFont : public D3DUnknown {
 public:
     ID3DXFont(IDirect3DDevice8* device, const TSystemFont& font);

@@ -161,10 +161,14 @@ bool RenderGlyphs(const TSystemFont& font, D3DXFontGlyphs& out) {
 
 ID3DXFont::ID3DXFont(IDirect3DDevice8* device, const TSystemFont& font)
     : device_(device), glyphs_(std::make_unique<D3DXFontGlyphs>()) {
+    device_->AddRef();
     if (RenderGlyphs(font, *glyphs_)) OnResetDevice();
 }
 
-ID3DXFont::~ID3DXFont() { OnLostDevice(); }
+ID3DXFont::~ID3DXFont() {
+    OnLostDevice();
+    device_->Release();
+}
 
 bool ID3DXFont::Ready() const { return glyphs_->texture != nullptr; }
 

@@ -67,10 +67,13 @@ struct ID3DXSprite::SavedStates {
     IDirect3DTexture8* texture = nullptr;
 };
 
-ID3DXSprite::ID3DXSprite(IDirect3DDevice8* device) : device_(device), saved_(std::make_unique<SavedStates>()) {}
+ID3DXSprite::ID3DXSprite(IDirect3DDevice8* device) : device_(device), saved_(std::make_unique<SavedStates>()) {
+    device_->AddRef();
+}
 
 ID3DXSprite::~ID3DXSprite() {
     if (inBatch_) End();
+    device_->Release();
 }
 
 HRESULT ID3DXSprite::Begin() {

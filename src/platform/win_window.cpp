@@ -61,7 +61,7 @@ bool EnsureVideo() {
   if (d.videoReady) return true;
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, FocusLossDeactivates() ? "1" : "0");
   d.videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   return d.videoReady;
 }
@@ -152,9 +152,7 @@ void TranslateWindowEvent(HWND wnd, WindowInfo& info, const SDL_WindowEvent& e) 
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      // Headless, nobody switches between programs: the focus only moves
-      // because another program's window appeared, which must not pause us.
-      if (!Headless()) Post(wnd, WM_ACTIVATEAPP, e.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0, 0);
+      if (FocusLossDeactivates()) Post(wnd, WM_ACTIVATEAPP, e.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0, 0);
       break;
     case SDL_WINDOWEVENT_MOVED:
       // The user moved the window (it has no sizing frame, so every size
@@ -662,3 +660,5 @@ HINSTANCE GetModuleHandle(const char* /*moduleName*/) {
   static int module;
   return &module;
 }
+
+bool FocusLossDeactivates() { return !Headless(); }

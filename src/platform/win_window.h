@@ -21,7 +21,7 @@
 // Message boxes write their text to standard error instead when nobody can
 // click them: STACKVALE_HEADLESS is set or there is no display. Headless, the
 // keyboard focus moving to another program's window does not deactivate the
-// application either (nobody switches between programs then).
+// application either (see FocusLossDeactivates).
 #include "platform/win_types.h"
 
 // Window messages.
@@ -242,3 +242,10 @@ int MessageBox(HWND wnd, const char* text, const char* caption, UINT type);
 
 // The module instance of the program.
 HINSTANCE GetModuleHandle(const char* moduleName);
+
+// Beyond Windows: whether the keyboard focus leaving our window means the
+// user switched to another program, which deactivates the application
+// (WM_ACTIVATEAPP) and loses a full-screen Direct3D device. Not when
+// STACKVALE_HEADLESS is set: nobody switches between programs then, the focus
+// only moves because another program's window appeared.
+bool FocusLossDeactivates();

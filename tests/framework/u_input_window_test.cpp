@@ -1,9 +1,13 @@
 // The input engine beside a real window under X: the pointer warped back
 // into the window (as the cursor code does) is no movement of the mouse.
+// On an X server of its own: the pointer is the display's, shared by every
+// program on it.
 #include "framework/u_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "support/private_display.h"
 
 namespace {
 
@@ -21,6 +25,9 @@ bool WaitForPointerAt(int x, int y) {
 }
 
 TEST(InputWindow, WarpingThePointerIsNoMovement) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "needs a process of its own, as ctest runs it";
+    testenv::TPrivateDisplay display;
+    ASSERT_EQ(display.Error(), "");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
     SDL_SetHint(kNoMouseHint, "0");
     SDL_Window* window = SDL_CreateWindow("input", 0, 0, 200, 150, SDL_WINDOW_SHOWN);

@@ -6,6 +6,7 @@
 #include "platform/display_modes.h"
 #include "platform/qv_d3dx8.h"
 #include "support/gl_test_window.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -173,14 +174,28 @@ TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus) {
     EXPECT_EQ(centre.y, 240);
     EXPECT_EQ(ClearAndRead(0xFFFF0000), 0xFF0000u);
 
+    {
+        testenv::TScopedEnv player("STACKVALE_HEADLESS", nullptr);
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+        D3DPRESENT_PARAMETERS windowed = Windowed();
+        ASSERT_EQ(device_->Reset(&windowed), S_OK);
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // a window is never lost
+        EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+    }
+
+    // Headless, the focus going to another program's window keeps the
+    // device; minimising still loses it.
+    testenv::TScopedEnv headless("STACKVALE_HEADLESS", "1");
+    ASSERT_EQ(device_->Reset(&pp), S_OK);
     SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
-    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
-    D3DPRESENT_PARAMETERS windowed = Windowed();
-    ASSERT_EQ(device_->Reset(&windowed), S_OK);
-    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // a window is never lost
     EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+    SendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    SendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 }
 
 TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
@@ -224,7 +239,9 @@ TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
     EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X1R5G5B5, D3DFMT_X1R5G5B5, 0), D3DERR_NOTAVAILABLE);
 }
 
-TEST(Direct3D, ResourcesKeepTheirDeviceAlive) {
+// Every object made by a device, or handed out by it, holds the device: the
+// device goes with the last of them, whatever the order of the releases.
+TEST(Direct3D, EveryObjectKeepsItsDeviceAlive) {
     gltest::TGLTestWindow window(16, 16);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
@@ -234,11 +251,45 @@ TEST(Direct3D, ResourcesKeepTheirDeviceAlive) {
               S_OK);
     IDirect3DTexture8* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), S_OK);
-    EXPECT_EQ(device->Release(), 1u);  // the texture's reference
+    IDirect3DSurface8* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), S_OK);
+    IDirect3DVertexBuffer8* vertices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &vertices), S_OK);
+    IDirect3DIndexBuffer8* indices = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), S_OK);
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &depth), S_OK);
+    IDirect3DSurface8 *back = nullptr, *target = nullptr, *autoDepth = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+    ASSERT_EQ(device->GetRenderTarget(&target), S_OK);
+    ASSERT_EQ(device->GetDepthStencilSurface(&autoDepth), S_OK);
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(device, &sprite), S_OK);
+    ID3DXFont* font = gltest::CreateTestFont(device);
+    ASSERT_NE(font, nullptr) << "no font";
+    font->OnLostDevice();  // the font without its glyph texture
+
+    EXPECT_EQ(device->Release(), 9u);  // one for each object (the render target is the back buffer)
+    depth->Release();
+    indices->Release();
+    vertices->Release();
     D3DSURFACE_DESC desc;
     EXPECT_EQ(texture->GetLevelDesc(3, &desc), S_OK);
     EXPECT_EQ(desc.Width, 1u);
-    texture->Release();  // the device goes with it
+    texture->Release();  // the surface of its level holds it
+    EXPECT_EQ(level->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.Width, 8u);
+    level->Release();
+    back->Release();
+    EXPECT_EQ(target->GetDesc(&desc), S_OK);  // the back buffer, still there
+    EXPECT_EQ(desc.Width, 16u);
+    target->Release();
+    autoDepth->Release();
+    EXPECT_EQ(sprite->Begin(), S_OK);  // the sprite still talks to the device
+    EXPECT_EQ(sprite->End(), S_OK);
+    sprite->Release();
+    EXPECT_EQ(font->OnResetDevice(), S_OK);  // and the font makes its texture on it
+    font->Release();  // the device goes with it
     d3d->Release();
 }
 

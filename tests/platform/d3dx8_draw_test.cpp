@@ -214,12 +214,8 @@ TEST_F(D3DXDrawTest, SpritesLandOnExactPixels) {
 }
 
 TEST_F(D3DXDrawTest, TextStartsAtItsTopLeftCorner) {
-    HFONT system = CreateFont(-12, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Verdana");
-    ASSERT_NE(system, nullptr) << "fontconfig found no font";
-    ID3DXFont* font = nullptr;
-    ASSERT_EQ(D3DXCreateFont(device_, system, &font), S_OK);
-    DeleteObject(system);
+    ID3DXFont* font = gltest::CreateTestFont(device_);
+    ASSERT_NE(font, nullptr) << "no font";
 
     RECT place{12, 20, -1, -1};
     font->Begin();

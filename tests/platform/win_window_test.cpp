@@ -6,7 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "support/scoped_env.h"
+
 #include <string>
 #include <vector>
 
@@ -174,23 +175,23 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
 }
 
 TEST_F(WindowTest, FocusActivatesTheApplicationUnlessHeadless) {
-  const std::string headless = std::getenv("STACKVALE_HEADLESS") ? std::getenv("STACKVALE_HEADLESS") : "";
   auto activations = [](const std::vector<MSG>& list, WPARAM flag) {
     int n = 0;
     for (const MSG& m : list) n += m.message == WM_ACTIVATEAPP && m.wParam == flag;
     return n;
   };
-  unsetenv("STACKVALE_HEADLESS");
-  Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
-  EXPECT_GE(activations(Drain(), 0), 1);
-  Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
-  EXPECT_GE(activations(Drain(), 1), 1);
-
-  setenv("STACKVALE_HEADLESS", "1", 1);
+  {
+    testenv::TScopedEnv player("STACKVALE_HEADLESS", nullptr);
+    EXPECT_TRUE(FocusLossDeactivates());
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_GE(activations(Drain(), 0), 1);
+    Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_GE(activations(Drain(), 1), 1);
+  }
+  testenv::TScopedEnv headless("STACKVALE_HEADLESS", "1");
+  EXPECT_FALSE(FocusLossDeactivates());
   Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_EQ(Find(Drain(), WM_ACTIVATEAPP), nullptr);
-  if (headless.empty()) unsetenv("STACKVALE_HEADLESS");
-  else setenv("STACKVALE_HEADLESS", headless.c_str(), 1);
 }
 
 TEST_F(WindowTest, MouseButtonsCarryTheHeldButtonsAndDoubleClicksStayDowns) {

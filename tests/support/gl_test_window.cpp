@@ -64,6 +64,16 @@ TTestDevice::~TTestDevice() {
     if (d3d_) d3d_->Release();
 }
 
+ID3DXFont* CreateTestFont(IDirect3DDevice8* device) {
+    HFONT system = CreateFont(-12, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Verdana");
+    if (!system) return nullptr;
+    ID3DXFont* font = nullptr;
+    D3DXCreateFont(device, system, &font);
+    DeleteObject(system);
+    return font;
+}
+
 std::vector<uint32_t> TTestDevice::SnapshotTo(const std::string& pngFile) {
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> pixels = device_->ReadRenderTarget(&w, &h);

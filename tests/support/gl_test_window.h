@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qv_d3d8.h"
+#include "platform/qv_d3dx8.h"
 
 namespace gltest {
 
@@ -77,6 +77,10 @@ private:
     HRESULT result_ = E_FAIL;
     uint32_t width_, height_;
 };
+
+// A D3DX font of 12-pixel Verdana (or the installed font closest to it) on
+// the device; nullptr when fontconfig finds none.
+ID3DXFont* CreateTestFont(IDirect3DDevice8* device);
 
 // Saves ARGB pixels (top row first) as a PNG file, making its folder.
 void WritePng(const std::string& pngFile, const std::vector<uint32_t>& argb, uint32_t width, uint32_t height);
