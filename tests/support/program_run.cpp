@@ -130,10 +130,15 @@ long WindowPid(Display* display, Window window) {
     return pid;
 }
 
+// Windows of other clients can go away while they are looked at; Xlib's own
+// handler would end the test process on the BadWindow that follows.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 // The client rectangle of the mapped top-level window of process Pid named Caption.
 bool FindWindow(long pid, const std::string& caption, int& x, int& y, int& width, int& height) {
     Display* display = XOpenDisplay(PrivateDisplay::Name().c_str());
     if (!display) return false;
+    const auto previousHandler = XSetErrorHandler(IgnoreXError);
     bool found = false;
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -155,6 +160,7 @@ bool FindWindow(long pid, const std::string& caption, int& x, int& y, int& width
         if (children) XFree(children);
     }
     XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
     return found;
 }
 
