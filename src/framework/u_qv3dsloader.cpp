@@ -1,5 +1,6 @@
 #include "framework/u_qv3dsloader.h"
 
+#include "framework/u_qv3dschunks.h"
 #include "platform/rtl_files.h"
 
 #include <bit>
@@ -9,28 +10,7 @@
 
 namespace {
 
-enum : uint16_t {
-    kMain = 0x4D4D,
-    kVersion = 0x0002,
-    kEditor = 0x3D3D,
-    kNamedObject = 0x4000,
-    kTriangleMesh = 0x4100,
-    kVertexList = 0x4110,
-    kFaceList = 0x4120,
-    kFaceMaterial = 0x4130,
-    kTexCoords = 0x4140,
-    kMaterial = 0xAFFF,
-    kMaterialName = 0xA000,
-    kDiffuse = 0xA020,
-    kKeyframer = 0xB000,
-    kObjectNode = 0xB002,
-    kFrameSegment = 0xB008,
-    kNodeHeader = 0xB010,
-    kPivot = 0xB013,
-    kPositionTrack = 0xB020,
-    kRotationTrack = 0xB021,
-    kScaleTrack = 0xB022,
-};
+using namespace chunk3ds;
 
 constexpr size_t kHeaderSize = 6;
 constexpr size_t kMaxString = 255;   // bytes, the zero included

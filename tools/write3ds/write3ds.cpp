@@ -1,5 +1,7 @@
 #include "write3ds/write3ds.h"
 
+#include "framework/u_qv3dschunks.h"
+
 #include "tool_files.h"
 
 #include <cstring>
@@ -9,31 +11,7 @@ namespace write3ds {
 
 namespace {
 
-enum : uint16_t {
-    kMain = 0x4D4D,
-    kVersion = 0x0002,
-    kEditor = 0x3D3D,
-    kMeshVersion = 0x3D3E,
-    kMaterial = 0xAFFF,
-    kMaterialName = 0xA000,
-    kDiffuse = 0xA020,
-    kColor24 = 0x0011,
-    kNamedObject = 0x4000,
-    kTriangleMesh = 0x4100,
-    kVertexList = 0x4110,
-    kFaceList = 0x4120,
-    kFaceMaterial = 0x4130,
-    kTexCoords = 0x4140,
-    kMeshMatrix = 0x4160,
-    kKeyframer = 0xB000,
-    kFrameSegment = 0xB008,
-    kObjectNode = 0xB002,
-    kNodeHeader = 0xB010,
-    kPivot = 0xB013,
-    kPositionTrack = 0xB020,
-    kRotationTrack = 0xB021,
-    kScaleTrack = 0xB022,
-};
+using namespace chunk3ds;
 
 constexpr size_t kMaxName = 254; // the reader keeps 255 bytes with the zero
 
