@@ -16,7 +16,8 @@ using gltest::kModelFVF;
 using gltest::TModelVertex;
 
 // A grid of triangles (a stone-sized mesh) in managed buffers.
-void MakeMesh(IDirect3DDevice8* d, uint32_t triangles, IDirect3DVertexBuffer8** vb, IDirect3DIndexBuffer8** ib) {
+void MakeMesh(IDirect3DDevice8* d, uint32_t triangles, IDirect3DVertexBuffer8** vb, IDirect3DIndexBuffer8** ib)
+{
     const uint32_t side = static_cast<uint32_t>(std::ceil(std::sqrt(triangles / 2.0)));
     std::vector<TModelVertex> vertices;
     for (uint32_t y = 0; y <= side; ++y) {
@@ -51,7 +52,8 @@ constexpr int kDrawsPerFrame = 100;
 
 // Textured, lit triangle lists of a few hundred triangles, a hundred draw
 // calls a frame; each frame waits until GL has drawn it.
-void BM_LitTexturedBatch(benchmark::State& state) {
+void BM_LitTexturedBatch(benchmark::State& state)
+{
     gltest::TTestDevice rig(800, 600);
     IDirect3DDevice8* d = rig.Device();
     if (!d) {
@@ -105,7 +107,8 @@ void BM_LitTexturedBatch(benchmark::State& state) {
 }
 
 // Present of a cleared back buffer into a window of the same size.
-void BM_Present(benchmark::State& state) {
+void BM_Present(benchmark::State& state)
+{
     gltest::TTestDevice rig(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
     IDirect3DDevice8* d = rig.Device();
     if (!d) {
@@ -117,7 +120,8 @@ void BM_Present(benchmark::State& state) {
         d->Present(nullptr, nullptr, nullptr, nullptr);
         glFinish();
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace

@@ -58,8 +58,8 @@ void MixWithStreamAnd16Voices(benchmark::State& state)
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["cpu_per_audio_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_per_audio_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

@@ -20,8 +20,14 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr float kGravity = 20.0f;
 
 // Stones in columns of ten, unit cubes on a wide base whose top is y = 0.
-float StoneX(int i) { return static_cast<float>(i / 10) * 1.5f; }
-float StoneY(int i) { return 0.5f + static_cast<float>(i % 10); }
+float StoneX(int i)
+{
+    return static_cast<float>(i / 10) * 1.5f;
+}
+float StoneY(int i)
+{
+    return 0.5f + static_cast<float>(i % 10);
+}
 
 struct LayerScene {
     explicit LayerScene(int count)

@@ -16,57 +16,63 @@ constexpr int kWidth = 640, kHeight = 480;
 
 int g_frames = 0;
 
-void CountFrame() {
-  if (++g_frames == kFrames) Engine->RequestQuit();
+void CountFrame()
+{
+    if (++g_frames == kFrames)
+        Engine->RequestQuit();
 }
 
-double EngineSecondsPerFrame() {
-  TQVEngine engine;
-  Engine = &engine;
-  engine.Caption = "run loop bench";
-  engine.Width = kWidth;
-  engine.Height = kHeight;
-  engine.OnRender = CountFrame;
-  if (FAILED(engine.Initialize())) return 0;
-  g_frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  engine.Run();
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  Engine = nullptr;
-  return took.count() / kFrames;
+double EngineSecondsPerFrame()
+{
+    TQVEngine engine;
+    Engine = &engine;
+    engine.Caption = "run loop bench";
+    engine.Width = kWidth;
+    engine.Height = kHeight;
+    engine.OnRender = CountFrame;
+    if (FAILED(engine.Initialize()))
+        return 0;
+    g_frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    engine.Run();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    Engine = nullptr;
+    return took.count() / kFrames;
 }
 
-double BareSecondsPerFrame() {
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
-  SDL_Window* window = SDL_CreateWindow("bare loop bench", 100, 100, kWidth, kHeight, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (context == nullptr) return 0;
-  SDL_GL_SetSwapInterval(0);
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFrames; ++i) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+double BareSecondsPerFrame()
+{
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("bare loop bench", 100, 100, kWidth, kHeight, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (context == nullptr)
+        return 0;
+    SDL_GL_SetSwapInterval(0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {}
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
     }
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
-  }
-  glFinish();
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  return took.count() / kFrames;
+    glFinish();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    return took.count() / kFrames;
 }
 
-void BM_RunLoopAgainstBareSwap(benchmark::State& state) {
-  double engineTime = 0, bareTime = 0;
-  for (auto _ : state) {
-    engineTime = EngineSecondsPerFrame();
-    bareTime = BareSecondsPerFrame();
-  }
-  state.counters["engine_ms_per_frame"] = engineTime * 1000.0;
-  state.counters["bare_ms_per_frame"] = bareTime * 1000.0;
-  state.counters["ratio"] = bareTime > 0 ? engineTime / bareTime : 0;
+void BM_RunLoopAgainstBareSwap(benchmark::State& state)
+{
+    double engineTime = 0, bareTime = 0;
+    for (auto _ : state) {
+        engineTime = EngineSecondsPerFrame();
+        bareTime = BareSecondsPerFrame();
+    }
+    state.counters["engine_ms_per_frame"] = engineTime * 1000.0;
+    state.counters["bare_ms_per_frame"] = bareTime * 1000.0;
+    state.counters["ratio"] = bareTime > 0 ? engineTime / bareTime : 0;
 }
 BENCHMARK(BM_RunLoopAgainstBareSwap)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -53,7 +53,7 @@ struct Tower {
 
     RenderTestDevice rig{64, 64};
     TQVEngine engine;
-    std::vector<std::unique_ptr<TQVModel*>> models;   // the variables the volumes refer to
+    std::vector<std::unique_ptr<TQVModel*>> models; // the variables the volumes refer to
     std::vector<std::unique_ptr<TShadowVolume>> volumes;
     bool ready = false;
 };

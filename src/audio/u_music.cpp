@@ -124,8 +124,8 @@ int32_t VolumeToBuffer(int volume)
 // ---------------------------------------------------------------------------
 // TSoundSegment
 
-TSoundSegment::TSoundSegment(std::shared_ptr<dmusic::Performance> performance,
-                             std::shared_ptr<dmusic::Loader> loader, std::shared_ptr<dmusic::Segment> segment)
+TSoundSegment::TSoundSegment(std::shared_ptr<dmusic::Performance> performance, std::shared_ptr<dmusic::Loader> loader,
+                             std::shared_ptr<dmusic::Segment> segment)
     : Segment(std::move(segment)), Loader(std::move(loader)), Performance(std::move(performance))
 {
 }
@@ -229,8 +229,8 @@ bool TOggSegment::DecodeChunk()
     int holes = 0;
     bool yielded = true; // music came since the last seek to the start
     while (n < ChunkSize) {
-        const long r = ov_read(&Decoder, reinterpret_cast<char*>(Chunk.data() + n), static_cast<int>(ChunkSize - n),
-                               0, 2, 1, nullptr);
+        const long r = ov_read(&Decoder, reinterpret_cast<char*>(Chunk.data() + n), static_cast<int>(ChunkSize - n), 0,
+                               2, 1, nullptr);
         if (r > 0) {
             n += static_cast<uint32_t>(r);
             yielded = true;
@@ -396,8 +396,8 @@ HRESULT TQVMusicEngine::LoadSoundSlot(rtl::TStream& stream, int size, int slot, 
     });
 }
 
-HRESULT TQVMusicEngine::CreateSegmentFromStream(std::unique_ptr<TSoundSegment>& seg, rtl::TStream& stream,
-                                                int size, bool downloadNow, bool isMidi)
+HRESULT TQVMusicEngine::CreateSegmentFromStream(std::unique_ptr<TSoundSegment>& seg, rtl::TStream& stream, int size,
+                                                bool downloadNow, bool isMidi)
 {
     if (!Loader || !Performance)
         return CO_E_NOTINITIALIZED;
@@ -547,7 +547,7 @@ HRESULT TQVMusicEngine::CreateStreamBuffer(TOggSegment& ogg)
     BufferDesc desc;
     desc.size = 36;
     desc.flags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY
-               | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+                 | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
     desc.bufferBytes = ogg.RingBytes();
     desc.format = &format;
     return DirectSound->CreateSoundBuffer(desc, ogg.Buffer);

@@ -5,8 +5,8 @@
 #include "platform/dmusic.h"
 #include "platform/dsound.h"
 #include "platform/dsound_result.h"
-#include "platform/win_window.h"
 #include "platform/rtl_streams.h"
+#include "platform/win_window.h"
 
 #include <vorbis/vorbisfile.h>
 

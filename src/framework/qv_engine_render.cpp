@@ -7,7 +7,8 @@
 namespace {
 
 D3DLIGHT8 MakeLight(D3DLIGHTTYPE type, const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE& ambient,
-                    const D3DCOLORVALUE& specular, float range) {
+                    const D3DCOLORVALUE& specular, float range)
+{
     D3DLIGHT8 light = {};
     light.Type = type;
     light.Diffuse = diffuse;
@@ -18,18 +19,26 @@ D3DLIGHT8 MakeLight(D3DLIGHTTYPE type, const D3DCOLORVALUE& diffuse, const D3DCO
     return light;
 }
 
-void SetAndEnable(IDirect3DDevice8* device, const D3DLIGHT8& light, int32_t index) {
+void SetAndEnable(IDirect3DDevice8* device, const D3DLIGHT8& light, int32_t index)
+{
     device->SetLight(static_cast<uint32_t>(index), &light);
     device->LightEnable(static_cast<uint32_t>(index), 1);
 }
 
 } // namespace
 
-void TQVEngine::FogOn() { Device->SetRenderState(D3DRS_FOGENABLE, 1); }
+void TQVEngine::FogOn()
+{
+    Device->SetRenderState(D3DRS_FOGENABLE, 1);
+}
 
-void TQVEngine::FogOff() { Device->SetRenderState(D3DRS_FOGENABLE, 0); }
+void TQVEngine::FogOff()
+{
+    Device->SetRenderState(D3DRS_FOGENABLE, 0);
+}
 
-void TQVEngine::SetFog(uint32_t color, float fogStart, float fogEnd) {
+void TQVEngine::SetFog(uint32_t color, float fogStart, float fogEnd)
+{
     Device->SetRenderState(D3DRS_FOGCOLOR, color);
     Device->SetRenderState(D3DRS_FOGSTART, FloatBits(fogStart));
     Device->SetRenderState(D3DRS_FOGEND, FloatBits(fogEnd));
@@ -44,29 +53,38 @@ void TQVEngine::SetFog(uint32_t color, float fogStart, float fogEnd) {
 
 void TQVEngine::SetDirectionalLight(const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE& ambient,
                                     const D3DCOLORVALUE& specular, const D3DXVECTOR3& direction, float range,
-                                    int32_t index) {
+                                    int32_t index)
+{
     D3DLIGHT8 light = MakeLight(D3DLIGHT_DIRECTIONAL, diffuse, ambient, specular, range);
     light.Direction = direction;
     SetAndEnable(Device, light, index);
 }
 
-void TQVEngine::SetPointLight(const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE& ambient,
-                              const D3DCOLORVALUE& specular, const D3DXVECTOR3& position, float range,
-                              int32_t index) {
+void TQVEngine::SetPointLight(const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE& ambient, const D3DCOLORVALUE& specular,
+                              const D3DXVECTOR3& position, float range, int32_t index)
+{
     D3DLIGHT8 light = MakeLight(D3DLIGHT_POINT, diffuse, ambient, specular, range);
     light.Position = position;
     SetAndEnable(Device, light, index);
 }
 
-void TQVEngine::SetLighting(bool enable) { Device->SetRenderState(D3DRS_LIGHTING, enable ? 1 : 0); }
+void TQVEngine::SetLighting(bool enable)
+{
+    Device->SetRenderState(D3DRS_LIGHTING, enable ? 1 : 0);
+}
 
-void TQVEngine::BindTexture(int32_t stage, const TQVTexture& texture) {
+void TQVEngine::BindTexture(int32_t stage, const TQVTexture& texture)
+{
     Device->SetTexture(static_cast<uint32_t>(stage), texture.Texture.get());
 }
 
-void TQVEngine::UnbindTexture(int32_t stage) { Device->SetTexture(static_cast<uint32_t>(stage), nullptr); }
+void TQVEngine::UnbindTexture(int32_t stage)
+{
+    Device->SetTexture(static_cast<uint32_t>(stage), nullptr);
+}
 
-void TQVEngine::EnableScreenProjection(int32_t stage, const D3DXMATRIX& projection, uint8_t mode) {
+void TQVEngine::EnableScreenProjection(int32_t stage, const D3DXMATRIX& projection, uint8_t mode)
+{
     const uint32_t s = static_cast<uint32_t>(stage);
     Device->SetTextureStageState(s, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     Device->SetTextureStageState(s, D3DTSS_COLORARG2, D3DTA_CURRENT);
@@ -86,7 +104,8 @@ void TQVEngine::EnableScreenProjection(int32_t stage, const D3DXMATRIX& projecti
     Device->SetTextureStageState(s, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
 }
 
-void TQVEngine::DisableScreenProjection(int32_t stage) {
+void TQVEngine::DisableScreenProjection(int32_t stage)
+{
     const uint32_t s = static_cast<uint32_t>(stage);
     Device->SetTextureStageState(s, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     Device->SetTextureStageState(s, D3DTSS_COLORARG2, D3DTA_TEXTURE);

@@ -31,12 +31,12 @@ void MakeCube(float s)
         float x, y, z, u, v;
     };
     const Corner corners[4 * kFaces] = {
-        {-s, -s, s, 0, 1},  {-s, s, s, 0, 0},  {s, -s, s, 1, 1},   {s, s, s, 1, 0},     // north
-        {s, -s, s, 0, 1},   {s, s, s, 0, 0},   {s, -s, -s, 1, 1},  {s, s, -s, 1, 0},    // east
-        {s, -s, -s, 0, 1},  {s, s, -s, 0, 0},  {-s, -s, -s, 1, 1}, {-s, s, -s, 1, 0},   // south
-        {-s, -s, -s, 0, 1}, {-s, s, -s, 0, 0}, {-s, -s, s, 1, 1},  {-s, s, s, 1, 0},    // west
-        {-s, s, s, 0, 1},   {-s, s, -s, 0, 0}, {s, s, s, 1, 1},    {s, s, -s, 1, 0},    // up
-        {-s, -s, -s, 0, 1}, {-s, -s, s, 0, 0}, {s, -s, -s, 1, 1},  {s, -s, s, 1, 0},    // down
+        {-s, -s, s, 0, 1},  {-s, s, s, 0, 0},  {s, -s, s, 1, 1},   {s, s, s, 1, 0},   // north
+        {s, -s, s, 0, 1},   {s, s, s, 0, 0},   {s, -s, -s, 1, 1},  {s, s, -s, 1, 0},  // east
+        {s, -s, -s, 0, 1},  {s, s, -s, 0, 0},  {-s, -s, -s, 1, 1}, {-s, s, -s, 1, 0}, // south
+        {-s, -s, -s, 0, 1}, {-s, s, -s, 0, 0}, {-s, -s, s, 1, 1},  {-s, s, s, 1, 0},  // west
+        {-s, s, s, 0, 1},   {-s, s, -s, 0, 0}, {s, s, s, 1, 1},    {s, s, -s, 1, 0},  // up
+        {-s, -s, -s, 0, 1}, {-s, -s, s, 0, 0}, {s, -s, -s, 1, 1},  {s, -s, s, 1, 0},  // down
     };
     for (size_t i = 0; i < skyVertices.size(); ++i) {
         const Corner& c = corners[i];
@@ -105,7 +105,7 @@ void TSkyBox::Render(const D3DXVECTOR3& CamPos, float SpinX, float SpinY, float 
                      float AngleZ)
 {
     if (!skyBuffer)
-        return;   // not loaded
+        return; // not loaded
     IDirect3DDevice8* device = Engine->Device;
     device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);

@@ -19,7 +19,7 @@ public:
     D3DXMATRIX View;
     D3DXMATRIX Projection;
     float FOV = 0.7853982f;
-    float Aspect = 1.2566371f;  // 0.4 pi
+    float Aspect = 1.2566371f; // 0.4 pi
     float NearZ = 1.0f;
     float FarZ = 1000.0f;
 

@@ -1,32 +1,45 @@
 #include "framework/u_font.h"
 
-TSimpleFont::~TSimpleFont() { Release(); }
-
-void TSimpleFont::Init(IDirect3DDevice8* device) {
-    Device = device;
-    HFONT systemFont = CreateFont(Height, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                  FaceName.c_str());
-    if (FAILED(D3DXCreateFont(device, systemFont, &Font))) Font = nullptr;
-    if (systemFont) DeleteObject(systemFont);
+TSimpleFont::~TSimpleFont()
+{
+    Release();
 }
 
-void TSimpleFont::Release() {
-    if (Font) Font->Release();
+void TSimpleFont::Init(IDirect3DDevice8* device)
+{
+    Device = device;
+    HFONT systemFont = CreateFont(Height, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, FaceName.c_str());
+    if (FAILED(D3DXCreateFont(device, systemFont, &Font)))
+        Font = nullptr;
+    if (systemFont)
+        DeleteObject(systemFont);
+}
+
+void TSimpleFont::Release()
+{
+    if (Font)
+        Font->Release();
     Font = nullptr;
     Device = nullptr;
 }
 
-void TSimpleFont::OnLostDevice() {
-    if (Font) Font->OnLostDevice();
+void TSimpleFont::OnLostDevice()
+{
+    if (Font)
+        Font->OnLostDevice();
 }
 
-void TSimpleFont::OnResetDevice() {
-    if (Font) Font->OnResetDevice();
+void TSimpleFont::OnResetDevice()
+{
+    if (Font)
+        Font->OnResetDevice();
 }
 
-void TSimpleFont::DrawText(int32_t x, int32_t y, const std::string& text, uint32_t color) {
-    if (!Font) return;
+void TSimpleFont::DrawText(int32_t x, int32_t y, const std::string& text, uint32_t color)
+{
+    if (!Font)
+        return;
     RECT rect{x, y, -1, -1};
     Font->Begin();
     Font->DrawText(text.c_str(), static_cast<int32_t>(text.size()), &rect, 0, color);

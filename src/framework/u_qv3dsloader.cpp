@@ -13,7 +13,7 @@ namespace {
 using namespace chunk3ds;
 
 constexpr size_t kHeaderSize = 6;
-constexpr size_t kMaxString = 255;   // bytes, the zero included
+constexpr size_t kMaxString = 255; // bytes, the zero included
 constexpr uint16_t kNoParent = 65535;
 
 // Thrown inside the reader for data that does not hold together; LoadModel
@@ -97,8 +97,8 @@ void T3DSLoader::Need(size_t count, const T3DSChunk& within, const char* what)
 {
     if (position_ > within.End() || count > within.End() - position_) {
         const std::string end = within.ID == 0 ? "the data" : "chunk " + Hex(within.ID);
-        throw MalformedModel(std::string(what) + " at offset " + std::to_string(position_) +
-                             " runs past the end of " + end);
+        throw MalformedModel(std::string(what) + " at offset " + std::to_string(position_) + " runs past the end of "
+                             + end);
     }
 }
 
@@ -141,11 +141,11 @@ T3DSChunk T3DSLoader::ReadChunkHeader(const T3DSChunk& parent)
     chunk.ID = ReadU16(parent);
     chunk.Length = ReadU32(parent);
     if (chunk.Length < kHeaderSize)
-        throw MalformedModel("chunk " + Hex(chunk.ID) + " at offset " + std::to_string(chunk.Start) +
-                             " is shorter than its header");
+        throw MalformedModel("chunk " + Hex(chunk.ID) + " at offset " + std::to_string(chunk.Start)
+                             + " is shorter than its header");
     if (chunk.Length > parent.End() - chunk.Start)
-        throw MalformedModel("chunk " + Hex(chunk.ID) + " at offset " + std::to_string(chunk.Start) +
-                             " runs past the end of its parent");
+        throw MalformedModel("chunk " + Hex(chunk.ID) + " at offset " + std::to_string(chunk.Start)
+                             + " runs past the end of its parent");
     return chunk;
 }
 
@@ -254,7 +254,7 @@ void T3DSLoader::ReadFaces(T3DObject& object, const T3DSChunk& chunk)
         const uint16_t a = ReadU16(chunk);
         const uint16_t b = ReadU16(chunk);
         const uint16_t c = ReadU16(chunk);
-        ReadU16(chunk);   // edge flags
+        ReadU16(chunk); // edge flags
         face = {c, b, a};
     }
 }

@@ -30,24 +30,24 @@ struct T3DVectorKey {
 
 struct T3DRotationKey {
     uint16_t Frame = 0;
-    D3DXQUATERNION Rotation{0, 0, 0, 1};     // this key's own turn
-    D3DXQUATERNION Accumulated{0, 0, 0, 1};  // with the turns of the keys before
+    D3DXQUATERNION Rotation{0, 0, 0, 1};    // this key's own turn
+    D3DXQUATERNION Accumulated{0, 0, 0, 1}; // with the turns of the keys before
 };
 
 struct T3DMaterial {
-    std::string Name;                        // at most 254 characters
-    std::array<uint8_t, 3> Color{};          // red, green, blue
+    std::string Name;               // at most 254 characters
+    std::array<uint8_t, 3> Color{}; // red, green, blue
 };
 
 struct T3DObject {
     std::string Name;
-    int32_t ParentId = 0;                    // keyframer parent, -1 for none
+    int32_t ParentId = 0; // keyframer parent, -1 for none
     std::vector<T3DVectorKey> PosKeys;
     std::vector<T3DRotationKey> RotKeys;
     std::vector<T3DVectorKey> ScaleKeys;
-    int32_t MaterialID = 0;                  // -1 when the face material names none
+    int32_t MaterialID = 0; // -1 when the face material names none
     std::vector<std::array<float, 3>> Verts;
-    std::vector<std::array<int32_t, 3>> Faces;   // stored as (c, b, a) of the file's (a, b, c)
+    std::vector<std::array<int32_t, 3>> Faces; // stored as (c, b, a) of the file's (a, b, c)
     std::vector<std::array<float, 2>> TexVerts;
     std::array<float, 3> Pivot{};
 };
@@ -92,7 +92,7 @@ private:
     uint16_t ReadU16(const T3DSChunk& within);
     uint32_t ReadU32(const T3DSChunk& within);
     float ReadF32(const T3DSChunk& within);
-    std::array<float, 3> ReadVector(const T3DSChunk& within);   // file (x, y, z) as (x, z, y)
+    std::array<float, 3> ReadVector(const T3DSChunk& within); // file (x, y, z) as (x, z, y)
     void Need(size_t count, const T3DSChunk& within, const char* what);
 
     std::vector<uint8_t> data_;

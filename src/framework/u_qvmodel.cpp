@@ -11,7 +11,7 @@
 namespace {
 
 constexpr float kFramesPerSecond = 25.0f;
-constexpr float kSampleInterval = 0.02f;   // seconds of engine time between poses
+constexpr float kSampleInterval = 0.02f; // seconds of engine time between poses
 
 D3DXVECTOR3 Transformed(const TModelVertex& v, const D3DXMATRIX& m)
 {
@@ -92,7 +92,7 @@ void TQVSingleObject::ReleaseBuffers()
 void TQVSingleObject::Render(bool UseTexture, bool UseMaterial, bool AlphaBlend)
 {
     if (!VertexBuffer)
-        return;   // an object without triangles
+        return; // an object without triangles
     IDirect3DDevice8* device = Device();
     if (UseMaterial)
         device->SetMaterial(&Material);
@@ -276,8 +276,8 @@ HRESULT TQVModel::BuildNodeGeometry(const TObjectTree& node, const T3DModel& mod
     for (const auto& face : source.Faces) {
         for (int32_t index : face) {
             if (index < 0 || index >= object.NumVertices) {
-                loadError_ = "object \"" + source.Name + "\" names vertex " + std::to_string(index) + " of " +
-                             std::to_string(object.NumVertices);
+                loadError_ = "object \"" + source.Name + "\" names vertex " + std::to_string(index) + " of "
+                             + std::to_string(object.NumVertices);
                 return E_FAIL;
             }
             object.Indices.push_back(static_cast<uint16_t>(index));
@@ -343,12 +343,12 @@ HRESULT TQVModel::CreateBuffers()
     for (auto& object : Objects) {
         object->ReleaseBuffers();
         if (object->Indices.empty())
-            continue;   // nothing to draw
+            continue; // nothing to draw
         const auto vertexBytes = static_cast<uint32_t>(object->Vertices.size() * sizeof(TModelVertex));
         const auto indexBytes = static_cast<uint32_t>(object->Indices.size() * sizeof(uint16_t));
         uint8_t* data = nullptr;
-        HRESULT result = device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, FVF_MODELVERTEX,
-                                                    D3DPOOL_MANAGED, &object->VertexBuffer);
+        HRESULT result = device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, FVF_MODELVERTEX, D3DPOOL_MANAGED,
+                                                    &object->VertexBuffer);
         if (FAILED(result))
             return result;
         if (FAILED(result = object->VertexBuffer->Lock(0, 0, &data, 0)))
@@ -474,8 +474,8 @@ void TQVModel::SampleAnimation(float Frame)
         }
         if (const size_t k = next(object->RotKeys)) {
             between(object->RotKeys[k - 1].Frame, object->RotKeys[k].Frame, s);
-            D3DXQuaternionSlerp(&object->Rotation, &object->RotKeys[k - 1].Accumulated,
-                                &object->RotKeys[k].Accumulated, s);
+            D3DXQuaternionSlerp(&object->Rotation, &object->RotKeys[k - 1].Accumulated, &object->RotKeys[k].Accumulated,
+                                s);
         }
     }
 }

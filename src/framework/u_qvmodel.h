@@ -51,13 +51,13 @@ public:
     IDirect3DVertexBuffer8* VertexBuffer = nullptr;
     IDirect3DIndexBuffer8* IndexBuffer = nullptr;
     D3DMATERIAL8 Material{};
-    TQVTexture Texture;                 // the texture the object is drawn with
-    D3DXVECTOR3 Position{0, 0, 0};      // current pose
+    TQVTexture Texture;            // the texture the object is drawn with
+    D3DXVECTOR3 Position{0, 0, 0}; // current pose
     D3DXVECTOR3 Scale{1, 1, 1};
     D3DXQUATERNION Rotation{0, 0, 0, 1};
     D3DXMATRIX LocalMatrix;
     D3DXMATRIX WorldMatrix;
-    TBoxCorners Corners{};              // world-space box at build time
+    TBoxCorners Corners{}; // world-space box at build time
     std::vector<T3DVectorKey> PosKeys;
     std::vector<T3DRotationKey> RotKeys;
     std::vector<T3DVectorKey> ScaleKeys;

@@ -12,76 +12,76 @@
 #include <string>
 
 class TBasisScene {
- public:
-  TBasisScene();
-  virtual ~TBasisScene();
-  TBasisScene(const TBasisScene&) = delete;
-  TBasisScene& operator=(const TBasisScene&) = delete;
+public:
+    TBasisScene();
+    virtual ~TBasisScene();
+    TBasisScene(const TBasisScene&) = delete;
+    TBasisScene& operator=(const TBasisScene&) = delete;
 
-  // Whether some device can serve the mode of Width, Height, BitsPerPixel,
-  // FullScreen with MinDepthBits and MinStencilBits.
-  bool CanUseDisplayMode();
-  // Direct3D object, enumeration, device choice, window, device.
-  HRESULT InitGraphics(HINSTANCE Instance);
-  HRESULT OpenDevice();
-  HRESULT ResetDevice();
-  void CloseDevice();
-  HRESULT ChangeDisplayMode(int32_t NewWidth, int32_t NewHeight, int32_t NewBitsPerPixel, bool NewFullScreen);
-  void ApplyWindowStyle();
-  HRESULT PresentFrame();
-  LRESULT WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+    // Whether some device can serve the mode of Width, Height, BitsPerPixel,
+    // FullScreen with MinDepthBits and MinStencilBits.
+    bool CanUseDisplayMode();
+    // Direct3D object, enumeration, device choice, window, device.
+    HRESULT InitGraphics(HINSTANCE Instance);
+    HRESULT OpenDevice();
+    HRESULT ResetDevice();
+    void CloseDevice();
+    HRESULT ChangeDisplayMode(int32_t NewWidth, int32_t NewHeight, int32_t NewBitsPerPixel, bool NewFullScreen);
+    void ApplyWindowStyle();
+    HRESULT PresentFrame();
+    LRESULT WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
-  // The virtual operations, in slot order.
-  virtual HRESULT InitApp();
-  virtual HRESULT CreateDeviceObjects();
-  virtual HRESULT SetupDeviceState();
-  virtual HRESULT UpdateFrame();
-  virtual HRESULT RenderFrame();
-  virtual HRESULT ReleaseDeviceState();
-  virtual HRESULT DestroyDeviceObjects();
-  virtual HRESULT ShutdownApp();
-  // Nonzero passes the message on to the default window procedure.
-  virtual LRESULT HandleMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-  virtual int Run();
+    // The virtual operations, in slot order.
+    virtual HRESULT InitApp();
+    virtual HRESULT CreateDeviceObjects();
+    virtual HRESULT SetupDeviceState();
+    virtual HRESULT UpdateFrame();
+    virtual HRESULT RenderFrame();
+    virtual HRESULT ReleaseDeviceState();
+    virtual HRESULT DestroyDeviceObjects();
+    virtual HRESULT ShutdownApp();
+    // Nonzero passes the message on to the default window procedure.
+    virtual LRESULT HandleMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+    virtual int Run();
 
-  uint32_t Style = 0;
-  RECT WindowRect{};
-  RECT ClientRect{};
-  TGraphicSystem GraphicSystem;
-  uint8_t Windowed = 0;
-  uint8_t Active = 0;
-  uint8_t Ready = 0;
-  D3DPRESENT_PARAMETERS PresentParams{};
-  HWND Wnd = nullptr;
-  IDirect3D8* D3D = nullptr;
-  IDirect3DDevice8* Device = nullptr;
-  D3DCAPS8 Caps{};
-  D3DSURFACE_DESC BackBufferDesc{};
-  uint8_t TableFogUsable = 0;
-  uint8_t CanBumpEnvMap = 0;
-  std::string Caption = "Quorvel Framework";
-  uint8_t ShowCursor = 1;
-  uint32_t MinDepthBits = 16;
-  uint32_t MinStencilBits = 0;
-  int32_t Width = 640;
-  int32_t Height = 480;
-  int32_t WindowX = 100;
-  int32_t WindowY = 100;
-  int32_t BitsPerPixel = 16;
-  uint8_t FullScreen = 0;
-  uint8_t QuitPending = 0;
+    uint32_t Style = 0;
+    RECT WindowRect{};
+    RECT ClientRect{};
+    TGraphicSystem GraphicSystem;
+    uint8_t Windowed = 0;
+    uint8_t Active = 0;
+    uint8_t Ready = 0;
+    D3DPRESENT_PARAMETERS PresentParams{};
+    HWND Wnd = nullptr;
+    IDirect3D8* D3D = nullptr;
+    IDirect3DDevice8* Device = nullptr;
+    D3DCAPS8 Caps{};
+    D3DSURFACE_DESC BackBufferDesc{};
+    uint8_t TableFogUsable = 0;
+    uint8_t CanBumpEnvMap = 0;
+    std::string Caption = "Quorvel Framework";
+    uint8_t ShowCursor = 1;
+    uint32_t MinDepthBits = 16;
+    uint32_t MinStencilBits = 0;
+    int32_t Width = 640;
+    int32_t Height = 480;
+    int32_t WindowX = 100;
+    int32_t WindowY = 100;
+    int32_t BitsPerPixel = 16;
+    uint8_t FullScreen = 0;
+    uint8_t QuitPending = 0;
 
- private:
-  TD3DAdapterInfo& CurrentAdapterInfo();
-  TD3DDeviceInfo& CurrentDeviceInfo();
-  bool ChooseDevice();
-  HRESULT CreateSceneWindow(HINSTANCE Instance);
-  void ReadWindowRects();
-  void FillPresentParams();
-  void PlaceWindow();
-  void ReadBackBufferDesc();
-  HRESULT ResetAfterSizeMove();
-  void ReleaseD3D();
+private:
+    TD3DAdapterInfo& CurrentAdapterInfo();
+    TD3DDeviceInfo& CurrentDeviceInfo();
+    bool ChooseDevice();
+    HRESULT CreateSceneWindow(HINSTANCE Instance);
+    void ReadWindowRects();
+    void FillPresentParams();
+    void PlaceWindow();
+    void ReadBackBufferDesc();
+    HRESULT ResetAfterSizeMove();
+    void ReleaseD3D();
 };
 
 // The window procedure of the window class: hands every message to the scene.

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr float kExtrusion = 10.0f;   // the light scaled in the model's space
+constexpr float kExtrusion = 10.0f; // the light scaled in the model's space
 
 struct TOverlayVertex {
     float x, y, z, rhw;
@@ -57,8 +57,8 @@ bool TShadowVolume::MatchesModel(const TQVModel& model) const
         return false;
     for (size_t i = 0; i < EdgeBuffers.size(); ++i) {
         const TQVSingleObject& object = *model.Objects[i];
-        if (EdgeBuffers[i].size() != 6 * static_cast<size_t>(object.NumIndices / 3) ||
-            placed_[i].size() != object.Vertices.size())
+        if (EdgeBuffers[i].size() != 6 * static_cast<size_t>(object.NumIndices / 3)
+            || placed_[i].size() != object.Vertices.size())
             return false;
     }
     return true;
@@ -106,7 +106,7 @@ void TShadowVolume::Build(const D3DXVECTOR3& LightPos)
         const std::vector<uint16_t>& edges = EdgeBuffers[o];
         for (int32_t e = 0; e < EdgeCounts[o]; ++e) {
             if (VertexCount + 6 > MaxShadowVertices)
-                return;   // full: the volume keeps what it has
+                return; // full: the volume keeps what it has
             const D3DXVECTOR3 a = placed_[o][edges[2 * e]], b = placed_[o][edges[2 * e + 1]];
             const D3DXVECTOR3 c = a - extrusion, d = b - extrusion;
             for (const D3DXVECTOR3& corner : {a, b, c, b, d, c})

@@ -30,8 +30,8 @@ public:
     static void AddSilhouetteEdge(std::vector<uint16_t>& Edges, int32_t& EdgeCount, uint16_t V0, uint16_t V1);
 
     int32_t VertexCount = 0;
-    std::array<D3DXVECTOR3, MaxShadowVertices> Vertices;   // triangle list in world space
-    std::vector<std::vector<uint16_t>> EdgeBuffers;         // per object: index pairs
+    std::array<D3DXVECTOR3, MaxShadowVertices> Vertices; // triangle list in world space
+    std::vector<std::vector<uint16_t>> EdgeBuffers;      // per object: index pairs
     std::vector<int32_t> EdgeCounts;
     int32_t VolumeMode = 0;
     TQVModel** ModelRef = nullptr;
@@ -39,7 +39,7 @@ public:
 private:
     bool MatchesModel(const TQVModel& model) const;
 
-    std::vector<std::vector<D3DXVECTOR3>> placed_;   // per object: vertex positions in world space
+    std::vector<std::vector<D3DXVECTOR3>> placed_; // per object: vertex positions in world space
 };
 
 // Darkens every pixel whose stencil value is 1 or more with black of the

@@ -24,8 +24,7 @@ public:
     // With absolute, w and h are scale factors; otherwise the size in pixels
     // the picture or the rectangle is to cover. Angles are in degrees.
     void Draw(uint16_t x, uint16_t y, const TQVTexture& texture, uint32_t color);
-    void DrawScaled(uint16_t x, uint16_t y, float w, float h, const TQVTexture& texture, bool absolute,
-                    uint32_t color);
+    void DrawScaled(uint16_t x, uint16_t y, float w, float h, const TQVTexture& texture, bool absolute, uint32_t color);
     void DrawRect(uint16_t x, uint16_t y, const RECT& srcRect, const TQVTexture& texture, uint32_t color);
     void DrawRectScaled(uint16_t x, uint16_t y, float w, float h, const RECT& srcRect, const TQVTexture& texture,
                         bool absolute, uint32_t color);
@@ -39,8 +38,8 @@ public:
     IDirect3DDevice8* Device = nullptr;
 
 private:
-    void Place(const TQVTexture& texture, const RECT* srcRect, const D3DXVECTOR2* scaling,
-               const D3DXVECTOR2* centre, float rotation, uint16_t x, uint16_t y, uint32_t color);
+    void Place(const TQVTexture& texture, const RECT* srcRect, const D3DXVECTOR2* scaling, const D3DXVECTOR2* centre,
+               float rotation, uint16_t x, uint16_t y, uint32_t color);
 };
 
 // The scaling that makes a w x h texel area cover w x h pixels (or, with

@@ -29,10 +29,10 @@ private:
 };
 
 struct TQVTexture {
-    int32_t Width = 0;    // of the source image, not of the texture surface
+    int32_t Width = 0; // of the source image, not of the texture surface
     int32_t Height = 0;
-    uint32_t Format = 0;  // Direct3D format of the source image
-    TTextureRef Texture;  // empty when nothing is loaded or the load failed
+    uint32_t Format = 0; // Direct3D format of the source image
+    TTextureRef Texture; // empty when nothing is loaded or the load failed
 };
 
 // Reads the scrambled image file (a data-folder path; with useName the key

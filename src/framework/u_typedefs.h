@@ -4,17 +4,17 @@
 
 // Untransformed vertex with a colour: XYZ | DIFFUSE | TEX1, 24 bytes.
 struct TLitVertex {
-  float x, y, z;
-  uint32_t Colour;
-  float tu, tv;
+    float x, y, z;
+    uint32_t Colour;
+    float tu, tv;
 };
 constexpr uint32_t D3DFVF_LITVERTEX = 0x142;
 
 // Pre-transformed screen vertex: XYZRHW | DIFFUSE | TEX1, 28 bytes.
 struct TScreenVertex {
-  float x, y, z, rhw;
-  uint32_t Colour;
-  float tu, tv;
+    float x, y, z, rhw;
+    uint32_t Colour;
+    float tu, tv;
 };
 constexpr uint32_t D3DFVF_SCREENVERTEX = 0x144;
 

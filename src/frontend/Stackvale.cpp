@@ -21,7 +21,8 @@
 
 namespace {
 
-void CreateInstances() {
+void CreateInstances()
+{
     Variables = new TVariables();
     Encrypt = new TEncrypt();
     CheckSystem = new TCheckSystem();
@@ -29,7 +30,8 @@ void CreateInstances() {
     MainGame = new TMainGame();
 }
 
-void SetUpEngine() {
+void SetUpEngine()
+{
     Engine = new TQVEngine();
     Engine->Caption = "Stackvale";
     Engine->Width = ScreenSetup.Width;
@@ -43,7 +45,8 @@ void SetUpEngine() {
 }
 
 // Shadows need a stencil buffer of 4 bits; without one the game draws none.
-void ChooseStencil() {
+void ChooseStencil()
+{
     ShadowsPossible = true;
     Engine->MinStencilBits = 4;
     if (!Engine->CanUseDisplayMode()) {
@@ -54,7 +57,8 @@ void ChooseStencil() {
 }
 
 // The stored anti-aliasing level, fitted to what the device offers in this mode.
-void FitMultiSampling() {
+void FitMultiSampling()
+{
     CheckSystem->CheckMultiSampleTypes();
     const auto& row = Engine->FullScreen ? MultiSampleTable.FullScreen : MultiSampleTable.Windowed;
     if (row[1] == 0)
@@ -63,15 +67,18 @@ void FitMultiSampling() {
         CheckSystem->SelectMultiSampleType();
 }
 
-void StartSoundEngine() {
+void StartSoundEngine()
+{
     MusicEngine = new TQVMusicEngine();
     // Without a working sound engine the sounds and the music stay off.
-    if (FAILED(MusicEngine->Initialize(Engine->Wnd, 128, 8))) SoundAvailable = false;
+    if (FAILED(MusicEngine->Initialize(Engine->Wnd, 128, 8)))
+        SoundAvailable = false;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (TCheckSystem().IsAlreadyRunning()) {
         MessageBeep(MB_DEFAULT_BEEP);
         MessageBox(nullptr, text1252::FromUtf8("You can´t run multiple instances!").c_str(), "Stackvale",

@@ -11,29 +11,42 @@ TStateHandlers StateHandlers;
 namespace {
 
 template <typename T>
-void ReleaseAndClear(T*& resource) {
-    if (resource) resource->Release();
+void ReleaseAndClear(T*& resource)
+{
+    if (resource)
+        resource->Release();
     resource = nullptr;
 }
 
 } // namespace
 
-TNotifyProc HandlerOfState(uint8_t state) {
-    if (state <= GameStateLoading) return StateHandlers.LoadingFrame;
-    if (state == GameStateMenu) return StateHandlers.MenuFrame;
-    if (state == GameStatePlay) return StateHandlers.StatePlay;
-    if (state == GameStateBigHint) return StateHandlers.StateBigHint;
-    if (state >= GameStateLevelChangeFirst && state <= GameStateLevelChangeLast) return StateHandlers.StateLevelChange;
-    if (state == GameStateMenuFadeOut) return StateHandlers.StateMenuFadeOut;
-    if (state >= GameStateReturnFirst && state <= GameStateReturnLast) return StateHandlers.StateReturnToMenu;
+TNotifyProc HandlerOfState(uint8_t state)
+{
+    if (state <= GameStateLoading)
+        return StateHandlers.LoadingFrame;
+    if (state == GameStateMenu)
+        return StateHandlers.MenuFrame;
+    if (state == GameStatePlay)
+        return StateHandlers.StatePlay;
+    if (state == GameStateBigHint)
+        return StateHandlers.StateBigHint;
+    if (state >= GameStateLevelChangeFirst && state <= GameStateLevelChangeLast)
+        return StateHandlers.StateLevelChange;
+    if (state == GameStateMenuFadeOut)
+        return StateHandlers.StateMenuFadeOut;
+    if (state >= GameStateReturnFirst && state <= GameStateReturnLast)
+        return StateHandlers.StateReturnToMenu;
     return nullptr;
 }
 
-void BeginFrame() {
+void BeginFrame()
+{
     // Game frames last at least 15 ms; the loading screen and the menus run free.
-    if (GameState > 19) Engine->WaitFrame(0.015f);
+    if (GameState > 19)
+        Engine->WaitFrame(0.015f);
     FrameTick = GetTickCount();
-    if (Engine->ElapsedTime == 0.0f) Engine->ElapsedTime = 1.0e-8f;
+    if (Engine->ElapsedTime == 0.0f)
+        Engine->ElapsedTime = 1.0e-8f;
     SlowFrame = Engine->ElapsedTime > SlowFrameTime;
 }
 
@@ -42,16 +55,20 @@ void OnFinalCleanup() {}
 void OnInitDeviceObjects() {}
 void OnKeyUp(uint16_t, TShiftState) {}
 
-void OnCloseQuery(bool& CanClose) {
+void OnCloseQuery(bool& CanClose)
+{
     CanClose = false;
     PreviousMenuPage = 1;
     QuitRequested = true;
 }
 
-void OnRender() {
+void OnRender()
+{
     BeginFrame();
-    if (TNotifyProc handler = HandlerOfState(GameState)) handler();
-    if (Brightness != 0) Engine->DrawBrightness();
+    if (TNotifyProc handler = HandlerOfState(GameState))
+        handler();
+    if (Brightness != 0)
+        Engine->DrawBrightness();
     if (QuitRequested) {
         ShutdownGame();
         Engine->RequestQuit();
@@ -60,9 +77,10 @@ void OnRender() {
     }
 }
 
-void OnRestoreDeviceObjects() {
-    Engine->SetDirectionalLight({1, 1, 1, 0}, {0.5f, 0.5f, 0.5f, 0}, {0, 0, 0, 0}, D3DXVECTOR3(2.3f, -45.9f, 6.0f),
-                                0, 0);
+void OnRestoreDeviceObjects()
+{
+    Engine->SetDirectionalLight({1, 1, 1, 0}, {0.5f, 0.5f, 0.5f, 0}, {0, 0, 0, 0}, D3DXVECTOR3(2.3f, -45.9f, 6.0f), 0,
+                                0);
     CheckSystem->CreateRenderTarget(512);
     Camera->Aspect = UseDesktopAspect && Engine->FullScreen
                          ? static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight)
@@ -71,7 +89,8 @@ void OnRestoreDeviceObjects() {
     Engine->Device->SetRenderState(D3DRS_NORMALIZENORMALS, 1);
 }
 
-void OnInvalidateDeviceObjects() {
+void OnInvalidateDeviceObjects()
+{
     ReleaseAndClear(RenderTargetTexture);
     ReleaseAndClear(RenderTargetSurface);
     ReleaseAndClear(RenderTargetDepth);
@@ -79,34 +98,54 @@ void OnInvalidateDeviceObjects() {
     ReleaseAndClear(SavedDepthStencil);
 }
 
-void OnMouseDown(int Button, TShiftState, int, int) {
+void OnMouseDown(int Button, TShiftState, int, int)
+{
     switch (Button) {
-    case 0: MouseState.LeftClick = MouseState.LeftDown = true; break;
-    case 1: MouseState.RightClick = MouseState.RightDown = true; break;
-    case 2: MouseState.MiddleClick = MouseState.MiddleDown = true; break;
-    default: break;
+    case 0:
+        MouseState.LeftClick = MouseState.LeftDown = true;
+        break;
+    case 1:
+        MouseState.RightClick = MouseState.RightDown = true;
+        break;
+    case 2:
+        MouseState.MiddleClick = MouseState.MiddleDown = true;
+        break;
+    default:
+        break;
     }
 }
 
-void OnMouseUp(int Button, TShiftState, int, int) {
+void OnMouseUp(int Button, TShiftState, int, int)
+{
     switch (Button) {
-    case 0: MouseState.LeftDown = false; break;
-    case 1: MouseState.RightDown = false; break;
-    case 2: MouseState.MiddleDown = false; break;
-    default: break;
+    case 0:
+        MouseState.LeftDown = false;
+        break;
+    case 1:
+        MouseState.RightDown = false;
+        break;
+    case 2:
+        MouseState.MiddleDown = false;
+        break;
+    default:
+        break;
     }
 }
 
-void OnMouseMove(TShiftState, int X, int Y) {
+void OnMouseMove(TShiftState, int X, int Y)
+{
     MouseState.X = X;
     MouseState.Y = Y;
 }
 
-void OnKeyDown(uint16_t Key, TShiftState Shift) {
-    if (StateHandlers.NameKey) StateHandlers.NameKey(Key, Shift);
+void OnKeyDown(uint16_t Key, TShiftState Shift)
+{
+    if (StateHandlers.NameKey)
+        StateHandlers.NameKey(Key, Shift);
 }
 
-void InstallCallbacks(TQVEngine& engine) {
+void InstallCallbacks(TQVEngine& engine)
+{
     engine.OnCreateWindow = ::OnCreateWindow;
     engine.OnFinalCleanup = ::OnFinalCleanup;
     engine.OnCloseQuery = ::OnCloseQuery;

@@ -30,39 +30,47 @@ const char* const TextNoModes = "Can`t init HAL-modes.\rProgram terminates!";
 const char* const TextNoResolutions =
     "Error reading resolutions.\r\nPlease reboot your PC\r\nand try again.\r\n\r\nProgram terminates...";
 
-std::string Digits(int value, int count) {
+std::string Digits(int value, int count)
+{
     const std::string text = std::string(static_cast<size_t>(count), '0') + std::to_string(value);
     return text.substr(text.size() - static_cast<size_t>(count));
 }
 
-int DepthOfFormat(D3DFORMAT format) {
+int DepthOfFormat(D3DFORMAT format)
+{
     return format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_R8G8B8 ? 32 : 16;
 }
 
-bool WithinBounds(int bpp, int width, int height, const TResolutionBounds& b) {
-    if (bpp < b.MinBpp || bpp > b.MaxBpp) return false;
-    if (width < b.MinWidth || width > b.MaxWidth || height < b.MinHeight || height > b.MaxHeight) return false;
+bool WithinBounds(int bpp, int width, int height, const TResolutionBounds& b)
+{
+    if (bpp < b.MinBpp || bpp > b.MaxBpp)
+        return false;
+    if (width < b.MinWidth || width > b.MaxWidth || height < b.MinHeight || height > b.MaxHeight)
+        return false;
     return !b.Only4to3 || height * 4 == width * 3;
 }
 
-TD3DDeviceInfo& CurrentDevice(TGraphicSystem& system) {
+TD3DDeviceInfo& CurrentDevice(TGraphicSystem& system)
+{
     TD3DAdapterInfo& adapter = system.Adapters[system.CurrentAdapter];
     return adapter.Devices[adapter.CurrentDevice];
 }
 
-std::array<uint8_t, 17>& CurrentRow() {
+std::array<uint8_t, 17>& CurrentRow()
+{
     return Engine->FullScreen ? MultiSampleTable.FullScreen : MultiSampleTable.Windowed;
 }
 
 } // namespace
 
-std::string ModeKey(int bpp, int width, int height) {
+std::string ModeKey(int bpp, int width, int height)
+{
     return Digits(bpp, 2) + Digits(width, 4) + Digits(height, 4);
 }
 
-std::vector<std::string> BuildResolutionKeys(const std::vector<D3DDISPLAYMODE>& modes,
-                                             const TResolutionBounds& bounds, int desktopWidth,
-                                             int desktopHeight, int desktopBpp) {
+std::vector<std::string> BuildResolutionKeys(const std::vector<D3DDISPLAYMODE>& modes, const TResolutionBounds& bounds,
+                                             int desktopWidth, int desktopHeight, int desktopBpp)
+{
     std::vector<std::string> fullScreen;
     std::vector<std::string> windows;
     for (const D3DDISPLAYMODE& mode : modes) {
@@ -70,8 +78,10 @@ std::vector<std::string> BuildResolutionKeys(const std::vector<D3DDISPLAYMODE>& 
         const int width = static_cast<int>(mode.Width);
         const int height = static_cast<int>(mode.Height);
         const std::string key = ModeKey(bpp, width, height);
-        if (std::find(fullScreen.begin(), fullScreen.end(), key) != fullScreen.end()) continue;
-        if (!WithinBounds(bpp, width, height, bounds)) continue;
+        if (std::find(fullScreen.begin(), fullScreen.end(), key) != fullScreen.end())
+            continue;
+        if (!WithinBounds(bpp, width, height, bounds))
+            continue;
         fullScreen.push_back(key);
         if (bpp == desktopBpp && width < desktopWidth && height < desktopHeight)
             windows.push_back(ModeKey(99, width, height));
@@ -80,30 +90,43 @@ std::vector<std::string> BuildResolutionKeys(const std::vector<D3DDISPLAYMODE>& 
     return windows;
 }
 
-uint8_t HighestSupportedBelow(const std::array<uint8_t, 17>& row, uint8_t active) {
+uint8_t HighestSupportedBelow(const std::array<uint8_t, 17>& row, uint8_t active)
+{
     for (int i = std::min<int>(active, 17) - 1; i >= 0; --i)
-        if (row[static_cast<size_t>(i)] == 1) return static_cast<uint8_t>(i);
+        if (row[static_cast<size_t>(i)] == 1)
+            return static_cast<uint8_t>(i);
     return active;
 }
 
-bool TCheckSystem::IsAlreadyRunning() { return !TakeInstanceLock(); }
+bool TCheckSystem::IsAlreadyRunning()
+{
+    return !TakeInstanceLock();
+}
 
-std::string TCheckSystem::GetLanguage() { return SystemLanguageCode() == "de" ? "1" : "0"; }
+std::string TCheckSystem::GetLanguage()
+{
+    return SystemLanguageCode() == "de" ? "1" : "0";
+}
 
-bool TCheckSystem::CheckFileList(const std::string& FileName) {
-    if (!rtl::FileExists(FileName)) return false;
+bool TCheckSystem::CheckFileList(const std::string& FileName)
+{
+    if (!rtl::FileExists(FileName))
+        return false;
     rtl::TStringList list;
     Encrypt->LoadStrings(FileName, 1, list, static_cast<int32_t>(DataFileKey), true);
-    if (list.Count() == 0) return false;
+    if (list.Count() == 0)
+        return false;
     bool result = true;
     try {
-        if (rtl::StrToInt(list[0]) != list.Count() - 1) result = false;
+        if (rtl::StrToInt(list[0]) != list.Count() - 1)
+            result = false;
     } catch (const rtl::EConvertError&) {
         result = false;
     }
     for (int i = 1; i < list.Count(); ++i) {
         try {
-            if (!rtl::FileExists(list[i])) result = false;
+            if (!rtl::FileExists(list[i]))
+                result = false;
         } catch (const rtl::EPathError&) {
             result = false; // a name outside the data folder is no data file
         }
@@ -111,7 +134,8 @@ bool TCheckSystem::CheckFileList(const std::string& FileName) {
     return result;
 }
 
-void TCheckSystem::CheckDirectXVersion() {
+void TCheckSystem::CheckDirectXVersion()
+{
     const TGLSupport support = ProbeGLSupport();
     if (!support.Present) {
         MessageBox(nullptr, TextGraphicsMissing, "Stackvale", MB_OK | MB_ICONERROR);
@@ -122,19 +146,25 @@ void TCheckSystem::CheckDirectXVersion() {
     }
 }
 
-bool TCheckSystem::SoundDevicePresent() { return waveOutGetNumDevs() > 0; }
+bool TCheckSystem::SoundDevicePresent()
+{
+    return waveOutGetNumDevs() > 0;
+}
 
-void TCheckSystem::ReadResolutions(const TResolutionBounds& bounds) {
+void TCheckSystem::ReadResolutions(const TResolutionBounds& bounds)
+{
     // The screen's depth as the mode provider sees it, so that windows and modes agree.
     DesktopBpp = static_cast<uint16_t>(display_modes::DesktopBpp(display_modes::CurrentDesktop().BitsPerPixel));
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    if (!d3d) FailStartup(TextNoDirect3D, MB_OK, ExitNoGraphics);
+    if (!d3d)
+        FailStartup(TextNoDirect3D, MB_OK, ExitNoGraphics);
     TGraphicSystem system;
     const bool listed = SUCCEEDED(BuildDeviceList(d3d, 16, 0, system));
     d3d->Release();
     ResolutionList.Clear();
     const TD3DDeviceInfo& device = CurrentDevice(system);
-    if (!listed || device.NumModes == 0) FailStartup(TextNoModes, MB_OK, ExitNoDisplayMode);
+    if (!listed || device.NumModes == 0)
+        FailStartup(TextNoModes, MB_OK, ExitNoDisplayMode);
     const std::vector<D3DDISPLAYMODE> modes = [&] {
         std::vector<D3DDISPLAYMODE> result;
         for (uint32_t i = 0; i < device.NumModes; ++i)
@@ -143,10 +173,12 @@ void TCheckSystem::ReadResolutions(const TResolutionBounds& bounds) {
     }();
     for (const std::string& key : BuildResolutionKeys(modes, bounds, DesktopWidth, DesktopHeight, DesktopBpp))
         ResolutionList.Add(key);
-    if (ResolutionList.Count() == 0) FailStartup(TextNoResolutions, MB_OK | MB_ICONERROR, ExitNoDisplayMode);
+    if (ResolutionList.Count() == 0)
+        FailStartup(TextNoResolutions, MB_OK | MB_ICONERROR, ExitNoDisplayMode);
 }
 
-void TCheckSystem::CheckMultiSampleTypes() {
+void TCheckSystem::CheckMultiSampleTypes()
+{
     TD3DAdapterInfo& adapter = Engine->GraphicSystem.Adapters[Engine->GraphicSystem.CurrentAdapter];
     TD3DDeviceInfo& device = adapter.Devices[adapter.CurrentDevice];
     const D3DFORMAT depth = device.Modes[device.CurrentMode].DepthStencilFormat;
@@ -155,25 +187,28 @@ void TCheckSystem::CheckMultiSampleTypes() {
         row[1] = 0;
         for (uint32_t t = 2; t <= 16; ++t) {
             const auto type = static_cast<D3DMULTISAMPLE_TYPE>(t);
-            const bool ok =
-                SUCCEEDED(Engine->D3D->CheckDeviceMultiSampleType(adapter.Ordinal, device.DeviceType, back,
-                                                                  windowed, type)) &&
-                SUCCEEDED(Engine->D3D->CheckDeviceMultiSampleType(adapter.Ordinal, device.DeviceType, depth,
-                                                                  windowed, type));
+            const bool ok = SUCCEEDED(Engine->D3D->CheckDeviceMultiSampleType(adapter.Ordinal, device.DeviceType, back,
+                                                                              windowed, type))
+                            && SUCCEEDED(Engine->D3D->CheckDeviceMultiSampleType(adapter.Ordinal, device.DeviceType,
+                                                                                 depth, windowed, type));
             row[t] = ok ? 1 : 0;
-            if (ok) row[1] = 1;
+            if (ok)
+                row[1] = 1;
         }
     };
     fill(MultiSampleTable.FullScreen, 0);
     fill(MultiSampleTable.Windowed, 1);
 }
 
-void TCheckSystem::SelectMultiSampleType() {
-    if (MultiSampleTable.Active == 0) return;
+void TCheckSystem::SelectMultiSampleType()
+{
+    if (MultiSampleTable.Active == 0)
+        return;
     MultiSampleTable.Active = HighestSupportedBelow(CurrentRow(), MultiSampleTable.Active);
 }
 
-bool TCheckSystem::UpdateAspectRatio() {
+bool TCheckSystem::UpdateAspectRatio()
+{
     const bool desktop = Engine->FullScreen && DesktopWidth * 3 != DesktopHeight * 4;
     Camera->Aspect = desktop ? static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight)
                              : static_cast<float>(Engine->Width) / static_cast<float>(Engine->Height);
@@ -181,24 +216,28 @@ bool TCheckSystem::UpdateAspectRatio() {
     return desktop;
 }
 
-void TCheckSystem::CreateRenderTarget(uint16_t Size) {
+void TCheckSystem::CreateRenderTarget(uint16_t Size)
+{
     RenderTargetReady = false;
-    if (!Engine->CanBumpEnvMap || !Engine->Device) return;
+    if (!Engine->CanBumpEnvMap || !Engine->Device)
+        return;
     IDirect3DDevice8* device = Engine->Device;
     D3DSURFACE_DESC desc;
     IDirect3DSurface8* current = nullptr;
-    if (FAILED(device->GetRenderTarget(&current))) return;
+    if (FAILED(device->GetRenderTarget(&current)))
+        return;
     current->GetDesc(&desc);
     current->Release();
     if (FAILED(D3DXCreateTexture(device, Size, Size, 1, D3DUSAGE_RENDERTARGET, desc.Format, D3DPOOL_DEFAULT,
                                  &RenderTargetTexture)))
         return;
-    if (FAILED(RenderTargetTexture->GetSurfaceLevel(0, &RenderTargetSurface))) return;
-    if (FAILED(device->GetDepthStencilSurface(&current))) return;
+    if (FAILED(RenderTargetTexture->GetSurfaceLevel(0, &RenderTargetSurface)))
+        return;
+    if (FAILED(device->GetDepthStencilSurface(&current)))
+        return;
     current->GetDesc(&desc);
     current->Release();
-    if (FAILED(device->CreateDepthStencilSurface(Size, Size, desc.Format, D3DMULTISAMPLE_NONE,
-                                                 &RenderTargetDepth)))
+    if (FAILED(device->CreateDepthStencilSurface(Size, Size, desc.Format, D3DMULTISAMPLE_NONE, &RenderTargetDepth)))
         return;
     RenderTargetReady = true;
 }

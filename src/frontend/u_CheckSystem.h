@@ -27,9 +27,8 @@ std::string ModeKey(int bpp, int width, int height);
 // The keys of a device's modes that may be offered: window entries (depth 99,
 // for the modes at the desktop's depth smaller than the desktop) first, then
 // the full-screen entries, each in the device's order, every key once.
-std::vector<std::string> BuildResolutionKeys(const std::vector<D3DDISPLAYMODE>& modes,
-                                             const TResolutionBounds& bounds, int desktopWidth,
-                                             int desktopHeight, int desktopBpp);
+std::vector<std::string> BuildResolutionKeys(const std::vector<D3DDISPLAYMODE>& modes, const TResolutionBounds& bounds,
+                                             int desktopWidth, int desktopHeight, int desktopBpp);
 
 // The highest level below Active whose entry in Row is 1; Active itself when
 // none is.

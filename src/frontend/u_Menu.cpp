@@ -24,8 +24,10 @@ const char* const TextNoValidResolution =
     "?????\r\n\r\nProgram terminates...";
 
 // Line Index as a number; Fallback when the line is missing or is not one.
-int32_t NumberAt(const rtl::TStringList& list, int index, int32_t fallback) {
-    if (index >= list.Count()) return fallback;
+int32_t NumberAt(const rtl::TStringList& list, int index, int32_t fallback)
+{
+    if (index >= list.Count())
+        return fallback;
     try {
         return rtl::StrToInt(list[index]);
     } catch (const rtl::EConvertError&) {
@@ -34,8 +36,10 @@ int32_t NumberAt(const rtl::TStringList& list, int index, int32_t fallback) {
 }
 
 // Line Index as a truth value; true when the line is missing or is not one.
-bool TruthAt(const rtl::TStringList& list, int index) {
-    if (index >= list.Count()) return true;
+bool TruthAt(const rtl::TStringList& list, int index)
+{
+    if (index >= list.Count())
+        return true;
     try {
         return rtl::StrToBool(list[index]);
     } catch (const rtl::EConvertError&) {
@@ -43,26 +47,34 @@ bool TruthAt(const rtl::TStringList& list, int index) {
     }
 }
 
-rtl::TStringList ReadSettingsFile() {
+rtl::TStringList ReadSettingsFile()
+{
     rtl::TStringList list;
     Encrypt->LoadStrings(SettingsFile, 1, list, static_cast<int32_t>(TextFileKey), true);
     return list;
 }
 
-uint8_t SystemLanguage() { return static_cast<uint8_t>(rtl::StrToInt(CheckSystem->GetLanguage())); }
+uint8_t SystemLanguage()
+{
+    return static_cast<uint8_t>(rtl::StrToInt(CheckSystem->GetLanguage()));
+}
 
 // The entry of ResolutionList to open: Mode itself, else the first
 // full-screen entry, else the first window entry.
-int ChooseMode(const std::string& mode) {
+int ChooseMode(const std::string& mode)
+{
     const int count = ResolutionList.Count();
     for (int i = 0; i < count; ++i)
-        if (ResolutionList[i].substr(0, 10) == mode) return i;
+        if (ResolutionList[i].substr(0, 10) == mode)
+            return i;
     for (int i = 0; i < count; ++i)
-        if (ResolutionList[i].substr(0, 2) != "99") return i;
+        if (ResolutionList[i].substr(0, 2) != "99")
+            return i;
     return 0;
 }
 
-int DigitsAt(const std::string& mode, size_t first, size_t count) {
+int DigitsAt(const std::string& mode, size_t first, size_t count)
+{
     try {
         return rtl::StrToInt(mode.substr(first, count));
     } catch (const rtl::EConvertError&) {
@@ -72,35 +84,43 @@ int DigitsAt(const std::string& mode, size_t first, size_t count) {
 
 // A design size of 0 would divide every layout by zero: a value outside
 // 1..65535, or not a number, gives the standard size.
-uint16_t DesignValue(const rtl::TStringList& list, int index, uint16_t fallback) {
+uint16_t DesignValue(const rtl::TStringList& list, int index, uint16_t fallback)
+{
     const int32_t value = NumberAt(list, index, 0);
     return value >= 1 && value <= 65535 ? static_cast<uint16_t>(value) : fallback;
 }
 
-void ReadDesignSize() {
+void ReadDesignSize()
+{
     ScreenSetup.DesignWidth = 800;
     ScreenSetup.DesignHeight = 600;
-    if (!rtl::FileExists(DesignSizeFile)) return;
+    if (!rtl::FileExists(DesignSizeFile))
+        return;
     rtl::TStringList list;
     Encrypt->LoadStrings(DesignSizeFile, 1, list, static_cast<int32_t>(DataFileKey), true);
     ScreenSetup.DesignWidth = DesignValue(list, 0, 800);
     ScreenSetup.DesignHeight = DesignValue(list, 1, 600);
 }
 
-TD3DDeviceInfo& CurrentDeviceRecord() {
+TD3DDeviceInfo& CurrentDeviceRecord()
+{
     TD3DAdapterInfo& adapter = Engine->GraphicSystem.Adapters[Engine->GraphicSystem.CurrentAdapter];
     return adapter.Devices[adapter.CurrentDevice];
 }
 
 } // namespace
 
-void StopSoundsAndMusic() {
-    if (!MusicEngine) return;
+void StopSoundsAndMusic()
+{
+    if (!MusicEngine)
+        return;
     MusicEngine->StopOgg(1);
-    for (int slot = 1; slot <= SoundCount + 1; ++slot) MusicEngine->StopSound(slot);
+    for (int slot = 1; slot <= SoundCount + 1; ++slot)
+        MusicEngine->StopSound(slot);
 }
 
-void TMenu::ReadStartupConfig(const std::vector<std::string>& Args) {
+void TMenu::ReadStartupConfig(const std::vector<std::string>& Args)
+{
     FirstMenuMusic = true;
     std::string mode = DefaultMode;
     Language = 0;
@@ -118,22 +138,26 @@ void TMenu::ReadStartupConfig(const std::vector<std::string>& Args) {
     if (!Args.empty()) {
         std::string arg = Args[0];
         std::transform(arg.begin(), arg.end(), arg.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (arg == "-E") Language = 0;
-        if (arg == "-G") Language = 1;
+        if (arg == "-E")
+            Language = 0;
+        if (arg == "-G")
+            Language = 1;
     }
-    if (ResolutionList.Count() == 0) FailStartup(TextNoValidResolution, MB_OK | MB_ICONERROR, ExitNoDisplayMode);
+    if (ResolutionList.Count() == 0)
+        FailStartup(TextNoValidResolution, MB_OK | MB_ICONERROR, ExitNoDisplayMode);
     const int index = ChooseMode(mode);
     ResolutionIndex = static_cast<uint16_t>(index);
     mode = ResolutionList[index].substr(0, 10);
     ScreenSetup.FullScreen = mode.substr(0, 2) != "99";
-    ScreenSetup.Bpp = ScreenSetup.FullScreen ? static_cast<uint8_t>(DigitsAt(mode, 0, 2))
-                                             : static_cast<uint8_t>(DesktopBpp);
+    ScreenSetup.Bpp =
+        ScreenSetup.FullScreen ? static_cast<uint8_t>(DigitsAt(mode, 0, 2)) : static_cast<uint8_t>(DesktopBpp);
     ScreenSetup.Width = static_cast<uint16_t>(DigitsAt(mode, 2, 4));
     ScreenSetup.Height = static_cast<uint16_t>(DigitsAt(mode, 6, 4));
     ReadDesignSize();
 }
 
-void TMenu::ReadSettings() {
+void TMenu::ReadSettings()
+{
     if (!rtl::FileExists(SettingsFile)) {
         MusicVolume = 39;
         MusicMode = MusicCount > 1 ? 1 : 2;
@@ -148,23 +172,30 @@ void TMenu::ReadSettings() {
     MusicMode = static_cast<uint8_t>(std::min<int>(MusicMode, MusicCount + 1));
     CurrentMusic = 0;
     MusicVolume = static_cast<uint8_t>(NumberAt(list, 6, 0));
-    if (!SoundAvailable) MusicMode = 0;
+    if (!SoundAvailable)
+        MusicMode = 0;
     SoundOn = TruthAt(list, 7) && SoundAvailable;
     FontSetIndex = static_cast<uint8_t>(NumberAt(list, 9, 0));
     Brightness = static_cast<int8_t>(NumberAt(list, 10, 0));
     HintsOn = TruthAt(list, 11);
     ShadowsOn = TruthAt(list, 13) && ShadowsPossible;
     // A language the catalogue no longer lists falls back to the first.
-    if (LanguageCount > 0 && Language >= LanguageCount) Language = 0;
+    if (LanguageCount > 0 && Language >= LanguageCount)
+        Language = 0;
     Engine->QuadBrightness = Brightness * 18;
     Engine->SetBrightness(Engine->QuadBrightness);
 }
 
-void TMenu::StoreSettings() { WriteSettings(); }
+void TMenu::StoreSettings()
+{
+    WriteSettings();
+}
 
-void TMenu::WriteSettings() {
+void TMenu::WriteSettings()
+{
     // Until the loading screen has read the settings there is nothing to keep.
-    if (LoadCounter < 100) return;
+    if (LoadCounter < 100)
+        return;
     rtl::TStringList list;
     list.Add(ModeKey(Engine->FullScreen ? Engine->BitsPerPixel : 99, Engine->Width, Engine->Height));
     list.Add(rtl::IntToStr(Language));
@@ -184,16 +215,17 @@ void TMenu::WriteSettings() {
     Encrypt->SaveStrings(SettingsFile, 0, list, static_cast<int32_t>(TextFileKey), true);
 }
 
-void TMenu::ApplyDisplayMode(const std::string& Mode, bool StartUp) {
+void TMenu::ApplyDisplayMode(const std::string& Mode, bool StartUp)
+{
     bool forced = false;
     if (StartUp || MultiSampleTable.Edited != MultiSampleTable.Active) {
-        if (!StartUp) MultiSampleTable.Active = MultiSampleTable.Edited;
+        if (!StartUp)
+            MultiSampleTable.Active = MultiSampleTable.Edited;
         CurrentDeviceRecord().MultiSampleType =
             static_cast<D3DMULTISAMPLE_TYPE>(MultiSampleTable.Active > 1 ? MultiSampleTable.Active : 0);
         if (StartUp) {
             Engine->ChangeDisplayMode(Engine->Width, Engine->Height,
-                                      Engine->FullScreen ? Engine->BitsPerPixel : DesktopBpp,
-                                      Engine->FullScreen != 0);
+                                      Engine->FullScreen ? Engine->BitsPerPixel : DesktopBpp, Engine->FullScreen != 0);
             UseDesktopAspect = CheckSystem->UpdateAspectRatio();
             return;
         }
@@ -203,10 +235,11 @@ void TMenu::ApplyDisplayMode(const std::string& Mode, bool StartUp) {
     const int width = DigitsAt(Mode, 2, 4);
     const int height = DigitsAt(Mode, 6, 4);
     const bool window = depth == 99;
-    const bool same = width == Engine->Width && height == Engine->Height &&
-                      ((window && !Engine->FullScreen) ||
-                       (!window && Engine->FullScreen && depth == Engine->BitsPerPixel));
-    if (!forced && same) return;
+    const bool same =
+        width == Engine->Width && height == Engine->Height
+        && ((window && !Engine->FullScreen) || (!window && Engine->FullScreen && depth == Engine->BitsPerPixel));
+    if (!forced && same)
+        return;
     StopSoundsAndMusic();
     Engine->WindowX = (DesktopWidth - width) / 2;
     Engine->WindowY = (DesktopHeight - height) / 2;

@@ -6,13 +6,12 @@
 
 #include "audio/u_music.h"
 #include "frontend/u_CheckSystem.h"
-#include "game/u_MainGame.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
 #include "platform/rtl_files.h"
 #include "platform/win_system.h"
 #include "platform/win_window.h"
-
 
 namespace {
 
@@ -20,40 +19,48 @@ const char* const TextFilesMissing = "some files are missing!   \r\nProgram term
 
 // The current folder := Folder; a folder that cannot be entered ends the
 // program with the error.
-void EnterFolder(const std::string& folder) {
-    if (chdir(folder.c_str()) != 0) FailStartup("Cannot enter the folder " + folder + ".", MB_OK | MB_ICONERROR,
-                                                ExitNoDataFolder);
+void EnterFolder(const std::string& folder)
+{
+    if (chdir(folder.c_str()) != 0)
+        FailStartup("Cannot enter the folder " + folder + ".", MB_OK | MB_ICONERROR, ExitNoDataFolder);
 }
 
-std::string UpperCase(std::string text) {
+std::string UpperCase(std::string text)
+{
     for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
 } // namespace
 
-void EndProgram(TExitCode code) {
+void EndProgram(TExitCode code)
+{
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(code);
 }
 
-void FailStartup(const std::string& text, unsigned boxType, TExitCode code) {
+void FailStartup(const std::string& text, unsigned boxType, TExitCode code)
+{
     MessageBox(nullptr, text.c_str(), "Stackvale", boxType);
     EndProgram(code);
 }
 
-void BuildLevelSetList() {
+void BuildLevelSetList()
+{
     LevelSetNames.Clear();
     const std::string datas = ProgramFolder() + "/DATAS";
     EnterFolder(datas + "/LEVELS");
     rtl::SetDataFolder(datas);
     for (const std::string& name : rtl::ListFolders("LEVELS"))
-        if (name[0] != '.') LevelSetNames.Add(UpperCase(name));
+        if (name[0] != '.')
+            LevelSetNames.Add(UpperCase(name));
 }
 
-void InitProgram() {
+void InitProgram()
+{
     QuitRequested = false;
     GameTitle = "STACKVALE";
     BuildLevelSetList();
@@ -63,13 +70,15 @@ void InitProgram() {
     CheckSystem->CheckDirectXVersion();
     SoundAvailable = CheckSystem->SoundDevicePresent();
     CheckSystem->ReadResolutions(TResolutionBounds{});
-    if (!CheckSystem->CheckFileList("FILELIST.TXT")) FailStartup(TextFilesMissing, MB_OK | MB_ICONERROR,
-                                                                 ExitFilesMissing);
+    if (!CheckSystem->CheckFileList("FILELIST.TXT"))
+        FailStartup(TextFilesMissing, MB_OK | MB_ICONERROR, ExitFilesMissing);
     // Without a level set the game has nothing to load: the same end as missing files.
-    if (LevelSetNames.Count() == 0) FailStartup(TextFilesMissing, MB_OK | MB_ICONERROR, ExitNoLevelSet);
+    if (LevelSetNames.Count() == 0)
+        FailStartup(TextFilesMissing, MB_OK | MB_ICONERROR, ExitNoLevelSet);
 }
 
-void ShutdownGame() {
+void ShutdownGame()
+{
     ResolutionList.Clear();
     MessageLines.Clear();
     Tutorial.Lines.Clear();
@@ -79,5 +88,6 @@ void ShutdownGame() {
     Menu->StoreSettings();
     // Like the front end's settings, the game's are only kept once the
     // loading screen has read them.
-    if (LoadCounter >= 100) MainGame->SaveOnExit();
+    if (LoadCounter >= 100)
+        MainGame->SaveOnExit();
 }

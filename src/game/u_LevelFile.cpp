@@ -93,8 +93,8 @@ public:
         std::string name = field;
         if (index > 0)
             name += "[" + std::to_string(index) + "]";
-        throw rtl::EConvertError(lines_.FileName + " line " + std::to_string(position + 1) + " (" + name +
-                                 "): " + what);
+        throw rtl::EConvertError(lines_.FileName + " line " + std::to_string(position + 1) + " (" + name
+                                 + "): " + what);
     }
 
 private:
@@ -103,8 +103,7 @@ private:
     const std::string& LineAt(int64_t position, const char* field, int index) const
     {
         if (position >= lines_.Count())
-            Fail(position, field, index,
-                 "missing, the file ends after line " + std::to_string(lines_.Count()));
+            Fail(position, field, index, "missing, the file ends after line " + std::to_string(lines_.Count()));
         return lines_[static_cast<int>(position)];
     }
 

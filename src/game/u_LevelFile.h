@@ -93,20 +93,20 @@ struct TLevelFile {
     uint8_t ShadowAlpha = 0;
     float FogStart = 0, FogEnd = 0;
     int32_t FogColour = 0;
-    std::string SkyBox;  // "0" switches the sky box off
+    std::string SkyBox; // "0" switches the sky box off
     std::string BackPicture;
     bool SwapAllowed = true;
     int32_t OverviewDistance = 0;
     int16_t StartPoints = 0;
-    std::array<float, 3> LightSecond{};   // SceneLight.SecondVector
-    std::array<float, 3> LightMain{};     // SceneLight.MainVector
-    std::array<float, 3> LightDiffuse{};  // SceneLight.ColourB
-    std::array<float, 3> LightAmbient{};  // SceneLight.ColourA
+    std::array<float, 3> LightSecond{};  // SceneLight.SecondVector
+    std::array<float, 3> LightMain{};    // SceneLight.MainVector
+    std::array<float, 3> LightDiffuse{}; // SceneLight.ColourB
+    std::array<float, 3> LightAmbient{}; // SceneLight.ColourA
 
-    std::vector<int8_t> Sequence;  // as written; negative marks the repeat
+    std::vector<int8_t> Sequence; // as written; negative marks the repeat
 
     bool OutlineOn = false;
-    std::array<std::vector<std::string>, 3> Messages{};  // intro, success, failure
+    std::array<std::vector<std::string>, 3> Messages{}; // intro, success, failure
 
     std::array<uint8_t, 3> OutlineColour{};
     std::array<int32_t, 4> HudColours{};
@@ -114,7 +114,7 @@ struct TLevelFile {
     bool Mirror = false;
     int8_t MouseMulX = 0, MouseMulY = 0;
 
-    int32_t DecorationLines = 0;  // as written; the first three are read
+    int32_t DecorationLines = 0; // as written; the first three are read
     std::vector<TDecorationLine> Decorations;
 
     std::array<int8_t, 3> RecordOffset{};
@@ -136,9 +136,9 @@ struct TLevelFile {
     uint8_t QueueLength = 0;
     std::string SkyBoxName;
     int8_t BigHint = 0;
-    int16_t TutorialStart = 0;  // page a new try resumes from; the tutorial's StartValue negated
+    int16_t TutorialStart = 0; // page a new try resumes from; the tutorial's StartValue negated
     std::string BaseName;
-    std::array<float, 9> WobbleParams{};  // [1..8]
+    std::array<float, 9> WobbleParams{}; // [1..8]
     bool WobbleStones = false, WobbleTarget = false;
     float CameraDistance = 0;
     float CameraHeight = 0;

@@ -204,8 +204,8 @@ void ApplyLight(const TLevelFile& f)
     }
     if (LevelServices)
         LevelServices->SetDirectionalLight({f.LightDiffuse[0], f.LightDiffuse[1], f.LightDiffuse[2], 0},
-                                           {f.LightAmbient[0], f.LightAmbient[1], f.LightAmbient[2], 0},
-                                           {0, 0, 0, 0}, f.LightSecond, 0, 0);
+                                           {f.LightAmbient[0], f.LightAmbient[1], f.LightAmbient[2], 0}, {0, 0, 0, 0},
+                                           f.LightSecond, 0, 0);
 }
 
 void ApplyScene(const TLevelFile& f)

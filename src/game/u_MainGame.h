@@ -52,7 +52,7 @@ struct TLevelData {
     TKindTable<int8_t> KindTiltBonus{};
     TKindTable<uint8_t> TargetShapeNumber{};
     TKindTable<uint8_t> ShapeNumber{};
-    std::array<uint8_t, 4> EnvColour{};  // [1..3]
+    std::array<uint8_t, 4> EnvColour{}; // [1..3]
     uint8_t SequenceLength = 0;
     uint8_t HighestLevel = 0;
     uint8_t RequiredStones = 0;
@@ -77,7 +77,7 @@ struct TDecoration {
     int32_t SpeedRange = 0;
     int32_t PauseBase = 0;
     int32_t PauseRange = 0;
-    int8_t Mode = -1;  // -1 still, 0 looping, 1 one-shot runs with pauses
+    int8_t Mode = -1; // -1 still, 0 looping, 1 one-shot runs with pauses
     float Speed = 0;
     float Clock = 0;
     uint32_t StartTime = 0;
@@ -100,7 +100,7 @@ struct TTutorialState {
 // The target tower and silhouette options of a level.
 struct TTargetData {
     TKindTable<uint8_t> KindSymmetry{};
-    std::array<uint8_t, 4> TargetColour{};  // [1..3]
+    std::array<uint8_t, 4> TargetColour{}; // [1..3]
     bool TargetTinted = false;
     bool ShowSilhouette = false;
     bool TargetTextured = false;
@@ -230,22 +230,22 @@ extern float ShadowFactor;
 extern bool LevelFogOn;
 extern bool SkyBoxOn;
 extern bool BackPictureOn;
-extern std::array<int8_t, 256> StoneSequence;   // [1..255]
-extern std::array<int8_t, 256> LoadedSequence;  // [1..255]
+extern std::array<int8_t, 256> StoneSequence;  // [1..255]
+extern std::array<int8_t, 256> LoadedSequence; // [1..255]
 extern bool OutlineOn;
 extern rtl::TStringList MessageLines;
-extern std::array<uint8_t, 4> MessageCounts;  // [1..3]
-extern std::array<uint8_t, 4> OutlineColour;  // [1..3]
-extern std::array<uint32_t, 5> HudColours;    // [1..4]
-extern std::array<TDecoration, 4> Decorations;  // [1..3]
+extern std::array<uint8_t, 4> MessageCounts;   // [1..3]
+extern std::array<uint8_t, 4> OutlineColour;   // [1..3]
+extern std::array<uint32_t, 5> HudColours;     // [1..4]
+extern std::array<TDecoration, 4> Decorations; // [1..3]
 extern TTargetData TargetData;
 extern uint8_t QueueLength;
 extern TTutorialState Tutorial;
-extern std::array<float, 9> WobbleParams;  // [1..8]
+extern std::array<float, 9> WobbleParams; // [1..8]
 extern bool WobbleStones, WobbleTarget;
 extern float CameraDistance, DefaultCameraDistance;
-extern std::array<float, 3> CameraTarget;  // the game camera's look-at point
-extern std::array<float, 2> CameraGoal;    // and where it moves to (x, y)
+extern std::array<float, 3> CameraTarget; // the game camera's look-at point
+extern std::array<float, 2> CameraGoal;   // and where it moves to (x, y)
 extern uint16_t PulseSpeed;
 extern bool PulseOn;
 extern bool IntroPending;
@@ -268,7 +268,7 @@ extern bool PlainLook;
 extern std::vector<std::string> RecordProblems;
 
 // The record or target tower of the current level.
-extern uint8_t RecordTowerCount;  // 0 = none
+extern uint8_t RecordTowerCount;                        // 0 = none
 extern std::array<int8_t, 256> TargetSequence;          // [1..255] kinds
 extern std::array<D3DXMATRIX, 256> RecordStoneMatrices; // [1..255] in world space
 extern std::array<D3DXMATRIX, 256> StoneMatrices;       // [0] the tower's base, [i] placed stone i
@@ -280,5 +280,5 @@ extern int8_t GridXLow, GridXHigh, GridYLow, GridYHigh;
 extern int32_t PlacedCount;
 extern float TowerHeight;
 extern bool NewRecord;
-extern std::array<TPXBody*, 256> StoneBodies;  // [1..255], nil beyond PlacedCount
+extern std::array<TPXBody*, 256> StoneBodies; // [1..255], nil beyond PlacedCount
 extern TPXBody* BaseBody;

@@ -103,9 +103,9 @@ bool RecordFitsLevel(const std::string& fileName, const TTowerFile& tower)
 {
     for (size_t i = 0; i < tower.Kinds.size(); ++i) {
         if (tower.Kinds[i] > LevelData.KindCount) {
-            Report(fileName + " is not used: stone " + std::to_string(i + 1) + " is of kind " +
-                   std::to_string(tower.Kinds[i]) + ", the level has " + std::to_string(LevelData.KindCount) +
-                   " kinds");
+            Report(fileName + " is not used: stone " + std::to_string(i + 1) + " is of kind "
+                   + std::to_string(tower.Kinds[i]) + ", the level has " + std::to_string(LevelData.KindCount)
+                   + " kinds");
             return false;
         }
     }
@@ -119,8 +119,8 @@ bool TargetToKinds(const std::string& fileName, TTowerFile& tower)
     for (size_t i = 0; i < tower.Kinds.size(); ++i) {
         const int kind = KindOfShape(tower.Kinds[i]);
         if (kind == 0) {
-            Report(fileName + " is not used: stone " + std::to_string(i + 1) + " has shape " +
-                   std::to_string(tower.Kinds[i]) + ", which no kind of the level has");
+            Report(fileName + " is not used: stone " + std::to_string(i + 1) + " has shape "
+                   + std::to_string(tower.Kinds[i]) + ", which no kind of the level has");
             return false;
         }
         tower.Kinds[i] = static_cast<uint8_t>(kind);

@@ -18,16 +18,16 @@ constexpr int GridXStored = 16;
 
 std::string Where(const rtl::TStringList& lines, int index, const char* field)
 {
-    return " (" + (lines.FileName.empty() ? std::string("text") : lines.FileName) + ", line " +
-           std::to_string(index + 1) + ", " + field + ")";
+    return " (" + (lines.FileName.empty() ? std::string("text") : lines.FileName) + ", line "
+           + std::to_string(index + 1) + ", " + field + ")";
 }
 
 int32_t WholeAt(const rtl::TStringList& lines, int index, const char* field, int32_t low, int32_t high)
 {
     const int32_t value = rtl::IntAt(lines, index, field);
     if (value < low || value > high)
-        throw rtl::EConvertError(std::to_string(value) + " is outside " + std::to_string(low) + ".." +
-                                 std::to_string(high) + Where(lines, index, field));
+        throw rtl::EConvertError(std::to_string(value) + " is outside " + std::to_string(low) + ".."
+                                 + std::to_string(high) + Where(lines, index, field));
     return value;
 }
 
@@ -123,8 +123,8 @@ TTowerFile ReadRecordFile(const rtl::TStringList& lines)
     tower.Name = TextAt(lines, 3, "record holder");
     ReadStones(lines, "stone kind", tower);
     if (stones != static_cast<int>(tower.Kinds.size()))
-        throw rtl::EConvertError(std::to_string(stones) + " record stones for a tower of " +
-                                 std::to_string(tower.Kinds.size()) + Where(lines, 1, "record stones"));
+        throw rtl::EConvertError(std::to_string(stones) + " record stones for a tower of "
+                                 + std::to_string(tower.Kinds.size()) + Where(lines, 1, "record stones"));
     return tower;
 }
 

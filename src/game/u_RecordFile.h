@@ -35,7 +35,7 @@ struct TTowerFile {
     uint16_t Points = 0;
     std::string Name;
     std::vector<uint8_t> Kinds;
-    std::vector<D3DXMATRIX> Matrices;  // one per stone
+    std::vector<D3DXMATRIX> Matrices; // one per stone
     D3DXMATRIX Base;
 };
 
@@ -45,7 +45,7 @@ struct TTowerFile {
 struct TSilhouetteFile {
     int8_t XLow = 0, XHigh = -1;
     int8_t YLow = 0, YHigh = -1;
-    std::vector<uint8_t> Cells;  // CellCount() entries, 1 for a needed cell
+    std::vector<uint8_t> Cells; // CellCount() entries, 1 for a needed cell
 
     int CellCount() const;
 };
@@ -58,7 +58,7 @@ struct TTargetFile {
 // STACKVALE.CFG.
 struct TGameSettings {
     std::string LevelSet;
-    int32_t Level = 1;  // 1 when the file's line is not a whole number
+    int32_t Level = 1; // 1 when the file's line is not a whole number
     std::string PlayerName;
     bool ManualPending = false;
     bool PlainLook = false;

@@ -87,8 +87,9 @@ void TQVXMaterialEvent::OnContactEnd()
     float share = 1.0f / static_cast<float>(ContactCount);
     ContactVelocity = ContactVelocity * share;
     ContactPosition = ContactPosition * share;
-    bool watched = WatchedBody && ((Body0 && Body0->GetNewtonBody() == WatchedBody) ||
-                                   (Body1 && Body1->GetNewtonBody() == WatchedBody));
+    bool watched =
+        WatchedBody
+        && ((Body0 && Body0->GetNewtonBody() == WatchedBody) || (Body1 && Body1->GetNewtonBody() == WatchedBody));
     if (!Hit && watched)
         Hit = true;
     Marker = 255;

@@ -19,9 +19,9 @@ struct TModeSize {
 struct TDesktop {
     uint32_t Width = 0;
     uint32_t Height = 0;
-    uint32_t BitsPerPixel = 0;  // as SDL reports it (24 for a 4-byte RGB888 desktop)
-    uint32_t RefreshRate = 0;   // 0: unknown
-    std::vector<TModeSize> Modes;  // the sizes the system lists
+    uint32_t BitsPerPixel = 0;    // as SDL reports it (24 for a 4-byte RGB888 desktop)
+    uint32_t RefreshRate = 0;     // 0: unknown
+    std::vector<TModeSize> Modes; // the sizes the system lists
 };
 
 // The classic sizes offered up to the desktop size.

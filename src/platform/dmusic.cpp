@@ -8,7 +8,6 @@ using namespace dsound;
 
 namespace dmusic {
 
-
 HRESULT Segment::Download(Performance* target)
 {
     if (!target || !target->Initialized())
@@ -85,8 +84,8 @@ HRESULT AudioPath::GetObjectInPath(uint32_t /*pchannel*/, uint32_t stage, uint32
     return S_OK;
 }
 
-HRESULT Performance::InitAudio(std::shared_ptr<DirectSound>* directSound, void* /*window*/,
-                               uint32_t defaultPathType, uint32_t /*channels*/, uint32_t /*flags*/)
+HRESULT Performance::InitAudio(std::shared_ptr<DirectSound>* directSound, void* /*window*/, uint32_t defaultPathType,
+                               uint32_t /*channels*/, uint32_t /*flags*/)
 {
     if (mixer_)
         return E_FAIL;

@@ -65,7 +65,9 @@ private:
 class PathBuffer {
 public:
     PathBuffer(std::shared_ptr<dsound::Mixer> mixer, std::shared_ptr<dsound::Bus> bus)
-        : mixer_(std::move(mixer)), bus_(std::move(bus)) {}
+        : mixer_(std::move(mixer)), bus_(std::move(bus))
+    {
+    }
     // -10000 to 0, else DSERR_INVALIDPARAM and the volume stays.
     HRESULT SetVolume(int32_t volume);
     HRESULT GetVolume(int32_t* volume) const;
@@ -101,8 +103,7 @@ public:
     // nothing is made.
     HRESULT InitAudio(std::shared_ptr<dsound::DirectSound>* directSound, void* window, uint32_t defaultPathType,
                       uint32_t channels, uint32_t flags);
-    HRESULT CreateStandardAudioPath(uint32_t type, uint32_t channels, bool activate,
-                                    std::shared_ptr<AudioPath>& path);
+    HRESULT CreateStandardAudioPath(uint32_t type, uint32_t channels, bool activate, std::shared_ptr<AudioPath>& path);
     // Starts a segment at once as a new voice (playing a playing segment adds
     // a second voice over the first). Path nil: the default path.
     HRESULT PlaySegmentEx(Segment* segment, uint32_t flags, int64_t startTime, AudioPath* path);

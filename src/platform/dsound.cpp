@@ -120,9 +120,9 @@ HRESULT SoundBuffer::Restore()
 HRESULT DirectSound::CreateSoundBuffer(const BufferDesc& desc, std::shared_ptr<SoundBuffer>& buffer)
 {
     const WaveFormat* f = desc.format;
-    if (desc.size == 0 || !f || f->formatTag != WAVE_FORMAT_PCM || f->bitsPerSample != 16
-        || f->channels < 1 || f->channels > 2 || f->samplesPerSec < 1 || f->samplesPerSec > 192000
-        || f->blockAlign != f->channels * 2 || desc.bufferBytes == 0 || desc.bufferBytes % f->blockAlign != 0)
+    if (desc.size == 0 || !f || f->formatTag != WAVE_FORMAT_PCM || f->bitsPerSample != 16 || f->channels < 1
+        || f->channels > 2 || f->samplesPerSec < 1 || f->samplesPerSec > 192000 || f->blockAlign != f->channels * 2
+        || desc.bufferBytes == 0 || desc.bufferBytes % f->blockAlign != 0)
         return DSERR_INVALIDPARAM;
     auto ring = std::make_shared<Ring>();
     ring->bytes.assign(desc.bufferBytes, 0);

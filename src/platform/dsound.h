@@ -49,8 +49,8 @@ public:
     // Gives the span [offset, offset + bytes) of the ring as one or two
     // regions (the second when the span wraps past the end). The regions hold
     // the ring's bytes and are written back by Unlock.
-    HRESULT Lock(uint32_t offset, uint32_t bytes, void** region1, uint32_t* bytes1, void** region2,
-                 uint32_t* bytes2, uint32_t flags);
+    HRESULT Lock(uint32_t offset, uint32_t bytes, void** region1, uint32_t* bytes1, void** region2, uint32_t* bytes2,
+                 uint32_t flags);
     HRESULT Unlock(void* region1, uint32_t bytes1, void* region2, uint32_t bytes2);
     HRESULT GetCurrentPosition(uint32_t* playCursor, uint32_t* writeCursor);
     HRESULT SetCurrentPosition(uint32_t position);

@@ -35,8 +35,8 @@ struct Ring {
     std::vector<uint8_t> bytes;
     int channels = 2;
     int rate = MixRate;
-    uint32_t cursor = 0;   // byte offset of the next frame to play
-    uint32_t phase = 0;    // resampling phase, in units of 1 / MixRate frame
+    uint32_t cursor = 0; // byte offset of the next frame to play
+    uint32_t phase = 0;  // resampling phase, in units of 1 / MixRate frame
     bool playing = false;
     bool looping = false;
     float gain = 1.0f;

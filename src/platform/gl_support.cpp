@@ -6,12 +6,15 @@
 
 #include "platform/gl_api.h"
 
-TGLSupport ProbeGLSupport() {
+TGLSupport ProbeGLSupport()
+{
     TGLSupport support;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return support;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return support;
     SDL_GL_ResetAttributes();
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return support;
+    if (!window)
+        return support;
     if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
         SDL_GL_MakeCurrent(window, context);
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -26,7 +29,8 @@ TGLSupport ProbeGLSupport() {
     return support;
 }
 
-bool IsGLSufficient(const TGLSupport& support) {
+bool IsGLSufficient(const TGLSupport& support)
+{
     const bool version = support.Major > 2 || (support.Major == 2 && support.Minor >= 1);
     return support.Present && version && support.FramebufferObjects;
 }

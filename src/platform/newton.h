@@ -20,8 +20,7 @@ using NewtonBodyDestructor = void (*)(const NewtonBody* body);
 // Reads exactly size bytes into buffer; answers false on a short read.
 using NewtonDeserialize = bool (*)(void* handle, void* buffer, size_t size);
 using NewtonSerialize = void (*)(void* handle, const void* buffer, size_t size);
-using NewtonContactBegin = int (*)(const NewtonMaterial* material, const NewtonBody* body0,
-                                   const NewtonBody* body1);
+using NewtonContactBegin = int (*)(const NewtonMaterial* material, const NewtonBody* body0, const NewtonBody* body1);
 using NewtonContactProcess = int (*)(const NewtonMaterial* material, const NewtonContact* contact);
 using NewtonContactEnd = void (*)(const NewtonMaterial* material);
 
@@ -42,13 +41,11 @@ void NewtonSetBodyLeaveWorldEvent(NewtonWorld* world, NewtonBodyLeaveWorld callb
 // offset origin; a sphere with three radii is an ellipsoid.
 NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radiusX, float radiusY, float radiusZ,
                                     const float* offsetMatrix);
-NewtonCollision* NewtonCreateBox(NewtonWorld* world, float sizeX, float sizeY, float sizeZ,
-                                 const float* offsetMatrix);
+NewtonCollision* NewtonCreateBox(NewtonWorld* world, float sizeX, float sizeY, float sizeZ, const float* offsetMatrix);
 NewtonCollision* NewtonCreateCone(NewtonWorld* world, float radius, float height, const float* offsetMatrix);
 NewtonCollision* NewtonCreateCapsule(NewtonWorld* world, float radius, float height, const float* offsetMatrix);
 NewtonCollision* NewtonCreateCylinder(NewtonWorld* world, float radius, float height, const float* offsetMatrix);
-NewtonCollision* NewtonCreateChamferCylinder(NewtonWorld* world, float radius, float height,
-                                             const float* offsetMatrix);
+NewtonCollision* NewtonCreateChamferCylinder(NewtonWorld* world, float radius, float height, const float* offsetMatrix);
 NewtonCollision* NewtonCreateConvexHull(NewtonWorld* world, int count, const float* points, int strideInBytes,
                                         const float* offsetMatrix);
 NewtonCollision* NewtonCreateCompoundCollision(NewtonWorld* world, int count, NewtonCollision* const* parts);
@@ -96,9 +93,8 @@ void NewtonMaterialSetDefaultElasticity(NewtonWorld* world, int id0, int id1, fl
 void NewtonMaterialSetDefaultSoftness(NewtonWorld* world, int id0, int id1, float softness);
 // A contact pass per touching pair and step: begin (0 rejects the pass), then
 // process once per contact point (0 rejects the point), then end.
-void NewtonMaterialSetCollisionCallback(NewtonWorld* world, int id0, int id1, void* userData,
-                                        NewtonContactBegin begin, NewtonContactProcess process,
-                                        NewtonContactEnd end);
+void NewtonMaterialSetCollisionCallback(NewtonWorld* world, int id0, int id1, void* userData, NewtonContactBegin begin,
+                                        NewtonContactProcess process, NewtonContactEnd end);
 void* NewtonMaterialGetMaterialPairUserData(const NewtonMaterial* material);
 // The current contact of the pass: its point and normal in world space (the
 // normal points from body1 toward body0), and two tangents completing it.
@@ -107,5 +103,4 @@ void NewtonMaterialGetContactTangentDirections(const NewtonMaterial* material, f
 // Velocity of body0 against body1 at the contact along the normal and along
 // tangent 0 or 1, before the step's solve.
 float NewtonMaterialGetContactNormalSpeed(const NewtonMaterial* material, const NewtonContact* contact);
-float NewtonMaterialGetContactTangentSpeed(const NewtonMaterial* material, const NewtonContact* contact,
-                                           int index);
+float NewtonMaterialGetContactTangentSpeed(const NewtonMaterial* material, const NewtonContact* contact, int index);

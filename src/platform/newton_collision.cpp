@@ -15,7 +15,10 @@ constexpr char kTreeTag[4] = {'P', 'X', 'T', '1'};
 constexpr uint32_t kMaxTreeVertices = 1u << 20;
 constexpr uint32_t kMaxTreeTriangles = 1u << 21;
 
-bool Positive(float value) { return std::isfinite(value) && value > 0.0f; }
+bool Positive(float value)
+{
+    return std::isfinite(value) && value > 0.0f;
+}
 
 // The offset must be a rigid placement: finite, orthonormal axes, no projection.
 bool RigidOffset(const float* m)
@@ -23,8 +26,8 @@ bool RigidOffset(const float* m)
     for (int i = 0; i < 16; ++i)
         if (!std::isfinite(m[i]))
             return false;
-    if (std::fabs(m[3]) > 1e-4f || std::fabs(m[7]) > 1e-4f || std::fabs(m[11]) > 1e-4f ||
-        std::fabs(m[15] - 1.0f) > 1e-4f)
+    if (std::fabs(m[3]) > 1e-4f || std::fabs(m[7]) > 1e-4f || std::fabs(m[11]) > 1e-4f
+        || std::fabs(m[15] - 1.0f) > 1e-4f)
         return false;
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b) {
@@ -87,8 +90,8 @@ bool ReadTree(NewtonDeserialize read, void* handle, std::vector<float>& vertices
         return false;
     vertices.resize(size_t(counts[0]) * 3);
     indices.resize(size_t(counts[1]) * 3);
-    if (!read(handle, vertices.data(), vertices.size() * sizeof(float)) ||
-        !read(handle, indices.data(), indices.size() * sizeof(uint32_t)))
+    if (!read(handle, vertices.data(), vertices.size() * sizeof(float))
+        || !read(handle, indices.data(), indices.size() * sizeof(uint32_t)))
         return false;
     for (float v : vertices)
         if (!std::isfinite(v))
@@ -206,8 +209,7 @@ NewtonCollision* NewtonCreateCompoundCollision(NewtonWorld*, int count, NewtonCo
     return collision;
 }
 
-NewtonCollision* NewtonCreateTreeCollisionFromSerialization(NewtonWorld*, void*, NewtonDeserialize read,
-                                                            void* handle)
+NewtonCollision* NewtonCreateTreeCollisionFromSerialization(NewtonWorld*, void*, NewtonDeserialize read, void* handle)
 {
     std::vector<float> vertices;
     std::vector<uint32_t> indices;

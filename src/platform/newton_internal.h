@@ -17,11 +17,11 @@
 // correction (which softness lowers further) keep it calm.
 namespace newton_tuning {
 constexpr int kSolverIterations = 80;
-constexpr float kContactErp = 0.04f;      // share of a penetration corrected per step, softness 0
-constexpr float kHullMargin = 0.005f;     // convex shapes other than boxes
-constexpr float kLinearDamping = 0.0f;    // free fall stays exact
-constexpr float kAngularDamping = 0.1f;    // calms the rocking of tall towers
-constexpr float kSleepLinear = 0.05f;     // below these a freezing body sleeps
+constexpr float kContactErp = 0.04f;    // share of a penetration corrected per step, softness 0
+constexpr float kHullMargin = 0.005f;   // convex shapes other than boxes
+constexpr float kLinearDamping = 0.0f;  // free fall stays exact
+constexpr float kAngularDamping = 0.1f; // calms the rocking of tall towers
+constexpr float kSleepLinear = 0.05f;   // below these a freezing body sleeps
 constexpr float kSleepAngular = 0.05f;
 constexpr float kTouchDistance = 0.01f;   // contact points reported to the process procedure
 constexpr float kStaticSlipSpeed = 0.05f; // below it static friction applies, above it kinetic
@@ -89,10 +89,8 @@ struct NewtonWorld {
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<NewtonBody*> bodies;
-    btVector3 boxMin{-newton_tuning::kWorldHalfSize, -newton_tuning::kWorldHalfSize,
-                     -newton_tuning::kWorldHalfSize};
-    btVector3 boxMax{newton_tuning::kWorldHalfSize, newton_tuning::kWorldHalfSize,
-                     newton_tuning::kWorldHalfSize};
+    btVector3 boxMin{-newton_tuning::kWorldHalfSize, -newton_tuning::kWorldHalfSize, -newton_tuning::kWorldHalfSize};
+    btVector3 boxMax{newton_tuning::kWorldHalfSize, newton_tuning::kWorldHalfSize, newton_tuning::kWorldHalfSize};
     NewtonBodyLeaveWorld leaveWorld = nullptr;
     int groupCount = 1; // group 0 exists from the start
     MaterialPair defaults;

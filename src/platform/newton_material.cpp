@@ -21,8 +21,7 @@ void ClearContacts(btBroadphasePair& pair)
 btVector3 PointVelocity(const NewtonBody* body, const btVector3& point)
 {
     const btRigidBody& rigid = *body->rigid;
-    return rigid.getLinearVelocity() +
-           rigid.getAngularVelocity().cross(point - rigid.getCenterOfMassPosition());
+    return rigid.getLinearVelocity() + rigid.getAngularVelocity().cross(point - rigid.getCenterOfMassPosition());
 }
 
 btVector3 ContactPoint(const btManifoldPoint& point)
@@ -70,8 +69,7 @@ void ApplyMaterial(const NewtonMaterial& m, btManifoldPoint& point)
 }
 
 // Runs the pair's procedures over the contacts Bullet finds for the pair.
-void RunPass(NewtonMaterial& m, btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-             const btDispatcherInfo& info)
+void RunPass(NewtonMaterial& m, btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
 {
     const MaterialPair& mp = *m.pair;
     if (mp.begin && !mp.begin(&m, m.body0, m.body1)) {
@@ -147,8 +145,7 @@ void NewtonMaterialSetDefaultCollidable(NewtonWorld* world, int id0, int id1, in
     world->EditPair(id0, id1).collidable = state != 0;
 }
 
-void NewtonMaterialSetDefaultFriction(NewtonWorld* world, int id0, int id1, float staticFriction,
-                                      float kineticFriction)
+void NewtonMaterialSetDefaultFriction(NewtonWorld* world, int id0, int id1, float staticFriction, float kineticFriction)
 {
     MaterialPair& pair = world->EditPair(id0, id1);
     pair.staticFriction = staticFriction;
@@ -165,9 +162,8 @@ void NewtonMaterialSetDefaultSoftness(NewtonWorld* world, int id0, int id1, floa
     world->EditPair(id0, id1).softness = softness;
 }
 
-void NewtonMaterialSetCollisionCallback(NewtonWorld* world, int id0, int id1, void* userData,
-                                        NewtonContactBegin begin, NewtonContactProcess process,
-                                        NewtonContactEnd end)
+void NewtonMaterialSetCollisionCallback(NewtonWorld* world, int id0, int id1, void* userData, NewtonContactBegin begin,
+                                        NewtonContactProcess process, NewtonContactEnd end)
 {
     MaterialPair& pair = world->EditPair(id0, id1);
     pair.userData = userData;

@@ -193,9 +193,18 @@ void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body)
     delete body;
 }
 
-NewtonWorld* NewtonBodyGetWorld(const NewtonBody* body) { return body->world; }
-void NewtonBodySetUserData(NewtonBody* body, void* userData) { body->userData = userData; }
-void* NewtonBodyGetUserData(const NewtonBody* body) { return body->userData; }
+NewtonWorld* NewtonBodyGetWorld(const NewtonBody* body)
+{
+    return body->world;
+}
+void NewtonBodySetUserData(NewtonBody* body, void* userData)
+{
+    body->userData = userData;
+}
+void* NewtonBodyGetUserData(const NewtonBody* body)
+{
+    return body->userData;
+}
 
 void NewtonBodySetMassMatrix(NewtonBody* body, float mass, float ixx, float iyy, float izz)
 {

@@ -13,19 +13,22 @@
 
 struct SDL_Window;
 
-using D3DCOLOR = uint32_t;  // ARGB, stored in memory as the bytes B, G, R, A
+using D3DCOLOR = uint32_t; // ARGB, stored in memory as the bytes B, G, R, A
 
 constexpr uint32_t D3D_SDK_VERSION = 220;
 constexpr uint32_t D3DADAPTER_DEFAULT = 0;
 
 // Result codes of the device layer.
-constexpr HRESULT MakeD3DError(uint32_t code) { return static_cast<HRESULT>(0x88760000u | code); }
+constexpr HRESULT MakeD3DError(uint32_t code)
+{
+    return static_cast<HRESULT>(0x88760000u | code);
+}
 constexpr HRESULT D3DERR_WRONGTEXTUREFORMAT = MakeD3DError(2072);
 constexpr HRESULT D3DERR_CONFLICTINGRENDERSTATE = MakeD3DError(2081);
 constexpr HRESULT D3DERR_NOTFOUND = MakeD3DError(2150);
 constexpr HRESULT D3DERR_MOREDATA = MakeD3DError(2151);
-constexpr HRESULT D3DERR_DEVICELOST = MakeD3DError(2152);       // 0x88760868
-constexpr HRESULT D3DERR_DEVICENOTRESET = MakeD3DError(2153);   // 0x88760869
+constexpr HRESULT D3DERR_DEVICELOST = MakeD3DError(2152);     // 0x88760868
+constexpr HRESULT D3DERR_DEVICENOTRESET = MakeD3DError(2153); // 0x88760869
 constexpr HRESULT D3DERR_NOTAVAILABLE = MakeD3DError(2154);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DError(380);
 constexpr HRESULT D3DERR_INVALIDDEVICE = MakeD3DError(2155);
@@ -70,7 +73,7 @@ enum D3DRESOURCETYPE : uint32_t {
 
 enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
 
-enum D3DMULTISAMPLE_TYPE : uint32_t { D3DMULTISAMPLE_NONE = 0 };  // 2..16: that many samples
+enum D3DMULTISAMPLE_TYPE : uint32_t { D3DMULTISAMPLE_NONE = 0 }; // 2..16: that many samples
 
 enum D3DSWAPEFFECT : uint32_t {
     D3DSWAPEFFECT_DISCARD = 1,
@@ -196,7 +199,7 @@ enum D3DRENDERSTATETYPE : uint32_t {
     D3DRS_MULTISAMPLEMASK = 162,
     D3DRS_COLORWRITEENABLE = 168,
 };
-constexpr uint32_t D3DRS_COUNT = 256;  // size of the render-state table
+constexpr uint32_t D3DRS_COUNT = 256; // size of the render-state table
 
 enum D3DZBUFFERTYPE : uint32_t { D3DZB_FALSE = 0, D3DZB_TRUE = 1, D3DZB_USEW = 2 };
 enum D3DFILLMODE : uint32_t { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
@@ -237,8 +240,8 @@ enum D3DSTENCILOP : uint32_t {
     D3DSTENCILOP_INCRSAT = 4,
     D3DSTENCILOP_DECRSAT = 5,
     D3DSTENCILOP_INVERT = 6,
-    D3DSTENCILOP_INCR = 7,  // wraps
-    D3DSTENCILOP_DECR = 8,  // wraps
+    D3DSTENCILOP_INCR = 7, // wraps
+    D3DSTENCILOP_DECR = 8, // wraps
 };
 
 enum D3DTEXTURESTAGESTATETYPE : uint32_t {
@@ -270,7 +273,7 @@ enum D3DTEXTURESTAGESTATETYPE : uint32_t {
     D3DTSS_ALPHAARG0 = 27,
     D3DTSS_RESULTARG = 28,
 };
-constexpr uint32_t D3DTSS_COUNT = 29;  // size of one stage's state table
+constexpr uint32_t D3DTSS_COUNT = 29; // size of one stage's state table
 constexpr uint32_t D3DSTAGE_COUNT = 8;
 
 enum D3DTEXTUREOP : uint32_t {
@@ -579,7 +582,7 @@ public:
     const D3DSURFACE_DESC& Desc() const { return desc_; }
     Kind SurfaceKind() const { return kind_; }
     IDirect3DTexture8* Texture() const { return texture_; }
-    uint32_t GLObject() const { return glObject_; }  // texture or renderbuffer name
+    uint32_t GLObject() const { return glObject_; } // texture or renderbuffer name
 
 private:
     Kind kind_;
@@ -607,7 +610,7 @@ public:
     D3DFORMAT Format() const { return format_; }
     uint32_t Width() const { return width_; }
     uint32_t Height() const { return height_; }
-    uint32_t AppliedSampler[4] = {0, 0, 0, 0};  // address u, v, min, mag (GL enums)
+    uint32_t AppliedSampler[4] = {0, 0, 0, 0}; // address u, v, min, mag (GL enums)
 
 private:
     uint32_t width_, height_, levels_, usage_;
@@ -711,8 +714,8 @@ public:
     HRESULT EnumAdapterModes(uint32_t Adapter, uint32_t Mode, D3DDISPLAYMODE* DisplayMode) const;
     HRESULT GetAdapterDisplayMode(uint32_t Adapter, D3DDISPLAYMODE* DisplayMode) const;
     HRESULT GetDeviceCaps(uint32_t Adapter, D3DDEVTYPE DeviceType, D3DCAPS8* Caps) const;
-    HRESULT CheckDeviceType(uint32_t Adapter, D3DDEVTYPE CheckType, D3DFORMAT DisplayFormat,
-                            D3DFORMAT BackBufferFormat, uint32_t Windowed) const;
+    HRESULT CheckDeviceType(uint32_t Adapter, D3DDEVTYPE CheckType, D3DFORMAT DisplayFormat, D3DFORMAT BackBufferFormat,
+                            uint32_t Windowed) const;
     HRESULT CheckDeviceFormat(uint32_t Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat, uint32_t Usage,
                               D3DRESOURCETYPE RType, D3DFORMAT CheckFormat) const;
     HRESULT CheckDepthStencilMatch(uint32_t Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat,
@@ -730,9 +733,8 @@ private:
     friend IDirect3D8* Direct3DCreate8(uint32_t SDKVersion);
     IDirect3D8() = default;
     ~IDirect3D8() override;
-    uint32_t maxSamples_ = 0;  // learnt from the first device's context
+    uint32_t maxSamples_ = 0; // learnt from the first device's context
 };
 
 // The Direct3D object, or nullptr when the video system cannot start.
 IDirect3D8* Direct3DCreate8(uint32_t SDKVersion);
-

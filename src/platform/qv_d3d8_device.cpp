@@ -10,33 +10,44 @@
 
 namespace {
 
-bool IsFullScreen(const D3DPRESENT_PARAMETERS& pp) { return pp.Windowed == 0; }
+bool IsFullScreen(const D3DPRESENT_PARAMETERS& pp)
+{
+    return pp.Windowed == 0;
+}
 
 // Full screen is the window at desktop size showing the back buffer scaled;
 // the application deactivated by the focus leaving it, or the window
 // minimised, loses the device, as a full-screen device is lost.
-int SDLCALL WatchWindowEvents(void* userData, SDL_Event* event) {
+int SDLCALL WatchWindowEvents(void* userData, SDL_Event* event)
+{
     auto& s = *static_cast<D3DDeviceState*>(userData);
-    if (event->type != SDL_WINDOWEVENT || event->window.windowID != s.WindowID) return 0;
-    if (!IsFullScreen(s.Present)) return 0;
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != s.WindowID)
+        return 0;
+    if (!IsFullScreen(s.Present))
+        return 0;
     const Uint8 what = event->window.event;
     const bool focus = what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED;
-    if (focus && !FocusLossDeactivates()) return 0;
+    if (focus && !FocusLossDeactivates())
+        return 0;
     if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED) {
-        if (s.Loss == TDeviceLoss::None) s.Loss = TDeviceLoss::Lost;
+        if (s.Loss == TDeviceLoss::None)
+            s.Loss = TDeviceLoss::Lost;
     } else if (what == SDL_WINDOWEVENT_FOCUS_GAINED || what == SDL_WINDOWEVENT_RESTORED) {
         const bool minimised = (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_MINIMIZED) != 0;
-        if (s.Loss == TDeviceLoss::Lost && !minimised) s.Loss = TDeviceLoss::NotReset;
+        if (s.Loss == TDeviceLoss::Lost && !minimised)
+            s.Loss = TDeviceLoss::NotReset;
     }
     return 0;
 }
 
 D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, uint32_t usage, uint32_t width, uint32_t height,
-                            D3DMULTISAMPLE_TYPE samples) {
+                            D3DMULTISAMPLE_TYPE samples)
+{
     return {format, D3DRTYPE_SURFACE, usage, D3DPOOL_DEFAULT, width * height * 4, samples, width, height};
 }
 
-GLuint MakeRenderbuffer(GLenum format, uint32_t width, uint32_t height, uint32_t samples) {
+GLuint MakeRenderbuffer(GLenum format, uint32_t width, uint32_t height, uint32_t samples)
+{
     GLuint rb = 0;
     glGenRenderbuffers(1, &rb);
     glBindRenderbuffer(GL_RENDERBUFFER, rb);
@@ -46,15 +57,17 @@ GLuint MakeRenderbuffer(GLenum format, uint32_t width, uint32_t height, uint32_t
     return rb;
 }
 
-bool IsDepthFormat(D3DFORMAT f) {
-    return f == D3DFMT_D16 || f == D3DFMT_D16_LOCKABLE || f == D3DFMT_D24X8 || f == D3DFMT_D24S8 ||
-           f == D3DFMT_D32 || f == D3DFMT_D15S1 || f == D3DFMT_D24X4S4;
+bool IsDepthFormat(D3DFORMAT f)
+{
+    return f == D3DFMT_D16 || f == D3DFMT_D16_LOCKABLE || f == D3DFMT_D24X8 || f == D3DFMT_D24S8 || f == D3DFMT_D32
+           || f == D3DFMT_D15S1 || f == D3DFMT_D24X4S4;
 }
 
 } // namespace
 
 IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples)
-    : s_(std::make_unique<D3DDeviceState>()) {
+    : s_(std::make_unique<D3DDeviceState>())
+{
     s_->Window = window;
     s_->WindowID = SDL_GetWindowID(window);
     s_->Context = glContext;
@@ -72,7 +85,8 @@ IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t
     s_->WhiteTexture = name;
 }
 
-IDirect3DDevice8::~IDirect3DDevice8() {
+IDirect3DDevice8::~IDirect3DDevice8()
+{
     SDL_DelEventWatch(WatchWindowEvents, s_.get());
     ReleaseBackBuffer();
     const GLuint white = s_->WhiteTexture;
@@ -80,39 +94,53 @@ IDirect3DDevice8::~IDirect3DDevice8() {
     SDL_GL_DeleteContext(s_->Context);
 }
 
-void IDirect3DDevice8::ResourceCreated(const D3DResource& resource) {
-    if (resource.Pool() == D3DPOOL_DEFAULT) ++s_->DefaultPoolAlive;
+void IDirect3DDevice8::ResourceCreated(const D3DResource& resource)
+{
+    if (resource.Pool() == D3DPOOL_DEFAULT)
+        ++s_->DefaultPoolAlive;
 }
 
-void IDirect3DDevice8::ResourceDestroyed(const D3DResource& resource) {
-    if (resource.Pool() == D3DPOOL_DEFAULT) --s_->DefaultPoolAlive;
+void IDirect3DDevice8::ResourceDestroyed(const D3DResource& resource)
+{
+    if (resource.Pool() == D3DPOOL_DEFAULT)
+        --s_->DefaultPoolAlive;
     D3DDeviceState& s = *s_;
-    if (&resource == s.Stream) s.Stream = nullptr;
-    if (&resource == s.Indices) s.Indices = nullptr;
+    if (&resource == s.Stream)
+        s.Stream = nullptr;
+    if (&resource == s.Indices)
+        s.Indices = nullptr;
 }
 
-void IDirect3DDevice8::SurfaceDestroyed(const IDirect3DSurface8& surface) {
+void IDirect3DDevice8::SurfaceDestroyed(const IDirect3DSurface8& surface)
+{
     D3DDeviceState& s = *s_;
-    if (surface.SurfaceKind() == IDirect3DSurface8::Kind::DepthStencil) ForgetFramebuffers(0, surface.GLObject());
+    if (surface.SurfaceKind() == IDirect3DSurface8::Kind::DepthStencil)
+        ForgetFramebuffers(0, surface.GLObject());
     const bool bound = &surface == s.RenderTarget || &surface == s.DepthStencil;
-    if (&surface == s.DepthStencil) s.DepthStencil = nullptr;
-    if (&surface == s.RenderTarget) s.RenderTarget = s.BackBuffer;
-    if (bound) BindRenderTarget();
+    if (&surface == s.DepthStencil)
+        s.DepthStencil = nullptr;
+    if (&surface == s.RenderTarget)
+        s.RenderTarget = s.BackBuffer;
+    if (bound)
+        BindRenderTarget();
 }
 
-void IDirect3DDevice8::TextureDestroyed(const IDirect3DTexture8& texture) {
+void IDirect3DDevice8::TextureDestroyed(const IDirect3DTexture8& texture)
+{
     for (IDirect3DTexture8*& bound : s_->Textures) {
-        if (bound == &texture) bound = nullptr;
+        if (bound == &texture)
+            bound = nullptr;
     }
     ForgetFramebuffers(texture.GLTexture(), 0);
 }
 
 // Drops the framebuffer objects made for a texture or depth buffer.
-void IDirect3DDevice8::ForgetFramebuffers(uint32_t colourTexture, uint32_t depthRenderbuffer) {
+void IDirect3DDevice8::ForgetFramebuffers(uint32_t colourTexture, uint32_t depthRenderbuffer)
+{
     auto& list = s_->Framebuffers;
     for (auto it = list.begin(); it != list.end();) {
-        const bool uses = (colourTexture && it->ColourTexture == colourTexture) ||
-                          (depthRenderbuffer && it->DepthRenderbuffer == depthRenderbuffer);
+        const bool uses = (colourTexture && it->ColourTexture == colourTexture)
+                          || (depthRenderbuffer && it->DepthRenderbuffer == depthRenderbuffer);
         if (!uses) {
             ++it;
             continue;
@@ -123,12 +151,15 @@ void IDirect3DDevice8::ForgetFramebuffers(uint32_t colourTexture, uint32_t depth
     }
 }
 
-HRESULT IDirect3DDevice8::BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp) {
+HRESULT IDirect3DDevice8::BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp)
+{
     D3DDeviceState& s = *s_;
     const uint32_t w = pp.BackBufferWidth, h = pp.BackBufferHeight;
     const uint32_t samples = pp.MultiSampleType >= 2 ? uint32_t{pp.MultiSampleType} : 0u;
-    if (w == 0 || h == 0 || samples > s.MaxSamples) return D3DERR_INVALIDCALL;
-    if (pp.EnableAutoDepthStencil && !IsDepthFormat(pp.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
+    if (w == 0 || h == 0 || samples > s.MaxSamples)
+        return D3DERR_INVALIDCALL;
+    if (pp.EnableAutoDepthStencil && !IsDepthFormat(pp.AutoDepthStencilFormat))
+        return D3DERR_INVALIDCALL;
     s.Present = pp;
     s.BackColour = MakeRenderbuffer(GL_RGBA8, w, h, samples);
     glGenFramebuffers(1, &s.BackFramebuffer);
@@ -137,15 +168,15 @@ HRESULT IDirect3DDevice8::BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp) {
     const D3DFORMAT colourFormat = pp.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : pp.BackBufferFormat;
     const auto sampleType = static_cast<D3DMULTISAMPLE_TYPE>(samples);
     s.BackBuffer = new IDirect3DSurface8(this, IDirect3DSurface8::Kind::BackBuffer,
-                                         SurfaceDesc(colourFormat, D3DUSAGE_RENDERTARGET, w, h, sampleType),
-                                         nullptr, s.BackColour, true);
+                                         SurfaceDesc(colourFormat, D3DUSAGE_RENDERTARGET, w, h, sampleType), nullptr,
+                                         s.BackColour, true);
     if (pp.EnableAutoDepthStencil) {
         s.BackDepth = MakeRenderbuffer(GL_DEPTH24_STENCIL8, w, h, samples);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.BackDepth);
-        s.AutoDepth = new IDirect3DSurface8(
-            this, IDirect3DSurface8::Kind::DepthStencil,
-            SurfaceDesc(pp.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, w, h, sampleType), nullptr, s.BackDepth,
-            true);
+        s.AutoDepth =
+            new IDirect3DSurface8(this, IDirect3DSurface8::Kind::DepthStencil,
+                                  SurfaceDesc(pp.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, w, h, sampleType),
+                                  nullptr, s.BackDepth, true);
     }
     if (samples) {
         s.ResolveColour = MakeRenderbuffer(GL_RGBA8, w, h, 0);
@@ -161,26 +192,31 @@ HRESULT IDirect3DDevice8::BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp) {
     return S_OK;
 }
 
-void IDirect3DDevice8::ReleaseBackBuffer() {
+void IDirect3DDevice8::ReleaseBackBuffer()
+{
     D3DDeviceState& s = *s_;
     // Every cached framebuffer is made again when used: some hold the old
     // back buffer's colour or depth.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    for (const TFramebufferEntry& entry : s.Framebuffers) glDeleteFramebuffers(1, &entry.Framebuffer);
+    for (const TFramebufferEntry& entry : s.Framebuffers)
+        glDeleteFramebuffers(1, &entry.Framebuffer);
     s.Framebuffers.clear();
     for (GLuint* fbo : {&s.BackFramebuffer, &s.ResolveFramebuffer}) {
-        if (*fbo) glDeleteFramebuffers(1, fbo);
+        if (*fbo)
+            glDeleteFramebuffers(1, fbo);
         *fbo = 0;
     }
     for (GLuint* rb : {&s.BackColour, &s.ResolveColour}) {
-        if (*rb) glDeleteRenderbuffers(1, rb);
+        if (*rb)
+            glDeleteRenderbuffers(1, rb);
         *rb = 0;
     }
     for (IDirect3DSurface8** surface : {&s.BackBuffer, &s.AutoDepth}) {
-        if (!*surface) continue;
+        if (!*surface)
+            continue;
         IDirect3DSurface8* old = *surface;
         *surface = nullptr;
-        old->Release();  // the depth surface deletes its renderbuffer
+        old->Release(); // the depth surface deletes its renderbuffer
     }
     s.BackDepth = 0;
     s.RenderTarget = nullptr;
@@ -188,16 +224,20 @@ void IDirect3DDevice8::ReleaseBackBuffer() {
 }
 
 // The window follows the mode: full screen covers the desktop.
-void IDirect3DDevice8::ApplyWindowMode() {
+void IDirect3DDevice8::ApplyWindowMode()
+{
     const bool wantFull = IsFullScreen(s_->Present);
     const bool isFull = (SDL_GetWindowFlags(s_->Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (wantFull != isFull) SDL_SetWindowFullscreen(s_->Window, wantFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (wantFull != isFull)
+        SDL_SetWindowFullscreen(s_->Window, wantFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 // Binds the framebuffer of the current render target and depth surface.
-void IDirect3DDevice8::BindRenderTarget() {
+void IDirect3DDevice8::BindRenderTarget()
+{
     D3DDeviceState& s = *s_;
-    if (!s.RenderTarget) return;
+    if (!s.RenderTarget)
+        return;
     if (s.RenderTarget == s.BackBuffer && s.DepthStencil == s.AutoDepth) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.BackFramebuffer);
         return;
@@ -216,27 +256,32 @@ void IDirect3DDevice8::BindRenderTarget() {
         } else {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.BackColour);
         }
-        if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (depth)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
         s.Framebuffers.push_back(entry);
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, found->Framebuffer);
 }
 
-HRESULT IDirect3DDevice8::Initialise(const D3DPRESENT_PARAMETERS& pp) {
+HRESULT IDirect3DDevice8::Initialise(const D3DPRESENT_PARAMETERS& pp)
+{
     ResetDeviceStateTables(*s_);
     const HRESULT hr = BuildBackBuffer(pp);
-    if (SUCCEEDED(hr)) FullViewport();
+    if (SUCCEEDED(hr))
+        FullViewport();
     return hr;
 }
 
-void IDirect3DDevice8::FullViewport() {
+void IDirect3DDevice8::FullViewport()
+{
     D3DSURFACE_DESC desc;
     s_->RenderTarget->GetDesc(&desc);
     s_->Viewport = {0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
 }
 
-HRESULT IDirect3DDevice8::TestCooperativeLevel() {
+HRESULT IDirect3DDevice8::TestCooperativeLevel()
+{
     switch (s_->Loss) {
     case TDeviceLoss::Lost:
         return D3DERR_DEVICELOST;
@@ -247,13 +292,17 @@ HRESULT IDirect3DDevice8::TestCooperativeLevel() {
     }
 }
 
-HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* PresentationParameters) {
+HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* PresentationParameters)
+{
     D3DDeviceState& s = *s_;
-    if (!PresentationParameters) return D3DERR_INVALIDCALL;
-    if (s.Loss == TDeviceLoss::Lost) return D3DERR_DEVICELOST;
-    const bool extraReferences = (s.BackBuffer && s.BackBuffer->RefCount() > 1) ||
-                                 (s.AutoDepth && s.AutoDepth->RefCount() > 1);
-    if (s.DefaultPoolAlive > 0 || extraReferences) return D3DERR_INVALIDCALL;
+    if (!PresentationParameters)
+        return D3DERR_INVALIDCALL;
+    if (s.Loss == TDeviceLoss::Lost)
+        return D3DERR_DEVICELOST;
+    const bool extraReferences =
+        (s.BackBuffer && s.BackBuffer->RefCount() > 1) || (s.AutoDepth && s.AutoDepth->RefCount() > 1);
+    if (s.DefaultPoolAlive > 0 || extraReferences)
+        return D3DERR_INVALIDCALL;
     const D3DPRESENT_PARAMETERS previous = s.Present;
     ReleaseBackBuffer();
     HRESULT hr = Initialise(*PresentationParameters);
@@ -270,9 +319,11 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* PresentationParameters) {
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, SDL_Window*, const void*) {
+HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, SDL_Window*, const void*)
+{
     D3DDeviceState& s = *s_;
-    if (s.Loss != TDeviceLoss::None) return D3DERR_DEVICELOST;
+    if (s.Loss != TDeviceLoss::None)
+        return D3DERR_DEVICELOST;
     const GLint w = static_cast<GLint>(s.Present.BackBufferWidth), h = static_cast<GLint>(s.Present.BackBufferHeight);
     GLuint source = s.BackFramebuffer;
     glDisable(GL_SCISSOR_TEST);
@@ -294,15 +345,19 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, SDL_Window*, const v
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetBackBuffer(uint32_t BackBuffer, D3DBACKBUFFER_TYPE, IDirect3DSurface8** Surface) {
-    if (!Surface || BackBuffer != 0) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetBackBuffer(uint32_t BackBuffer, D3DBACKBUFFER_TYPE, IDirect3DSurface8** Surface)
+{
+    if (!Surface || BackBuffer != 0)
+        return D3DERR_INVALIDCALL;
     s_->BackBuffer->AddRef();
     *Surface = s_->BackBuffer;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetDisplayMode(D3DDISPLAYMODE* Mode) const {
-    if (!Mode) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetDisplayMode(D3DDISPLAYMODE* Mode) const
+{
+    if (!Mode)
+        return D3DERR_INVALIDCALL;
     if (IsFullScreen(s_->Present)) {
         *Mode = {s_->Present.BackBufferWidth, s_->Present.BackBufferHeight, 60, s_->Present.BackBufferFormat};
     } else {
@@ -312,13 +367,18 @@ HRESULT IDirect3DDevice8::GetDisplayMode(D3DDISPLAYMODE* Mode) const {
 }
 
 HRESULT IDirect3DDevice8::Clear(uint32_t Count, const D3DRECT* Rects, uint32_t Flags, D3DCOLOR Color, float Z,
-                                uint32_t Stencil) {
+                                uint32_t Stencil)
+{
     D3DDeviceState& s = *s_;
     GLbitfield bits = 0;
-    if (Flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
-    if ((Flags & D3DCLEAR_ZBUFFER) && s.DepthStencil) bits |= GL_DEPTH_BUFFER_BIT;
-    if ((Flags & D3DCLEAR_STENCIL) && s.DepthStencil) bits |= GL_STENCIL_BUFFER_BIT;
-    if (bits == 0) return Flags ? D3DERR_INVALIDCALL : S_OK;
+    if (Flags & D3DCLEAR_TARGET)
+        bits |= GL_COLOR_BUFFER_BIT;
+    if ((Flags & D3DCLEAR_ZBUFFER) && s.DepthStencil)
+        bits |= GL_DEPTH_BUFFER_BIT;
+    if ((Flags & D3DCLEAR_STENCIL) && s.DepthStencil)
+        bits |= GL_STENCIL_BUFFER_BIT;
+    if (bits == 0)
+        return Flags ? D3DERR_INVALIDCALL : S_OK;
     // Clearing ignores the write masks; the next draw sets them again.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -337,65 +397,83 @@ HRESULT IDirect3DDevice8::Clear(uint32_t Count, const D3DRECT* Rects, uint32_t F
         const D3DRECT r = (Count && Rects) ? Rects[i] : whole;
         const int32_t x1 = std::max(r.x1, whole.x1), y1 = std::max(r.y1, whole.y1);
         const int32_t x2 = std::min(r.x2, whole.x2), y2 = std::min(r.y2, whole.y2);
-        if (x2 <= x1 || y2 <= y1) continue;
-        glScissor(x1, y1, x2 - x1, y2 - y1);  // stored top row first: no flip
+        if (x2 <= x1 || y2 <= y1)
+            continue;
+        glScissor(x1, y1, x2 - x1, y2 - y1); // stored top row first: no flip
         glClear(bits);
     }
     glDisable(GL_SCISSOR_TEST);
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::BeginScene() {
-    if (s_->InScene) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::BeginScene()
+{
+    if (s_->InScene)
+        return D3DERR_INVALIDCALL;
     s_->InScene = true;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::EndScene() {
-    if (!s_->InScene) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::EndScene()
+{
+    if (!s_->InScene)
+        return D3DERR_INVALIDCALL;
     s_->InScene = false;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetRenderState(D3DRENDERSTATETYPE State, uint32_t Value) {
-    if (State >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::SetRenderState(D3DRENDERSTATETYPE State, uint32_t Value)
+{
+    if (State >= D3DRS_COUNT)
+        return D3DERR_INVALIDCALL;
     s_->RenderStates[State] = Value;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetRenderState(D3DRENDERSTATETYPE State, uint32_t* Value) const {
-    if (State >= D3DRS_COUNT || !Value) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetRenderState(D3DRENDERSTATETYPE State, uint32_t* Value) const
+{
+    if (State >= D3DRS_COUNT || !Value)
+        return D3DERR_INVALIDCALL;
     *Value = s_->RenderStates[State];
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetTextureStageState(uint32_t Stage, D3DTEXTURESTAGESTATETYPE Type, uint32_t Value) {
-    if (Stage >= D3DSTAGE_COUNT || Type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::SetTextureStageState(uint32_t Stage, D3DTEXTURESTAGESTATETYPE Type, uint32_t Value)
+{
+    if (Stage >= D3DSTAGE_COUNT || Type >= D3DTSS_COUNT)
+        return D3DERR_INVALIDCALL;
     s_->StageStates[Stage][Type] = Value;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetTextureStageState(uint32_t Stage, D3DTEXTURESTAGESTATETYPE Type,
-                                               uint32_t* Value) const {
-    if (Stage >= D3DSTAGE_COUNT || Type >= D3DTSS_COUNT || !Value) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetTextureStageState(uint32_t Stage, D3DTEXTURESTAGESTATETYPE Type, uint32_t* Value) const
+{
+    if (Stage >= D3DSTAGE_COUNT || Type >= D3DTSS_COUNT || !Value)
+        return D3DERR_INVALIDCALL;
     *Value = s_->StageStates[Stage][Type];
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetTexture(uint32_t Stage, IDirect3DTexture8* Texture) {
-    if (Stage >= D3DSTAGE_COUNT) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::SetTexture(uint32_t Stage, IDirect3DTexture8* Texture)
+{
+    if (Stage >= D3DSTAGE_COUNT)
+        return D3DERR_INVALIDCALL;
     s_->Textures[Stage] = Texture;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetTexture(uint32_t Stage, IDirect3DTexture8** Texture) const {
-    if (Stage >= D3DSTAGE_COUNT || !Texture) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetTexture(uint32_t Stage, IDirect3DTexture8** Texture) const
+{
+    if (Stage >= D3DSTAGE_COUNT || !Texture)
+        return D3DERR_INVALIDCALL;
     *Texture = s_->Textures[Stage];
-    if (*Texture) (*Texture)->AddRef();
+    if (*Texture)
+        (*Texture)->AddRef();
     return S_OK;
 }
 
-D3DMATRIX* IDirect3DDevice8::TransformSlot(D3DTRANSFORMSTATETYPE State) const {
+D3DMATRIX* IDirect3DDevice8::TransformSlot(D3DTRANSFORMSTATETYPE State) const
+{
     D3DDeviceState& s = *s_;
     switch (State) {
     case D3DTS_WORLD:
@@ -405,39 +483,50 @@ D3DMATRIX* IDirect3DDevice8::TransformSlot(D3DTRANSFORMSTATETYPE State) const {
     case D3DTS_PROJECTION:
         return &s.Projection;
     default:
-        if (State >= D3DTS_TEXTURE0 && State <= D3DTS_TEXTURE7) return &s.TextureTransforms[State - D3DTS_TEXTURE0];
+        if (State >= D3DTS_TEXTURE0 && State <= D3DTS_TEXTURE7)
+            return &s.TextureTransforms[State - D3DTS_TEXTURE0];
         return nullptr;
     }
 }
 
-HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* Matrix) {
+HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* Matrix)
+{
     D3DMATRIX* slot = TransformSlot(State);
-    if (!slot || !Matrix) return D3DERR_INVALIDCALL;
+    if (!slot || !Matrix)
+        return D3DERR_INVALIDCALL;
     *slot = *Matrix;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* Matrix) const {
+HRESULT IDirect3DDevice8::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* Matrix) const
+{
     const D3DMATRIX* slot = TransformSlot(State);
-    if (!slot || !Matrix) return D3DERR_INVALIDCALL;
+    if (!slot || !Matrix)
+        return D3DERR_INVALIDCALL;
     *Matrix = *slot;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetMaterial(const D3DMATERIAL8* Material) {
-    if (!Material) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::SetMaterial(const D3DMATERIAL8* Material)
+{
+    if (!Material)
+        return D3DERR_INVALIDCALL;
     s_->Material = *Material;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetMaterial(D3DMATERIAL8* Material) const {
-    if (!Material) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetMaterial(D3DMATERIAL8* Material) const
+{
+    if (!Material)
+        return D3DERR_INVALIDCALL;
     *Material = s_->Material;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetLight(uint32_t Index, const D3DLIGHT8* Light) {
-    if (!Light) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::SetLight(uint32_t Index, const D3DLIGHT8* Light)
+{
+    if (!Light)
+        return D3DERR_INVALIDCALL;
     if (Index >= s_->Lights.size()) {
         s_->Lights.resize(Index + 1);
         s_->LightsOn.resize(Index + 1, false);
@@ -446,13 +535,16 @@ HRESULT IDirect3DDevice8::SetLight(uint32_t Index, const D3DLIGHT8* Light) {
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetLight(uint32_t Index, D3DLIGHT8* Light) const {
-    if (!Light || Index >= s_->Lights.size()) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetLight(uint32_t Index, D3DLIGHT8* Light) const
+{
+    if (!Light || Index >= s_->Lights.size())
+        return D3DERR_INVALIDCALL;
     *Light = s_->Lights[Index];
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::LightEnable(uint32_t Index, uint32_t Enable) {
+HRESULT IDirect3DDevice8::LightEnable(uint32_t Index, uint32_t Enable)
+{
     if (Index >= s_->Lights.size()) {
         // Enabling a light never set gives Direct3D's default light.
         D3DLIGHT8 light;
@@ -461,69 +553,85 @@ HRESULT IDirect3DDevice8::LightEnable(uint32_t Index, uint32_t Enable) {
         SetLight(Index, &light);
     }
     const auto enabled = static_cast<uint32_t>(std::count(s_->LightsOn.begin(), s_->LightsOn.end(), true));
-    if (Enable && !s_->LightsOn[Index] && enabled >= 8) return D3DERR_INVALIDCALL;
+    if (Enable && !s_->LightsOn[Index] && enabled >= 8)
+        return D3DERR_INVALIDCALL;
     s_->LightsOn[Index] = Enable != 0;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetViewport(const D3DVIEWPORT8* Viewport) {
-    if (!Viewport) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::SetViewport(const D3DVIEWPORT8* Viewport)
+{
+    if (!Viewport)
+        return D3DERR_INVALIDCALL;
     s_->Viewport = *Viewport;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetViewport(D3DVIEWPORT8* Viewport) const {
-    if (!Viewport) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetViewport(D3DVIEWPORT8* Viewport) const
+{
+    if (!Viewport)
+        return D3DERR_INVALIDCALL;
     *Viewport = s_->Viewport;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetVertexShader(uint32_t FVF) {
+HRESULT IDirect3DDevice8::SetVertexShader(uint32_t FVF)
+{
     s_->FVF = FVF;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetStreamSource(uint32_t StreamNumber, IDirect3DVertexBuffer8* StreamData,
-                                          uint32_t Stride) {
-    if (StreamNumber != 0) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::SetStreamSource(uint32_t StreamNumber, IDirect3DVertexBuffer8* StreamData, uint32_t Stride)
+{
+    if (StreamNumber != 0)
+        return D3DERR_INVALIDCALL;
     s_->Stream = StreamData;
     s_->StreamStride = Stride;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetIndices(IDirect3DIndexBuffer8* IndexData, uint32_t BaseVertexIndex) {
+HRESULT IDirect3DDevice8::SetIndices(IDirect3DIndexBuffer8* IndexData, uint32_t BaseVertexIndex)
+{
     s_->Indices = IndexData;
     s_->BaseVertex = BaseVertexIndex;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, uint32_t StartVertex,
-                                        uint32_t PrimitiveCount) {
+HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, uint32_t StartVertex, uint32_t PrimitiveCount)
+{
     D3DDeviceState& s = *s_;
     const uint32_t count = VertexCountOf(PrimitiveType, PrimitiveCount);
-    if (!s.Stream || s.StreamStride == 0) return D3DERR_INVALIDCALL;
-    if (uint64_t{StartVertex + count} * s.StreamStride > s.Stream->Length()) return D3DERR_INVALIDCALL;
+    if (!s.Stream || s.StreamStride == 0)
+        return D3DERR_INVALIDCALL;
+    if (uint64_t{StartVertex + count} * s.StreamStride > s.Stream->Length())
+        return D3DERR_INVALIDCALL;
     DrawWithState(s, PrimitiveType, count, s.Stream->Bytes() + StartVertex * s.StreamStride, s.StreamStride, nullptr,
                   0);
     return S_OK;
 }
 
 HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, uint32_t, uint32_t NumVertices,
-                                               uint32_t StartIndex, uint32_t PrimitiveCount) {
+                                               uint32_t StartIndex, uint32_t PrimitiveCount)
+{
     D3DDeviceState& s = *s_;
-    if (!s.Stream || !s.Indices || s.StreamStride == 0) return D3DERR_INVALIDCALL;
+    if (!s.Stream || !s.Indices || s.StreamStride == 0)
+        return D3DERR_INVALIDCALL;
     const uint32_t count = VertexCountOf(PrimitiveType, PrimitiveCount);
     const uint32_t indexSize = s.Indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
-    if (uint64_t{StartIndex + count} * indexSize > s.Indices->Length()) return D3DERR_INVALIDCALL;
-    if (uint64_t{s.BaseVertex + NumVertices} * s.StreamStride > s.Stream->Length()) return D3DERR_INVALIDCALL;
+    if (uint64_t{StartIndex + count} * indexSize > s.Indices->Length())
+        return D3DERR_INVALIDCALL;
+    if (uint64_t{s.BaseVertex + NumVertices} * s.StreamStride > s.Stream->Length())
+        return D3DERR_INVALIDCALL;
     DrawWithState(s, PrimitiveType, count, s.Stream->Bytes() + s.BaseVertex * s.StreamStride, s.StreamStride,
                   s.Indices->Bytes() + StartIndex * indexSize, indexSize);
     return S_OK;
 }
 
 HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, uint32_t PrimitiveCount,
-                                          const void* VertexData, uint32_t VertexStride) {
-    if (!VertexData || VertexStride == 0) return D3DERR_INVALIDCALL;
+                                          const void* VertexData, uint32_t VertexStride)
+{
+    if (!VertexData || VertexStride == 0)
+        return D3DERR_INVALIDCALL;
     // Like Direct3D, drawing from memory leaves no stream source set.
     s_->Stream = nullptr;
     s_->StreamStride = 0;
@@ -533,14 +641,17 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, uint32
 }
 
 HRESULT IDirect3DDevice8::CreateVertexBuffer(uint32_t Length, uint32_t Usage, uint32_t FVF, D3DPOOL Pool,
-                                             IDirect3DVertexBuffer8** VertexBuffer) {
-    if (!VertexBuffer || Length == 0) return D3DERR_INVALIDCALL;
+                                             IDirect3DVertexBuffer8** VertexBuffer)
+{
+    if (!VertexBuffer || Length == 0)
+        return D3DERR_INVALIDCALL;
     *VertexBuffer = new IDirect3DVertexBuffer8(this, Length, Usage, FVF, Pool);
     return S_OK;
 }
 
 HRESULT IDirect3DDevice8::CreateIndexBuffer(uint32_t Length, uint32_t Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                            IDirect3DIndexBuffer8** IndexBuffer) {
+                                            IDirect3DIndexBuffer8** IndexBuffer)
+{
     if (!IndexBuffer || Length == 0 || (Format != D3DFMT_INDEX16 && Format != D3DFMT_INDEX32)) {
         return D3DERR_INVALIDCALL;
     }
@@ -549,55 +660,70 @@ HRESULT IDirect3DDevice8::CreateIndexBuffer(uint32_t Length, uint32_t Usage, D3D
 }
 
 HRESULT IDirect3DDevice8::CreateTexture(uint32_t Width, uint32_t Height, uint32_t Levels, uint32_t Usage,
-                                        D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture8** Texture) {
-    if (!Texture || Width == 0 || Height == 0 || Width > 4096 || Height > 4096) return D3DERR_INVALIDCALL;
-    if ((Usage & D3DUSAGE_RENDERTARGET) && Pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+                                        D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture8** Texture)
+{
+    if (!Texture || Width == 0 || Height == 0 || Width > 4096 || Height > 4096)
+        return D3DERR_INVALIDCALL;
+    if ((Usage & D3DUSAGE_RENDERTARGET) && Pool != D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
     uint32_t chain = 1;
-    while ((std::max(Width, Height) >> chain) > 0) ++chain;
+    while ((std::max(Width, Height) >> chain) > 0)
+        ++chain;
     const uint32_t levels = (Levels == 0 || Levels > chain) ? chain : Levels;
     *Texture = new IDirect3DTexture8(this, Width, Height, levels, Usage, Format, Pool);
     return S_OK;
 }
 
 HRESULT IDirect3DDevice8::CreateDepthStencilSurface(uint32_t Width, uint32_t Height, D3DFORMAT Format,
-                                                    D3DMULTISAMPLE_TYPE MultiSample, IDirect3DSurface8** Surface) {
-    if (!Surface || Width == 0 || Height == 0 || !IsDepthFormat(Format)) return D3DERR_INVALIDCALL;
+                                                    D3DMULTISAMPLE_TYPE MultiSample, IDirect3DSurface8** Surface)
+{
+    if (!Surface || Width == 0 || Height == 0 || !IsDepthFormat(Format))
+        return D3DERR_INVALIDCALL;
     const uint32_t samples = MultiSample >= 2 ? uint32_t{MultiSample} : 0u;
-    if (samples > s_->MaxSamples) return D3DERR_INVALIDCALL;
+    if (samples > s_->MaxSamples)
+        return D3DERR_INVALIDCALL;
     const GLuint rb = MakeRenderbuffer(GL_DEPTH24_STENCIL8, Width, Height, samples);
-    *Surface = new IDirect3DSurface8(this, IDirect3DSurface8::Kind::DepthStencil,
-                                     SurfaceDesc(Format, D3DUSAGE_DEPTHSTENCIL, Width, Height, MultiSample), nullptr,
-                                     rb);
+    *Surface =
+        new IDirect3DSurface8(this, IDirect3DSurface8::Kind::DepthStencil,
+                              SurfaceDesc(Format, D3DUSAGE_DEPTHSTENCIL, Width, Height, MultiSample), nullptr, rb);
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetRenderTarget(IDirect3DSurface8** RenderTarget) {
-    if (!RenderTarget) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetRenderTarget(IDirect3DSurface8** RenderTarget)
+{
+    if (!RenderTarget)
+        return D3DERR_INVALIDCALL;
     s_->RenderTarget->AddRef();
     *RenderTarget = s_->RenderTarget;
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::GetDepthStencilSurface(IDirect3DSurface8** ZStencilSurface) {
-    if (!ZStencilSurface) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DDevice8::GetDepthStencilSurface(IDirect3DSurface8** ZStencilSurface)
+{
+    if (!ZStencilSurface)
+        return D3DERR_INVALIDCALL;
     *ZStencilSurface = s_->DepthStencil;
-    if (!*ZStencilSurface) return D3DERR_NOTFOUND;
+    if (!*ZStencilSurface)
+        return D3DERR_NOTFOUND;
     (*ZStencilSurface)->AddRef();
     return S_OK;
 }
 
-HRESULT IDirect3DDevice8::SetRenderTarget(IDirect3DSurface8* RenderTarget, IDirect3DSurface8* NewZStencil) {
+HRESULT IDirect3DDevice8::SetRenderTarget(IDirect3DSurface8* RenderTarget, IDirect3DSurface8* NewZStencil)
+{
     D3DDeviceState& s = *s_;
     IDirect3DSurface8* target = RenderTarget ? RenderTarget : s.RenderTarget;
-    const bool colourOk = target->SurfaceKind() == IDirect3DSurface8::Kind::BackBuffer ||
-                          (target->Texture() && target->Desc().Usage & D3DUSAGE_RENDERTARGET);
-    if (!colourOk) return D3DERR_INVALIDCALL;
+    const bool colourOk = target->SurfaceKind() == IDirect3DSurface8::Kind::BackBuffer
+                          || (target->Texture() && target->Desc().Usage & D3DUSAGE_RENDERTARGET);
+    if (!colourOk)
+        return D3DERR_INVALIDCALL;
     if (NewZStencil) {
         const D3DSURFACE_DESC colour = target->Desc(), depth = NewZStencil->Desc();
-        const bool depthOk = NewZStencil->SurfaceKind() == IDirect3DSurface8::Kind::DepthStencil &&
-                             depth.Width >= colour.Width && depth.Height >= colour.Height &&
-                             depth.MultiSampleType == colour.MultiSampleType;
-        if (!depthOk) return D3DERR_INVALIDCALL;
+        const bool depthOk = NewZStencil->SurfaceKind() == IDirect3DSurface8::Kind::DepthStencil
+                             && depth.Width >= colour.Width && depth.Height >= colour.Height
+                             && depth.MultiSampleType == colour.MultiSampleType;
+        if (!depthOk)
+            return D3DERR_INVALIDCALL;
     }
     s.RenderTarget = target;
     s.DepthStencil = NewZStencil;
@@ -606,13 +732,19 @@ HRESULT IDirect3DDevice8::SetRenderTarget(IDirect3DSurface8* RenderTarget, IDire
     return S_OK;
 }
 
-void IDirect3DDevice8::SimulateDeviceLoss() { s_->Loss = TDeviceLoss::Lost; }
-
-void IDirect3DDevice8::RestoreLostDevice() {
-    if (s_->Loss == TDeviceLoss::Lost) s_->Loss = TDeviceLoss::NotReset;
+void IDirect3DDevice8::SimulateDeviceLoss()
+{
+    s_->Loss = TDeviceLoss::Lost;
 }
 
-std::vector<uint32_t> IDirect3DDevice8::ReadRenderTarget(uint32_t* Width, uint32_t* Height) {
+void IDirect3DDevice8::RestoreLostDevice()
+{
+    if (s_->Loss == TDeviceLoss::Lost)
+        s_->Loss = TDeviceLoss::NotReset;
+}
+
+std::vector<uint32_t> IDirect3DDevice8::ReadRenderTarget(uint32_t* Width, uint32_t* Height)
+{
     D3DDeviceState& s = *s_;
     const D3DSURFACE_DESC desc = s.RenderTarget->Desc();
     GLuint source = 0;
@@ -631,15 +763,19 @@ std::vector<uint32_t> IDirect3DDevice8::ReadRenderTarget(uint32_t* Width, uint32
     // BGRA bytes are ARGB words on a little-endian machine; rows come top first.
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     BindRenderTarget();
-    if (Width) *Width = desc.Width;
-    if (Height) *Height = desc.Height;
+    if (Width)
+        *Width = desc.Width;
+    if (Height)
+        *Height = desc.Height;
     return pixels;
 }
 
-POINT IDirect3DDevice8::WindowToBackBuffer(POINT windowPixel) const {
+POINT IDirect3DDevice8::WindowToBackBuffer(POINT windowPixel) const
+{
     int w = 0, h = 0;
     SDL_GetWindowSize(s_->Window, &w, &h);
-    if (w <= 0 || h <= 0) return windowPixel;
+    if (w <= 0 || h <= 0)
+        return windowPixel;
     return {static_cast<int32_t>(int64_t{windowPixel.x} * s_->Present.BackBufferWidth / w),
             static_cast<int32_t>(int64_t{windowPixel.y} * s_->Present.BackBufferHeight / h)};
 }

@@ -20,7 +20,7 @@ enum class TDeviceLoss { None, Lost, NotReset };
 
 struct D3DDeviceState {
     SDL_Window* Window = nullptr;
-    uint32_t WindowID = 0;  // events name the window by it, also once the window is gone
+    uint32_t WindowID = 0; // events name the window by it, also once the window is gone
     SDL_GLContext Context = nullptr;
     uint32_t Behaviour = 0;
     uint32_t MaxSamples = 0;
@@ -37,12 +37,12 @@ struct D3DDeviceState {
     uint32_t ResolveColour = 0;
     IDirect3DSurface8* BackBuffer = nullptr;
     IDirect3DSurface8* AutoDepth = nullptr;
-    uint32_t DefaultPoolAlive = 0;  // the caller's default-pool resources
+    uint32_t DefaultPoolAlive = 0; // the caller's default-pool resources
 
     IDirect3DSurface8* RenderTarget = nullptr;
     IDirect3DSurface8* DepthStencil = nullptr;
     std::vector<TFramebufferEntry> Framebuffers;
-    uint32_t WhiteTexture = 0;  // stands in on stages that read no texture
+    uint32_t WhiteTexture = 0; // stands in on stages that read no texture
 
     uint32_t RenderStates[D3DRS_COUNT] = {};
     uint32_t StageStates[D3DSTAGE_COUNT][D3DTSS_COUNT] = {};

@@ -12,17 +12,20 @@
 
 namespace {
 
-D3DMATRIX Identity() {
+D3DMATRIX Identity()
+{
     D3DMATRIX m{};
     m._11 = m._22 = m._33 = m._44 = 1.0f;
     return m;
 }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
     D3DMATRIX r{};
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
+            for (int k = 0; k < 4; ++k)
+                r.m[i][j] += a.m[i][k] * b.m[k][j];
         }
     }
     return r;
@@ -30,30 +33,45 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 
 // Row-major Direct3D matrices loaded as GL's column-major ones act on row
 // vectors, as Direct3D's do.
-void LoadMatrix(const D3DMATRIX& m) { glLoadMatrixf(&m.m[0][0]); }
+void LoadMatrix(const D3DMATRIX& m)
+{
+    glLoadMatrixf(&m.m[0][0]);
+}
 
-GLenum CompareOf(uint32_t func) {
-    static const GLenum table[] = {GL_ALWAYS, GL_NEVER,   GL_LESS,   GL_EQUAL, GL_LEQUAL,
+GLenum CompareOf(uint32_t func)
+{
+    static const GLenum table[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return func < 9 ? table[func] : GL_ALWAYS;
 }
 
-GLenum BlendOf(uint32_t blend) {
-    static const GLenum table[] = {GL_ONE,       GL_ZERO,           GL_ONE,
-                                   GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
-                                   GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
-                                   GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
+GLenum BlendOf(uint32_t blend)
+{
+    static const GLenum table[] = {GL_ONE,
+                                   GL_ZERO,
+                                   GL_ONE,
+                                   GL_SRC_COLOR,
+                                   GL_ONE_MINUS_SRC_COLOR,
+                                   GL_SRC_ALPHA,
+                                   GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_DST_ALPHA,
+                                   GL_ONE_MINUS_DST_ALPHA,
+                                   GL_DST_COLOR,
+                                   GL_ONE_MINUS_DST_COLOR,
+                                   GL_SRC_ALPHA_SATURATE};
     return blend < 12 ? table[blend] : GL_ONE;
 }
 
-GLenum StencilOpOf(uint32_t op) {
+GLenum StencilOpOf(uint32_t op)
+{
     // Direct3D's INCR and DECR wrap; INCRSAT and DECRSAT clamp.
-    static const GLenum table[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR,
+    static const GLenum table[] = {GL_KEEP, GL_KEEP,   GL_ZERO,      GL_REPLACE,  GL_INCR,
                                    GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return op < 9 ? table[op] : GL_KEEP;
 }
 
-void Enable(GLenum cap, bool on) {
+void Enable(GLenum cap, bool on)
+{
     if (on) {
         glEnable(cap);
     } else {
@@ -61,7 +79,8 @@ void Enable(GLenum cap, bool on) {
     }
 }
 
-void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace) {
+void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace)
+{
     const uint32_t* rs = s.RenderStates;
     const bool depthTest = rs[D3DRS_ZENABLE] != D3DZB_FALSE && s.DepthStencil;
     Enable(GL_DEPTH_TEST, depthTest);
@@ -87,14 +106,13 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace) {
     glAlphaFunc(CompareOf(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 
     Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != 0);
-    glStencilFunc(CompareOf(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
-                  rs[D3DRS_STENCILMASK]);
+    glStencilFunc(CompareOf(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
     glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
     glStencilOp(StencilOpOf(rs[D3DRS_STENCILFAIL]), StencilOpOf(rs[D3DRS_STENCILZFAIL]),
                 StencilOpOf(rs[D3DRS_STENCILPASS]));
 
     const uint32_t mask = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);  // red, green, blue, alpha
+    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0); // red, green, blue, alpha
     Enable(GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
     Enable(GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
 
@@ -124,7 +142,8 @@ const D3DMATRIX kDepthAndFlip = [] {
     return m;
 }();
 
-void ApplyViewport(const D3DDeviceState& s) {
+void ApplyViewport(const D3DDeviceState& s)
+{
     const D3DVIEWPORT8& v = s.Viewport;
     glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
                static_cast<GLsizei>(v.Height));
@@ -133,7 +152,8 @@ void ApplyViewport(const D3DDeviceState& s) {
 
 // Screen vertices: pixel x and y (down) of the viewport and z 0..1 straight
 // to normalised coordinates.
-void ApplyScreenTransform(const D3DDeviceState& s) {
+void ApplyScreenTransform(const D3DDeviceState& s)
+{
     const float w = static_cast<float>(s.Viewport.Width), h = static_cast<float>(s.Viewport.Height);
     const float x0 = static_cast<float>(s.Viewport.X), y0 = static_cast<float>(s.Viewport.Y);
     D3DMATRIX m{};
@@ -150,12 +170,14 @@ void ApplyScreenTransform(const D3DDeviceState& s) {
     glLoadIdentity();
 }
 
-void SetMaterialColour(GLenum which, const D3DCOLORVALUE& c) {
+void SetMaterialColour(GLenum which, const D3DCOLORVALUE& c)
+{
     const float v[4] = {c.r, c.g, c.b, c.a};
     glMaterialfv(GL_FRONT_AND_BACK, which, v);
 }
 
-void ApplyMaterial(const D3DDeviceState& s, bool vertexDiffuse) {
+void ApplyMaterial(const D3DDeviceState& s, bool vertexDiffuse)
+{
     const uint32_t* rs = s.RenderStates;
     const D3DMATERIAL8& m = s.Material;
     glDisable(GL_COLOR_MATERIAL);
@@ -168,14 +190,16 @@ void ApplyMaterial(const D3DDeviceState& s, bool vertexDiffuse) {
     const bool fromVertex = rs[D3DRS_COLORVERTEX] && vertexDiffuse;
     const bool diffuse = fromVertex && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
     const bool ambient = fromVertex && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
-    if (!diffuse && !ambient) return;
+    if (!diffuse && !ambient)
+        return;
     glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambient ? GL_AMBIENT_AND_DIFFUSE : diffuse ? GL_DIFFUSE : GL_AMBIENT);
     glEnable(GL_COLOR_MATERIAL);
 }
 
 // Lights live in world space: their positions are given to GL while the
 // modelview matrix is the view matrix.
-void ApplyLights(const D3DDeviceState& s) {
+void ApplyLights(const D3DDeviceState& s)
+{
     float ambient[4];
     ColourOf(s.RenderStates[D3DRS_AMBIENT], ambient);
     ambient[3] = 1.0f;
@@ -186,7 +210,8 @@ void ApplyLights(const D3DDeviceState& s) {
     LoadMatrix(s.View);
     GLenum unit = GL_LIGHT0;
     for (size_t i = 0; i < s.Lights.size() && unit <= GL_LIGHT7; ++i) {
-        if (!s.LightsOn[i]) continue;
+        if (!s.LightsOn[i])
+            continue;
         const D3DLIGHT8& l = s.Lights[i];
         const float diffuse[4] = {l.Diffuse.r, l.Diffuse.g, l.Diffuse.b, l.Diffuse.a};
         const float specular[4] = {l.Specular.r, l.Specular.g, l.Specular.b, l.Specular.a};
@@ -220,10 +245,12 @@ void ApplyLights(const D3DDeviceState& s) {
         glEnable(unit);
         ++unit;
     }
-    for (; unit <= GL_LIGHT7; ++unit) glDisable(unit);
+    for (; unit <= GL_LIGHT7; ++unit)
+        glDisable(unit);
 }
 
-void ApplyWorldTransform(const D3DDeviceState& s) {
+void ApplyWorldTransform(const D3DDeviceState& s)
+{
     glMatrixMode(GL_PROJECTION);
     LoadMatrix(Multiply(s.Projection, kDepthAndFlip));
     glMatrixMode(GL_MODELVIEW);
@@ -232,20 +259,27 @@ void ApplyWorldTransform(const D3DDeviceState& s) {
 
 // --- Texture stages ---
 
-bool ReadsTexture(uint32_t arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; }
+bool ReadsTexture(uint32_t arg)
+{
+    return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+}
 
 // A stage takes part while its colour operation is on and, when it reads
 // the texture, a texture is bound; the first one that does not ends the chain.
-bool StageActive(const D3DDeviceState& s, uint32_t stage) {
+bool StageActive(const D3DDeviceState& s, uint32_t stage)
+{
     const uint32_t* ts = s.StageStates[stage];
     const uint32_t op = ts[D3DTSS_COLOROP];
-    if (op == D3DTOP_DISABLE || op == D3DTOP_BUMPENVMAP || op == D3DTOP_BUMPENVMAPLUMINANCE) return false;
+    if (op == D3DTOP_DISABLE || op == D3DTOP_BUMPENVMAP || op == D3DTOP_BUMPENVMAPLUMINANCE)
+        return false;
     const bool usesArg1 = op != D3DTOP_SELECTARG2, usesArg2 = op != D3DTOP_SELECTARG1;
-    const bool reads = (usesArg1 && ReadsTexture(ts[D3DTSS_COLORARG1])) || (usesArg2 && ReadsTexture(ts[D3DTSS_COLORARG2]));
+    const bool reads =
+        (usesArg1 && ReadsTexture(ts[D3DTSS_COLORARG1])) || (usesArg2 && ReadsTexture(ts[D3DTSS_COLORARG2]));
     return s.Textures[stage] || !reads;
 }
 
-GLenum SourceOf(uint32_t arg) {
+GLenum SourceOf(uint32_t arg)
+{
     switch (arg & D3DTA_SELECTMASK) {
     case D3DTA_DIFFUSE:
         return GL_PRIMARY_COLOR;
@@ -258,14 +292,17 @@ GLenum SourceOf(uint32_t arg) {
     }
 }
 
-GLenum OperandOf(uint32_t arg, bool alpha) {
+GLenum OperandOf(uint32_t arg, bool alpha)
+{
     const bool complement = (arg & D3DTA_COMPLEMENT) != 0;
-    if (alpha || (arg & D3DTA_ALPHAREPLICATE)) return complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+    if (alpha || (arg & D3DTA_ALPHAREPLICATE))
+        return complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
     return complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
 }
 
 // One combiner (colour or alpha) of a GL unit from a Direct3D operation.
-void ApplyCombiner(uint32_t op, uint32_t arg1, uint32_t arg2, bool alpha) {
+void ApplyCombiner(uint32_t op, uint32_t arg1, uint32_t arg2, bool alpha)
+{
     const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
     const GLenum src0 = alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB, src1 = alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB;
     const GLenum src2 = alpha ? GL_SRC2_ALPHA : GL_SRC2_RGB;
@@ -276,7 +313,7 @@ void ApplyCombiner(uint32_t op, uint32_t arg1, uint32_t arg2, bool alpha) {
     float factor = 1.0f;
     GLenum blendSource = 0;
     switch (op) {
-    case D3DTOP_DISABLE:  // alpha only: pass the previous alpha on
+    case D3DTOP_DISABLE: // alpha only: pass the previous alpha on
         mode = GL_REPLACE;
         arg1 = D3DTA_CURRENT;
         break;
@@ -321,7 +358,8 @@ void ApplyCombiner(uint32_t op, uint32_t arg1, uint32_t arg2, bool alpha) {
     default:
         break;
     }
-    if (blendSource) mode = GL_INTERPOLATE;
+    if (blendSource)
+        mode = GL_INTERPOLATE;
     glTexEnvi(GL_TEXTURE_ENV, combine, static_cast<GLint>(mode));
     glTexEnvi(GL_TEXTURE_ENV, src0, static_cast<GLint>(SourceOf(arg1)));
     glTexEnvi(GL_TEXTURE_ENV, opd0, static_cast<GLint>(OperandOf(arg1, alpha)));
@@ -334,7 +372,8 @@ void ApplyCombiner(uint32_t op, uint32_t arg1, uint32_t arg2, bool alpha) {
     glTexEnvf(GL_TEXTURE_ENV, scale, factor);
 }
 
-GLint AddressOf(uint32_t mode) {
+GLint AddressOf(uint32_t mode)
+{
     switch (mode) {
     case D3DTADDRESS_CLAMP:
         return GL_CLAMP_TO_EDGE;
@@ -349,16 +388,20 @@ GLint AddressOf(uint32_t mode) {
 
 // Sampler states belong to the stage in Direct3D and to the texture in GL:
 // they are given to the texture when they differ from its last ones.
-void ApplySampler(const uint32_t* ts, IDirect3DTexture8& texture) {
+void ApplySampler(const uint32_t* ts, IDirect3DTexture8& texture)
+{
     const bool linearMin = ts[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
     const uint32_t mip = texture.GetLevelCount() > 1 ? ts[D3DTSS_MIPFILTER] : D3DTEXF_NONE;
     GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
-    if (mip == D3DTEXF_POINT) minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (mip >= D3DTEXF_LINEAR) minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    if (mip == D3DTEXF_POINT)
+        minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (mip >= D3DTEXF_LINEAR)
+        minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     const uint32_t wanted[4] = {static_cast<uint32_t>(AddressOf(ts[D3DTSS_ADDRESSU])),
                                 static_cast<uint32_t>(AddressOf(ts[D3DTSS_ADDRESSV])), static_cast<uint32_t>(minFilter),
                                 static_cast<uint32_t>(ts[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST)};
-    if (std::memcmp(wanted, texture.AppliedSampler, sizeof wanted) == 0) return;
+    if (std::memcmp(wanted, texture.AppliedSampler, sizeof wanted) == 0)
+        return;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wanted[0]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wanted[1]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(wanted[2]));
@@ -367,11 +410,13 @@ void ApplySampler(const uint32_t* ts, IDirect3DTexture8& texture) {
 }
 
 // Generated coordinates: camera-space position, normal or reflection.
-void ApplyTexGen(uint32_t source) {
+void ApplyTexGen(uint32_t source)
+{
     const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
     const GLenum enables[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
     if (source == D3DTSS_TCI_PASSTHRU) {
-        for (GLenum e : enables) glDisable(e);
+        for (GLenum e : enables)
+            glDisable(e);
         return;
     }
     if (source == D3DTSS_TCI_CAMERASPACEPOSITION) {
@@ -399,7 +444,8 @@ void ApplyTexGen(uint32_t source) {
 // Direct3D feeds two vertex coordinates as (u, v, 1, 0), so a 2-D shift sits
 // in the third row; GL feeds (s, t, 0, 1). Without a projected divide the
 // fourth column is ignored, while GL always divides by q.
-D3DMATRIX TextureMatrixForGL(const D3DMATRIX& m, uint32_t flags, bool generated) {
+D3DMATRIX TextureMatrixForGL(const D3DMATRIX& m, uint32_t flags, bool generated)
+{
     D3DMATRIX r = m;
     const uint32_t count = flags & 0xFF;
     if (count == D3DTTFF_COUNT2 && !generated) {
@@ -415,13 +461,15 @@ D3DMATRIX TextureMatrixForGL(const D3DMATRIX& m, uint32_t flags, bool generated)
     return r;
 }
 
-void ApplyTextureStage(const D3DDeviceState& s, uint32_t stage, float factor[4]) {
+void ApplyTextureStage(const D3DDeviceState& s, uint32_t stage, float factor[4])
+{
     const uint32_t* ts = s.StageStates[stage];
     glActiveTexture(GL_TEXTURE0 + stage);
     glEnable(GL_TEXTURE_2D);
     IDirect3DTexture8* texture = s.Textures[stage];
     glBindTexture(GL_TEXTURE_2D, texture ? texture->GLTexture() : s.WhiteTexture);
-    if (texture) ApplySampler(ts, *texture);
+    if (texture)
+        ApplySampler(ts, *texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
     ApplyCombiner(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false);
@@ -439,7 +487,8 @@ void ApplyTextureStage(const D3DDeviceState& s, uint32_t stage, float factor[4])
 }
 
 // Returns the number of stages that take part.
-uint32_t ApplyTextureStages(const D3DDeviceState& s) {
+uint32_t ApplyTextureStages(const D3DDeviceState& s)
+{
     float factor[4];
     ColourOf(s.RenderStates[D3DRS_TEXTUREFACTOR], factor);
     uint32_t active = 0;
@@ -460,12 +509,13 @@ uint32_t ApplyTextureStages(const D3DDeviceState& s) {
 
 struct TVertexLayout {
     bool screen = false;
-    uint32_t normal = 0, diffuse = 0, texCoords = 0;  // byte offsets (0: none for normal/diffuse)
+    uint32_t normal = 0, diffuse = 0, texCoords = 0; // byte offsets (0: none for normal/diffuse)
     bool hasNormal = false, hasDiffuse = false;
     uint32_t texSets = 0;
 };
 
-TVertexLayout LayoutOf(uint32_t fvf) {
+TVertexLayout LayoutOf(uint32_t fvf)
+{
     TVertexLayout l;
     uint32_t offset = 0;
     const uint32_t position = fvf & D3DFVF_POSITION_MASK;
@@ -476,20 +526,23 @@ TVertexLayout LayoutOf(uint32_t fvf) {
         l.normal = offset;
         offset += 12;
     }
-    if (fvf & D3DFVF_PSIZE) offset += 4;
+    if (fvf & D3DFVF_PSIZE)
+        offset += 4;
     if (fvf & D3DFVF_DIFFUSE) {
         l.hasDiffuse = true;
         l.diffuse = offset;
         offset += 4;
     }
-    if (fvf & D3DFVF_SPECULAR) offset += 4;
+    if (fvf & D3DFVF_SPECULAR)
+        offset += 4;
     l.texCoords = offset;
     l.texSets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
     return l;
 }
 
 void BindArrays(const D3DDeviceState& s, const TVertexLayout& l, const uint8_t* v, GLsizei stride,
-                uint32_t activeStages) {
+                uint32_t activeStages)
+{
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, stride, v);
     if (l.hasNormal) {
@@ -501,7 +554,7 @@ void BindArrays(const D3DDeviceState& s, const TVertexLayout& l, const uint8_t* 
     }
     if (l.hasDiffuse) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + l.diffuse);  // ARGB words are BGRA bytes
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + l.diffuse); // ARGB words are BGRA bytes
     } else {
         glDisableClientState(GL_COLOR_ARRAY);
         glColor4f(1, 1, 1, 1);
@@ -521,7 +574,8 @@ void BindArrays(const D3DDeviceState& s, const TVertexLayout& l, const uint8_t* 
     glClientActiveTexture(GL_TEXTURE0);
 }
 
-GLenum ModeOf(D3DPRIMITIVETYPE type) {
+GLenum ModeOf(D3DPRIMITIVETYPE type)
+{
     switch (type) {
     case D3DPT_POINTLIST:
         return GL_POINTS;
@@ -540,15 +594,18 @@ GLenum ModeOf(D3DPRIMITIVETYPE type) {
 
 } // namespace
 
-void ColourOf(D3DCOLOR c, float out[4]) {
+void ColourOf(D3DCOLOR c, float out[4])
+{
     out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
     out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
     out[2] = static_cast<float>(c & 0xFF) / 255.0f;
     out[3] = static_cast<float>(c >> 24) / 255.0f;
 }
 
-uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitiveCount) {
-    if (primitiveCount == 0) return 0;
+uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitiveCount)
+{
+    if (primitiveCount == 0)
+        return 0;
     switch (type) {
     case D3DPT_POINTLIST:
         return primitiveCount;
@@ -564,7 +621,8 @@ uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitiveCount) {
     }
 }
 
-void ResetDeviceStateTables(D3DDeviceState& s) {
+void ResetDeviceStateTables(D3DDeviceState& s)
+{
     uint32_t* rs = s.RenderStates;
     std::memset(rs, 0, sizeof s.RenderStates);
     rs[D3DRS_ZENABLE] = D3DZB_TRUE;
@@ -623,8 +681,10 @@ void ResetDeviceStateTables(D3DDeviceState& s) {
 }
 
 void DrawWithState(D3DDeviceState& s, D3DPRIMITIVETYPE type, uint32_t vertexCount, const uint8_t* vertices,
-                   uint32_t stride, const void* indices, uint32_t indexSize) {
-    if (vertexCount == 0) return;
+                   uint32_t stride, const void* indices, uint32_t indexSize)
+{
+    if (vertexCount == 0)
+        return;
     const TVertexLayout layout = LayoutOf(s.FVF);
     ApplyViewport(s);
     ApplyRasterStates(s, layout.screen);

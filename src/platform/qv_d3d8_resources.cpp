@@ -5,96 +5,130 @@
 #include "platform/gl_api.h"
 #include "platform/qv_d3d8.h"
 
-uint32_t D3DUnknown::AddRef() { return ++refCount_; }
+uint32_t D3DUnknown::AddRef()
+{
+    return ++refCount_;
+}
 
-uint32_t D3DUnknown::Release() {
+uint32_t D3DUnknown::Release()
+{
     const uint32_t left = --refCount_;
-    if (left == 0) delete this;
+    if (left == 0)
+        delete this;
     return left;
 }
 
 D3DResource::D3DResource(IDirect3DDevice8* device, D3DPOOL pool, bool ownedByDevice)
-    : device_(device), pool_(pool), ownedByDevice_(ownedByDevice) {
+    : device_(device), pool_(pool), ownedByDevice_(ownedByDevice)
+{
     if (!ownedByDevice_) {
         device_->AddRef();
         device_->ResourceCreated(*this);
     }
 }
 
-D3DResource::~D3DResource() {
+D3DResource::~D3DResource()
+{
     if (!ownedByDevice_) {
         device_->ResourceDestroyed(*this);
         device_->Release();
     }
 }
 
-uint32_t D3DResource::AddRef() {
+uint32_t D3DResource::AddRef()
+{
     const uint32_t count = D3DUnknown::AddRef();
-    if (ownedByDevice_ && count == 2) device_->AddRef();  // the first reference beside the device's
+    if (ownedByDevice_ && count == 2)
+        device_->AddRef(); // the first reference beside the device's
     return count;
 }
 
-uint32_t D3DResource::Release() {
+uint32_t D3DResource::Release()
+{
     const uint32_t left = D3DUnknown::Release();
     // The last reference beside the device's: the device may go now, and
     // this surface with it.
-    if (left == 1 && ownedByDevice_) device_->Release();
+    if (left == 1 && ownedByDevice_)
+        device_->Release();
     return left;
 }
 
 namespace {
 
 // Checks a lock range and returns the address of its first byte.
-HRESULT LockRange(std::vector<uint8_t>& bytes, bool& locked, uint32_t offset, uint32_t size, uint8_t** data) {
-    if (!data || locked || offset > bytes.size() || size > bytes.size() - offset) return D3DERR_INVALIDCALL;
+HRESULT LockRange(std::vector<uint8_t>& bytes, bool& locked, uint32_t offset, uint32_t size, uint8_t** data)
+{
+    if (!data || locked || offset > bytes.size() || size > bytes.size() - offset)
+        return D3DERR_INVALIDCALL;
     locked = true;
     *data = bytes.data() + offset;
     return S_OK;
 }
 
-HRESULT UnlockRange(bool& locked) {
-    if (!locked) return D3DERR_INVALIDCALL;
+HRESULT UnlockRange(bool& locked)
+{
+    if (!locked)
+        return D3DERR_INVALIDCALL;
     locked = false;
     return S_OK;
 }
 
 } // namespace
 
-IDirect3DVertexBuffer8::IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage,
-                                               uint32_t fvf, D3DPOOL pool)
-    : D3DResource(device, pool), bytes_(length), usage_(usage), fvf_(fvf) {}
+IDirect3DVertexBuffer8::IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, uint32_t fvf,
+                                               D3DPOOL pool)
+    : D3DResource(device, pool), bytes_(length), usage_(usage), fvf_(fvf)
+{
+}
 
-HRESULT IDirect3DVertexBuffer8::Lock(uint32_t OffsetToLock, uint32_t SizeToLock, uint8_t** Data, uint32_t) {
-    if (OffsetToLock == 0 && SizeToLock == 0) SizeToLock = Length();
+HRESULT IDirect3DVertexBuffer8::Lock(uint32_t OffsetToLock, uint32_t SizeToLock, uint8_t** Data, uint32_t)
+{
+    if (OffsetToLock == 0 && SizeToLock == 0)
+        SizeToLock = Length();
     return LockRange(bytes_, locked_, OffsetToLock, SizeToLock, Data);
 }
 
-HRESULT IDirect3DVertexBuffer8::Unlock() { return UnlockRange(locked_); }
+HRESULT IDirect3DVertexBuffer8::Unlock()
+{
+    return UnlockRange(locked_);
+}
 
-HRESULT IDirect3DVertexBuffer8::GetDesc(D3DVERTEXBUFFER_DESC* Desc) const {
-    if (!Desc) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DVertexBuffer8::GetDesc(D3DVERTEXBUFFER_DESC* Desc) const
+{
+    if (!Desc)
+        return D3DERR_INVALIDCALL;
     *Desc = {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage_, Pool(), Length(), fvf_};
     return S_OK;
 }
 
 IDirect3DIndexBuffer8::IDirect3DIndexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t, D3DFORMAT format,
                                              D3DPOOL pool)
-    : D3DResource(device, pool), bytes_(length), format_(format) {}
+    : D3DResource(device, pool), bytes_(length), format_(format)
+{
+}
 
-HRESULT IDirect3DIndexBuffer8::Lock(uint32_t OffsetToLock, uint32_t SizeToLock, uint8_t** Data, uint32_t) {
-    if (OffsetToLock == 0 && SizeToLock == 0) SizeToLock = Length();
+HRESULT IDirect3DIndexBuffer8::Lock(uint32_t OffsetToLock, uint32_t SizeToLock, uint8_t** Data, uint32_t)
+{
+    if (OffsetToLock == 0 && SizeToLock == 0)
+        SizeToLock = Length();
     return LockRange(bytes_, locked_, OffsetToLock, SizeToLock, Data);
 }
 
-HRESULT IDirect3DIndexBuffer8::Unlock() { return UnlockRange(locked_); }
+HRESULT IDirect3DIndexBuffer8::Unlock()
+{
+    return UnlockRange(locked_);
+}
 
 IDirect3DSurface8::IDirect3DSurface8(IDirect3DDevice8* device, Kind kind, const D3DSURFACE_DESC& desc,
                                      IDirect3DTexture8* texture, uint32_t glObject, bool ownedByDevice)
-    : D3DResource(device, desc.Pool, ownedByDevice), kind_(kind), desc_(desc), texture_(texture), glObject_(glObject) {
-    if (texture_) texture_->AddRef();
+    : D3DResource(device, desc.Pool, ownedByDevice), kind_(kind), desc_(desc), texture_(texture), glObject_(glObject)
+{
+    if (texture_)
+        texture_->AddRef();
 }
 
-IDirect3DSurface8::~IDirect3DSurface8() {
+IDirect3DSurface8::~IDirect3DSurface8()
+{
     Device()->SurfaceDestroyed(*this);
     if (texture_) {
         texture_->Release();
@@ -104,15 +138,18 @@ IDirect3DSurface8::~IDirect3DSurface8() {
     }
 }
 
-HRESULT IDirect3DSurface8::GetDesc(D3DSURFACE_DESC* Desc) const {
-    if (!Desc) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DSurface8::GetDesc(D3DSURFACE_DESC* Desc) const
+{
+    if (!Desc)
+        return D3DERR_INVALIDCALL;
     *Desc = desc_;
     return S_OK;
 }
 
 namespace {
 
-GLenum InternalFormatOf(D3DFORMAT format) {
+GLenum InternalFormatOf(D3DFORMAT format)
+{
     switch (format) {
     case D3DFMT_X8R8G8B8:
     case D3DFMT_R8G8B8:
@@ -135,7 +172,8 @@ GLenum InternalFormatOf(D3DFORMAT format) {
 
 IDirect3DTexture8::IDirect3DTexture8(IDirect3DDevice8* device, uint32_t width, uint32_t height, uint32_t levels,
                                      uint32_t usage, D3DFORMAT format, D3DPOOL pool)
-    : D3DResource(device, pool), width_(width), height_(height), levels_(levels), usage_(usage), format_(format) {
+    : D3DResource(device, pool), width_(width), height_(height), levels_(levels), usage_(usage), format_(format)
+{
     GLuint name = 0;
     glGenTextures(1, &name);
     glTexture_ = name;
@@ -151,31 +189,38 @@ IDirect3DTexture8::IDirect3DTexture8(IDirect3DDevice8* device, uint32_t width, u
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-IDirect3DTexture8::~IDirect3DTexture8() {
+IDirect3DTexture8::~IDirect3DTexture8()
+{
     Device()->TextureDestroyed(*this);
     const GLuint name = glTexture_;
     glDeleteTextures(1, &name);
 }
 
-void IDirect3DTexture8::Upload(const uint8_t* rgba) {
+void IDirect3DTexture8::Upload(const uint8_t* rgba)
+{
     glBindTexture(GL_TEXTURE_2D, glTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_RGBA,
                     GL_UNSIGNED_BYTE, rgba);
-    if (levels_ > 1) glGenerateMipmap(GL_TEXTURE_2D);
+    if (levels_ > 1)
+        glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-HRESULT IDirect3DTexture8::GetLevelDesc(uint32_t Level, D3DSURFACE_DESC* Desc) const {
-    if (!Desc || Level >= levels_) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DTexture8::GetLevelDesc(uint32_t Level, D3DSURFACE_DESC* Desc) const
+{
+    if (!Desc || Level >= levels_)
+        return D3DERR_INVALIDCALL;
     const uint32_t w = std::max(1u, width_ >> Level), h = std::max(1u, height_ >> Level);
     *Desc = {format_, D3DRTYPE_SURFACE, usage_, Pool(), w * h * 4, D3DMULTISAMPLE_NONE, w, h};
     return S_OK;
 }
 
-HRESULT IDirect3DTexture8::GetSurfaceLevel(uint32_t Level, IDirect3DSurface8** Surface) {
+HRESULT IDirect3DTexture8::GetSurfaceLevel(uint32_t Level, IDirect3DSurface8** Surface)
+{
     D3DSURFACE_DESC desc;
-    if (!Surface || Level != 0 || FAILED(GetLevelDesc(Level, &desc))) return D3DERR_INVALIDCALL;
+    if (!Surface || Level != 0 || FAILED(GetLevelDesc(Level, &desc)))
+        return D3DERR_INVALIDCALL;
     *Surface = new IDirect3DSurface8(Device(), IDirect3DSurface8::Kind::TextureLevel, desc, this, glTexture_);
     return S_OK;
 }

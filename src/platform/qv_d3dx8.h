@@ -55,8 +55,7 @@ struct D3DXMATRIX : D3DMATRIX {
 
 // Matrices.
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* Out);
-D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* Out, const D3DXVECTOR3* Eye, const D3DXVECTOR3* At,
-                               const D3DXVECTOR3* Up);
+D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* Out, const D3DXVECTOR3* Eye, const D3DXVECTOR3* At, const D3DXVECTOR3* Up);
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* Out, float FovY, float Aspect, float ZNear, float ZFar);
 // Out = M1 x M2; Out may be one of the inputs.
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* Out, const D3DXMATRIX* M1, const D3DXMATRIX* M2);
@@ -70,17 +69,15 @@ D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* Out, float Angle);
 D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* Out, const D3DXQUATERNION* Q);
 // Scaling by Scaling, rotation by Rotation about RotationCenter, then
 // translation by Translation, in the x-y plane (the sprite's placement).
-D3DXMATRIX* D3DXMatrixTransformation2D(D3DXMATRIX* Out, const D3DXVECTOR2* Scaling,
-                                       const D3DXVECTOR2* RotationCenter, float Rotation,
-                                       const D3DXVECTOR2* Translation);
+D3DXMATRIX* D3DXMatrixTransformation2D(D3DXMATRIX* Out, const D3DXVECTOR2* Scaling, const D3DXVECTOR2* RotationCenter,
+                                       float Rotation, const D3DXVECTOR2* Translation);
 
 // Quaternions.
 D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* Out, const D3DXVECTOR3* Axis, float Angle);
 // The rotation Q1 followed by Q2 (the product Q2 Q1).
 D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* Out, const D3DXQUATERNION* Q1, const D3DXQUATERNION* Q2);
 // Along the shorter arc; linear for nearly equal rotations.
-D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* Out, const D3DXQUATERNION* Q1, const D3DXQUATERNION* Q2,
-                                    float T);
+D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* Out, const D3DXQUATERNION* Q1, const D3DXQUATERNION* Q2, float T);
 
 // Vectors.
 float D3DXVec3Length(const D3DXVECTOR3* V);
@@ -121,8 +118,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* Device, const void
                                             D3DCOLOR ColorKey, D3DXIMAGE_INFO* SrcInfo, void* Palette,
                                             IDirect3DTexture8** Texture);
 // An empty texture (a render target with D3DUSAGE_RENDERTARGET).
-HRESULT D3DXCreateTexture(IDirect3DDevice8* Device, uint32_t Width, uint32_t Height, uint32_t MipLevels,
-                          uint32_t Usage, D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture8** Texture);
+HRESULT D3DXCreateTexture(IDirect3DDevice8* Device, uint32_t Width, uint32_t Height, uint32_t MipLevels, uint32_t Usage,
+                          D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture8** Texture);
 
 // The sprite: draws textured screen quads at once, between Begin and End.
 // Holds a reference on its device.
@@ -136,8 +133,7 @@ public:
     // (nullptr: 1, 1), turned by Rotation radians about RotationCenter (in
     // scaled pixels) and moved by Translation, tinted with Color.
     HRESULT Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, const D3DXVECTOR2* Scaling,
-                 const D3DXVECTOR2* RotationCenter, float Rotation, const D3DXVECTOR2* Translation,
-                 D3DCOLOR Color);
+                 const D3DXVECTOR2* RotationCenter, float Rotation, const D3DXVECTOR2* Translation, D3DCOLOR Color);
     // Puts back the states saved by Begin.
     HRESULT End();
     HRESULT OnLostDevice();
@@ -165,7 +161,7 @@ constexpr uint8_t DEFAULT_PITCH = 0;
 constexpr uint8_t FF_DONTCARE = 0;
 
 struct LOGFONT {
-    int32_t lfHeight = 0;  // negative: character height in pixels; positive: cell height
+    int32_t lfHeight = 0; // negative: character height in pixels; positive: cell height
     int32_t lfWidth = 0;
     int32_t lfEscapement = 0;
     int32_t lfOrientation = 0;
@@ -177,7 +173,7 @@ struct LOGFONT {
 
 struct TSystemFont {
     LOGFONT Description;
-    std::string FileName;  // the installed font file chosen for it
+    std::string FileName; // the installed font file chosen for it
 };
 using HFONT = TSystemFont*;
 

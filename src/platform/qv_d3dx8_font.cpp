@@ -20,9 +20,13 @@ constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x
                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-uint32_t CodePointOf(uint8_t c) { return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c; }
+uint32_t CodePointOf(uint8_t c)
+{
+    return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c;
+}
 
-std::string MatchFontFile(const LOGFONT& d) {
+std::string MatchFontFile(const LOGFONT& d)
+{
     std::string file;
     FcPattern* pattern = FcPatternCreate();
     const std::string family = d.lfFaceName.empty() ? std::string("sans-serif") : d.lfFaceName;
@@ -38,29 +42,34 @@ std::string MatchFontFile(const LOGFONT& d) {
     if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
         file = reinterpret_cast<const char*>(path);
     }
-    if (match) FcPatternDestroy(match);
+    if (match)
+        FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return file;
 }
 
 struct TGlyph {
-    int32_t x = 0, y = 0, width = 0, height = 0;  // place in the atlas
-    int32_t left = 0, top = 0;                    // bearing from the pen on the baseline
+    int32_t x = 0, y = 0, width = 0, height = 0; // place in the atlas
+    int32_t left = 0, top = 0;                   // bearing from the pen on the baseline
     int32_t advance = 0;
 };
 
 } // namespace
 
-HFONT CreateFontIndirect(const LOGFONT* Description) {
-    if (!Description) return nullptr;
+HFONT CreateFontIndirect(const LOGFONT* Description)
+{
+    if (!Description)
+        return nullptr;
     std::string file = MatchFontFile(*Description);
-    if (file.empty()) return nullptr;
+    if (file.empty())
+        return nullptr;
     return new TSystemFont{*Description, std::move(file)};
 }
 
 HFONT CreateFont(int32_t Height, int32_t Width, int32_t Escapement, int32_t Orientation, int32_t Weight,
                  uint32_t Italic, uint32_t Underline, uint32_t StrikeOut, uint32_t CharSet, uint32_t OutPrecision,
-                 uint32_t ClipPrecision, uint32_t Quality, uint32_t PitchAndFamily, const char* FaceName) {
+                 uint32_t ClipPrecision, uint32_t Quality, uint32_t PitchAndFamily, const char* FaceName)
+{
     LOGFONT d;
     d.lfHeight = Height;
     d.lfWidth = Width;
@@ -79,22 +88,27 @@ HFONT CreateFont(int32_t Height, int32_t Width, int32_t Escapement, int32_t Orie
     return CreateFontIndirect(&d);
 }
 
-void DeleteObject(HFONT Font) { delete Font; }
+void DeleteObject(HFONT Font)
+{
+    delete Font;
+}
 
 struct D3DXFontGlyphs {
     TGlyph glyphs[256];
     int32_t ascent = 0, lineHeight = 0;
     uint32_t atlasW = 0, atlasH = 0;
-    std::vector<uint8_t> rgba;  // the atlas: white, coverage in alpha
+    std::vector<uint8_t> rgba; // the atlas: white, coverage in alpha
     IDirect3DTexture8* texture = nullptr;
 };
 
 namespace {
 
 // Renders the characters 32..255 into an atlas of rows.
-bool RenderGlyphs(const TSystemFont& font, D3DXFontGlyphs& out) {
+bool RenderGlyphs(const TSystemFont& font, D3DXFontGlyphs& out)
+{
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return false;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
     FT_Face face = nullptr;
     bool ok = FT_New_Face(library, font.FileName.c_str(), 0, &face) == 0;
     if (ok) {
@@ -115,7 +129,8 @@ bool RenderGlyphs(const TSystemFont& font, D3DXFontGlyphs& out) {
         int32_t penX = 1, penY = 1, rowH = 0;
         for (int c = 32; c < 256; ++c) {
             const uint32_t code = CodePointOf(static_cast<uint8_t>(c));
-            if (code == 0 || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
+            if (code == 0 || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
+                continue;
             const FT_GlyphSlot g = face->glyph;
             TGlyph& glyph = out.glyphs[c];
             glyph.width = static_cast<int32_t>(g->bitmap.width);
@@ -139,9 +154,11 @@ bool RenderGlyphs(const TSystemFont& font, D3DXFontGlyphs& out) {
             }
         }
         out.atlasH = 1;
-        while (out.atlasH < static_cast<uint32_t>(penY + rowH + 1)) out.atlasH *= 2;
+        while (out.atlasH < static_cast<uint32_t>(penY + rowH + 1))
+            out.atlasH *= 2;
         out.rgba.assign(size_t{out.atlasW} * out.atlasH * 4, 0);
-        for (size_t i = 0; i < out.rgba.size(); i += 4) std::memset(&out.rgba[i], 255, 3);
+        for (size_t i = 0; i < out.rgba.size(); i += 4)
+            std::memset(&out.rgba[i], 255, 3);
         for (int c = 32; c < 256; ++c) {
             const TGlyph& glyph = out.glyphs[c];
             for (int32_t row = 0; row < glyph.height; ++row) {
@@ -152,7 +169,8 @@ bool RenderGlyphs(const TSystemFont& font, D3DXFontGlyphs& out) {
             }
         }
     }
-    if (face) FT_Done_Face(face);
+    if (face)
+        FT_Done_Face(face);
     FT_Done_FreeType(library);
     return ok;
 }
@@ -160,36 +178,49 @@ bool RenderGlyphs(const TSystemFont& font, D3DXFontGlyphs& out) {
 } // namespace
 
 ID3DXFont::ID3DXFont(IDirect3DDevice8* device, const TSystemFont& font)
-    : device_(device), glyphs_(std::make_unique<D3DXFontGlyphs>()) {
+    : device_(device), glyphs_(std::make_unique<D3DXFontGlyphs>())
+{
     device_->AddRef();
-    if (RenderGlyphs(font, *glyphs_)) OnResetDevice();
+    if (RenderGlyphs(font, *glyphs_))
+        OnResetDevice();
 }
 
-ID3DXFont::~ID3DXFont() {
+ID3DXFont::~ID3DXFont()
+{
     OnLostDevice();
     device_->Release();
 }
 
-bool ID3DXFont::Ready() const { return glyphs_->texture != nullptr; }
+bool ID3DXFont::Ready() const
+{
+    return glyphs_->texture != nullptr;
+}
 
-HRESULT ID3DXFont::Begin() {
-    if (begun_ || !Ready()) return D3DERR_INVALIDCALL;
+HRESULT ID3DXFont::Begin()
+{
+    if (begun_ || !Ready())
+        return D3DERR_INVALIDCALL;
     begun_ = true;
     return sprite_->Begin();
 }
 
-HRESULT ID3DXFont::End() {
-    if (!begun_) return D3DERR_INVALIDCALL;
+HRESULT ID3DXFont::End()
+{
+    if (!begun_)
+        return D3DERR_INVALIDCALL;
     begun_ = false;
     return sprite_->End();
 }
 
-int32_t ID3DXFont::DrawText(const char* Text, int32_t Count, RECT* Rect, uint32_t Format, D3DCOLOR Color) {
-    if (!Text || !Rect || !Ready()) return 0;
+int32_t ID3DXFont::DrawText(const char* Text, int32_t Count, RECT* Rect, uint32_t Format, D3DCOLOR Color)
+{
+    if (!Text || !Rect || !Ready())
+        return 0;
     const D3DXFontGlyphs& g = *glyphs_;
     const size_t length = Count < 0 ? std::strlen(Text) : static_cast<size_t>(Count);
     int32_t width = 0;
-    for (size_t i = 0; i < length; ++i) width += g.glyphs[static_cast<uint8_t>(Text[i])].advance;
+    for (size_t i = 0; i < length; ++i)
+        width += g.glyphs[static_cast<uint8_t>(Text[i])].advance;
     if (Format & DT_CALCRECT) {
         Rect->right = Rect->left + width;
         Rect->bottom = Rect->top + g.lineHeight;
@@ -197,17 +228,23 @@ int32_t ID3DXFont::DrawText(const char* Text, int32_t Count, RECT* Rect, uint32_
     }
     const bool clip = !(Format & DT_NOCLIP) && Rect->right >= Rect->left && Rect->bottom >= Rect->top;
     int32_t x = Rect->left, y = Rect->top;
-    if (Format & DT_CENTER) x += (RectWidth(*Rect) - width) / 2;
-    if (Format & DT_RIGHT) x = Rect->right - width;
-    if (Format & DT_VCENTER) y += (RectHeight(*Rect) - g.lineHeight) / 2;
-    if (Format & DT_BOTTOM) y = Rect->bottom - g.lineHeight;
+    if (Format & DT_CENTER)
+        x += (RectWidth(*Rect) - width) / 2;
+    if (Format & DT_RIGHT)
+        x = Rect->right - width;
+    if (Format & DT_VCENTER)
+        y += (RectHeight(*Rect) - g.lineHeight) / 2;
+    if (Format & DT_BOTTOM)
+        y = Rect->bottom - g.lineHeight;
     const bool ownBatch = !begun_;
-    if (ownBatch) Begin();
+    if (ownBatch)
+        Begin();
     for (size_t i = 0; i < length; ++i) {
         const TGlyph& glyph = g.glyphs[static_cast<uint8_t>(Text[i])];
         const int32_t left = x + glyph.left, top = y + g.ascent - glyph.top;
-        const bool inside = !clip || (left >= Rect->left && left + glyph.width <= Rect->right &&
-                                      top >= Rect->top && top + glyph.height <= Rect->bottom);
+        const bool inside = !clip
+                            || (left >= Rect->left && left + glyph.width <= Rect->right && top >= Rect->top
+                                && top + glyph.height <= Rect->bottom);
         if (glyph.width > 0 && inside) {
             const RECT src{glyph.x, glyph.y, glyph.x + glyph.width, glyph.y + glyph.height};
             const D3DXVECTOR2 at(static_cast<float>(left), static_cast<float>(top));
@@ -215,32 +252,41 @@ int32_t ID3DXFont::DrawText(const char* Text, int32_t Count, RECT* Rect, uint32_
         }
         x += glyph.advance;
     }
-    if (ownBatch) End();
+    if (ownBatch)
+        End();
     return g.lineHeight;
 }
 
 // The glyph texture lives in the default pool: made again after a reset.
-HRESULT ID3DXFont::OnLostDevice() {
-    if (begun_) End();
-    if (glyphs_->texture) glyphs_->texture->Release();
+HRESULT ID3DXFont::OnLostDevice()
+{
+    if (begun_)
+        End();
+    if (glyphs_->texture)
+        glyphs_->texture->Release();
     glyphs_->texture = nullptr;
-    if (sprite_) sprite_->Release();
+    if (sprite_)
+        sprite_->Release();
     sprite_ = nullptr;
     return S_OK;
 }
 
-HRESULT ID3DXFont::OnResetDevice() {
+HRESULT ID3DXFont::OnResetDevice()
+{
     D3DXFontGlyphs& g = *glyphs_;
-    if (g.texture || g.rgba.empty()) return S_OK;
-    const HRESULT hr =
-        device_->CreateTexture(g.atlasW, g.atlasH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &g.texture);
-    if (FAILED(hr)) return hr;
+    if (g.texture || g.rgba.empty())
+        return S_OK;
+    const HRESULT hr = device_->CreateTexture(g.atlasW, g.atlasH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &g.texture);
+    if (FAILED(hr))
+        return hr;
     g.texture->Upload(g.rgba.data());
     return D3DXCreateSprite(device_, &sprite_);
 }
 
-HRESULT D3DXCreateFont(IDirect3DDevice8* Device, HFONT Font, ID3DXFont** Result) {
-    if (!Device || !Font || !Result) return D3DERR_INVALIDCALL;
+HRESULT D3DXCreateFont(IDirect3DDevice8* Device, HFONT Font, ID3DXFont** Result)
+{
+    if (!Device || !Font || !Result)
+        return D3DERR_INVALIDCALL;
     auto* font = new ID3DXFont(Device, *Font);
     if (!font->Ready()) {
         font->Release();

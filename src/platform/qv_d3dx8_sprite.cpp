@@ -67,17 +67,22 @@ struct ID3DXSprite::SavedStates {
     IDirect3DTexture8* texture = nullptr;
 };
 
-ID3DXSprite::ID3DXSprite(IDirect3DDevice8* device) : device_(device), saved_(std::make_unique<SavedStates>()) {
+ID3DXSprite::ID3DXSprite(IDirect3DDevice8* device) : device_(device), saved_(std::make_unique<SavedStates>())
+{
     device_->AddRef();
 }
 
-ID3DXSprite::~ID3DXSprite() {
-    if (inBatch_) End();
+ID3DXSprite::~ID3DXSprite()
+{
+    if (inBatch_)
+        End();
     device_->Release();
 }
 
-HRESULT ID3DXSprite::Begin() {
-    if (inBatch_) return D3DERR_INVALIDCALL;
+HRESULT ID3DXSprite::Begin()
+{
+    if (inBatch_)
+        return D3DERR_INVALIDCALL;
     SavedStates& saved = *saved_;
     saved.renderStates.clear();
     saved.stageStates.clear();
@@ -98,8 +103,10 @@ HRESULT ID3DXSprite::Begin() {
     return S_OK;
 }
 
-HRESULT ID3DXSprite::End() {
-    if (!inBatch_) return D3DERR_INVALIDCALL;
+HRESULT ID3DXSprite::End()
+{
+    if (!inBatch_)
+        return D3DERR_INVALIDCALL;
     SavedStates& saved = *saved_;
     for (size_t i = 0; i < saved.renderStates.size(); ++i) {
         device_->SetRenderState(kSpriteRenderStates[i].state, saved.renderStates[i]);
@@ -108,7 +115,8 @@ HRESULT ID3DXSprite::End() {
         device_->SetTextureStageState(kSpriteStageStates[i].stage, kSpriteStageStates[i].type, saved.stageStates[i]);
     }
     device_->SetTexture(0, saved.texture);
-    if (saved.texture) saved.texture->Release();
+    if (saved.texture)
+        saved.texture->Release();
     saved.texture = nullptr;
     inBatch_ = false;
     return S_OK;
@@ -116,10 +124,13 @@ HRESULT ID3DXSprite::End() {
 
 HRESULT ID3DXSprite::Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, const D3DXVECTOR2* Scaling,
                           const D3DXVECTOR2* RotationCenter, float Rotation, const D3DXVECTOR2* Translation,
-                          D3DCOLOR Color) {
-    if (!SrcTexture) return D3DERR_INVALIDCALL;
+                          D3DCOLOR Color)
+{
+    if (!SrcTexture)
+        return D3DERR_INVALIDCALL;
     const bool ownBatch = !inBatch_;
-    if (ownBatch) Begin();
+    if (ownBatch)
+        Begin();
     const auto texW = static_cast<float>(SrcTexture->Width()), texH = static_cast<float>(SrcTexture->Height());
     const RECT whole{0, 0, static_cast<int32_t>(SrcTexture->Width()), static_cast<int32_t>(SrcTexture->Height())};
     const RECT src = SrcRect ? *SrcRect : whole;
@@ -132,25 +143,38 @@ HRESULT ID3DXSprite::Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, co
         const D3DXVECTOR3 corner(corners[i][0], corners[i][1], 0);
         D3DXVECTOR3 p;
         D3DXVec3TransformCoord(&p, &corner, &place);
-        quad[i] = {p.x, p.y, 0.0f, 1.0f, Color, (static_cast<float>(src.left) + corners[i][0]) / texW,
+        quad[i] = {p.x,
+                   p.y,
+                   0.0f,
+                   1.0f,
+                   Color,
+                   (static_cast<float>(src.left) + corners[i][0]) / texW,
                    (static_cast<float>(src.top) + corners[i][1]) / texH};
     }
     device_->SetTexture(0, SrcTexture);
     device_->SetVertexShader(kSpriteFVF);
     const HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TSpriteVertex));
-    if (ownBatch) End();
+    if (ownBatch)
+        End();
     return hr;
 }
 
-HRESULT ID3DXSprite::OnLostDevice() {
-    if (inBatch_) End();
+HRESULT ID3DXSprite::OnLostDevice()
+{
+    if (inBatch_)
+        End();
     return S_OK;
 }
 
-HRESULT ID3DXSprite::OnResetDevice() { return S_OK; }
+HRESULT ID3DXSprite::OnResetDevice()
+{
+    return S_OK;
+}
 
-HRESULT D3DXCreateSprite(IDirect3DDevice8* Device, ID3DXSprite** Sprite) {
-    if (!Device || !Sprite) return D3DERR_INVALIDCALL;
+HRESULT D3DXCreateSprite(IDirect3DDevice8* Device, ID3DXSprite** Sprite)
+{
+    if (!Device || !Sprite)
+        return D3DERR_INVALIDCALL;
     *Sprite = new ID3DXSprite(Device);
     return S_OK;
 }

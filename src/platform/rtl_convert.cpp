@@ -57,8 +57,8 @@ bool ParseWhole(const std::string& text, int bits, int64_t& result)
     }
     if (pos >= text.size())
         return false;
-    const uint64_t maxMagnitude = hex ? (bits == 64 ? ~0ull : (1ull << bits) - 1)
-                                      : (1ull << (bits - 1)) - (negative ? 0 : 1);
+    const uint64_t maxMagnitude =
+        hex ? (bits == 64 ? ~0ull : (1ull << bits) - 1) : (1ull << (bits - 1)) - (negative ? 0 : 1);
     uint64_t magnitude = 0;
     for (; pos < text.size(); ++pos) {
         const int digit = hex ? HexDigit(text[pos]) : (IsDigit(text[pos]) ? text[pos] - '0' : -1);
@@ -125,8 +125,8 @@ bool EqualsIgnoringCase(const std::string& text, const char* word)
 template <typename Convert>
 auto ConvertLine(const TStringList& list, int index, const char* field, Convert convert)
 {
-    const std::string where = " (" + (list.FileName.empty() ? std::string("text") : list.FileName) + ", line " +
-                              std::to_string(index + 1) + (field && *field ? std::string(", ") + field : "") + ")";
+    const std::string where = " (" + (list.FileName.empty() ? std::string("text") : list.FileName) + ", line "
+                              + std::to_string(index + 1) + (field && *field ? std::string(", ") + field : "") + ")";
     if (index < 0 || index >= list.Count())
         throw EConvertError("Missing value" + where);
     try {

@@ -60,8 +60,8 @@ std::string ErrorText()
 // The components of a program path, "." and empty components dropped.
 std::vector<std::string> SplitProgramPath(const std::string& programPath)
 {
-    const bool absolute = (!programPath.empty() && (programPath[0] == '\\' || programPath[0] == '/')) ||
-                          (programPath.size() >= 2 && programPath[1] == ':');
+    const bool absolute = (!programPath.empty() && (programPath[0] == '\\' || programPath[0] == '/'))
+                          || (programPath.size() >= 2 && programPath[1] == ':');
     if (absolute)
         throw EPathError("Path \"" + programPath + "\" is absolute; data files lie in the data folder");
     std::vector<std::string> components;
@@ -87,7 +87,7 @@ int64_t Nanoseconds(const timespec& t)
 
 const std::vector<std::string>* FolderNames(const std::string& folder)
 {
-    struct stat info{};
+    struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return nullptr;
     Listing& listing = listings[folder];
@@ -134,13 +134,13 @@ void ForgetListings()
 
 bool IsRegularFile(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool IsFolder(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -264,7 +264,7 @@ std::string ReadWholeFile(const std::string& programPath)
 {
     const std::string path = ResolvePath(programPath);
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info{};
+    struct stat info {};
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const std::string reason = fd < 0 ? ErrorText() : "not a regular file";
         if (fd >= 0)

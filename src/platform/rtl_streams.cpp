@@ -66,7 +66,7 @@ TFileStream::TFileStream(const std::string& fileName)
 {
     const std::string path = ResolvePath(fileName);
     fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info{};
+    struct stat info {};
     if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         const std::string reason = fd_ < 0 ? std::strerror(errno) : "not a regular file";
         if (fd_ >= 0)

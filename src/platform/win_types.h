@@ -39,8 +39,14 @@ constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
 // Failure is the sign bit.
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr)
+{
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr)
+{
+    return hr < 0;
+}
 
 struct RECT {
     int32_t left = 0;
@@ -49,18 +55,33 @@ struct RECT {
     int32_t bottom = 0;
 };
 
-inline int32_t RectWidth(const RECT& r) { return r.right - r.left; }
-inline int32_t RectHeight(const RECT& r) { return r.bottom - r.top; }
+inline int32_t RectWidth(const RECT& r)
+{
+    return r.right - r.left;
+}
+inline int32_t RectHeight(const RECT& r)
+{
+    return r.bottom - r.top;
+}
 
 struct POINT {
     int32_t x = 0;
     int32_t y = 0;
 };
 
-inline constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-inline constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-inline constexpr BYTE LOBYTE(uintptr_t v) { return static_cast<BYTE>(v & 0xFF); }
-inline constexpr LPARAM MAKELPARAM(int lo, int hi) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(lo) & 0xFFFF) |
-                             ((static_cast<uint32_t>(hi) & 0xFFFF) << 16));
+inline constexpr WORD LOWORD(uintptr_t v)
+{
+    return static_cast<WORD>(v & 0xFFFF);
+}
+inline constexpr WORD HIWORD(uintptr_t v)
+{
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+inline constexpr BYTE LOBYTE(uintptr_t v)
+{
+    return static_cast<BYTE>(v & 0xFF);
+}
+inline constexpr LPARAM MAKELPARAM(int lo, int hi)
+{
+    return static_cast<LPARAM>((static_cast<uint32_t>(lo) & 0xFFFF) | ((static_cast<uint32_t>(hi) & 0xFFFF) << 16));
 }

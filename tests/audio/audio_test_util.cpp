@@ -23,7 +23,7 @@ std::vector<int16_t> Signal(size_t frames, int channels, uint32_t seed)
         for (int c = 0; c < channels; ++c) {
             const double t = static_cast<double>(i) / 44100.0;
             const double v = 0.3 * std::sin(2 * M_PI * (220.0 + 40 * seed + 110 * c) * t)
-                           + 0.15 * std::sin(2 * M_PI * 1375.0 * t + seed) + 0.05 * std::sin(2 * M_PI * 3.0 * t);
+                             + 0.15 * std::sin(2 * M_PI * 1375.0 * t + seed) + 0.05 * std::sin(2 * M_PI * 3.0 * t);
             out[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] =
                 static_cast<int16_t>(std::lround(v * 32767.0));
         }

@@ -47,7 +47,6 @@ public:
 std::vector<int16_t> Expected(const std::vector<int16_t>& samples, int channels, double gain);
 
 // The largest difference between two sample runs over the first n values.
-int MaxDifference(const std::vector<int16_t>& a, size_t aFrom, const std::vector<int16_t>& b, size_t bFrom,
-                  size_t n);
+int MaxDifference(const std::vector<int16_t>& a, size_t aFrom, const std::vector<int16_t>& b, size_t bFrom, size_t n);
 
 } // namespace audiotest

@@ -124,7 +124,8 @@ TEST_F(OggStreams, VolumeFollowsChanges)
     for (const Case& c : {Case{100, 1.0}, Case{39, 0.1}, Case{0, 0.0}, Case{80, std::pow(10.0, -500 / 2000.0)}}) {
         engine.SetOggVolume(c.volume, 1);
         const std::vector<int16_t> out = RenderWithTimer(4410);
-        std::vector<int16_t> part(music.begin() + static_cast<long>(at), music.begin() + static_cast<long>(at + out.size()));
+        std::vector<int16_t> part(music.begin() + static_cast<long>(at),
+                                  music.begin() + static_cast<long>(at + out.size()));
         EXPECT_LE(MaxDifference(out, 0, Expected(part, 2, c.gain), 0, out.size()), 1) << "volume " << c.volume;
         at += out.size();
     }

@@ -200,9 +200,8 @@ TEST(SoundVolume, LevelsMapToBufferVolumes)
         int volume;
         int32_t value;
     };
-    const Case cases[] = {{-3, -10000}, {0, -10000}, {1, -10000}, {2, -8500}, {10, -5000}, {20, -3500},
-                          {39, -2000},  {50, -1500},  {80, -500},   {90, -200},  {100, 0},    {101, 0},
-                          {102, 0},     {103, 100}};
+    const Case cases[] = {{-3, -10000}, {0, -10000}, {1, -10000}, {2, -8500}, {10, -5000}, {20, -3500}, {39, -2000},
+                          {50, -1500},  {80, -500},  {90, -200},  {100, 0},   {101, 0},    {102, 0},    {103, 100}};
     for (const Case& c : cases)
         EXPECT_EQ(VolumeToBuffer(c.volume), c.value) << "volume " << c.volume;
 }

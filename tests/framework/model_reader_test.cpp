@@ -116,7 +116,7 @@ TEST(ModelReader, FaceMaterialsAndRotationsOfAKeyframedFile)
 {
     T3DModel read;
     ASSERT_TRUE(Read(write3ds::Write(Keyframed()), read));
-    EXPECT_EQ(read.Objects[0].MaterialID, 1);   // "blue" matches "Blue" whatever the case
+    EXPECT_EQ(read.Objects[0].MaterialID, 1); // "blue" matches "Blue" whatever the case
     EXPECT_EQ(read.Objects[1].MaterialID, 0);
     const T3DRotationKey& turned = read.Objects[1].RotKeys[1];
     // One radian about the program's z axis.
@@ -177,7 +177,7 @@ void Track(ChunkWriter& out, uint16_t id, std::initializer_list<std::pair<uint16
         out.U16(flags);
         for (int bit = 0; bit < 5; ++bit)
             if (flags & (1 << bit))
-                out.F32(0.5f);   // a spline parameter
+                out.F32(0.5f); // a spline parameter
         for (float v : values)
             out.F32(v);
     }
@@ -205,8 +205,8 @@ TEST(ModelReader, SwapsTheAxesAndTurnsTheTriangles)
     const T3DObject& box = read.Objects[0];
     EXPECT_EQ(box.Verts[0], (std::array<float, 3>{1, 3, 2}));
     EXPECT_EQ(box.Faces[0], (std::array<int32_t, 3>{2, 1, 0}));
-    EXPECT_EQ(box.MaterialID, 0);   // no face material chunk
-    EXPECT_EQ(box.ParentId, 0);     // no keyframer node
+    EXPECT_EQ(box.MaterialID, 0); // no face material chunk
+    EXPECT_EQ(box.ParentId, 0);   // no keyframer node
 }
 
 TEST(ModelReader, AnEditorChunkWithOnlyTheMeshVersionHasNoObjects)
@@ -221,22 +221,20 @@ TEST(ModelReader, KeysOfOneFrameMergeAndRotationsAccumulate)
 {
     const float quarter = static_cast<float>(M_PI / 2);
     T3DModel read;
-    ASSERT_TRUE(Read(Handmade([](ChunkWriter& out) { MeshObject(out, "Box"); },
-                              [&](ChunkWriter& out) {
-                                  // A dummy node first: its tracks touch nothing.
-                                  Node(out, "$$$DUMMY", [](ChunkWriter& o) {
-                                      Track(o, 0xB020, {{0, {9, 9, 9}}});
-                                  });
-                                  Node(out, "Box", [&](ChunkWriter& o) {
-                                      Track(o, 0xB020, {{0, {1, 2, 3}}, {0, {4, 5, 6}}});
-                                      Track(o, 0xB021,
-                                            {{0, {quarter, 0, 0, 1}}, {10, {quarter, 0, 0, 1}},
-                                             {20, {quarter, 0, 0, 1}}});
-                                      // Keys with tension, continuity and bias given.
-                                      Track(o, 0xB022, {{0, {1, 2, 3}}, {5, {4, 5, 6}}}, 0x7);
-                                  });
-                              }),
-                     read));
+    ASSERT_TRUE(Read(
+        Handmade(
+            [](ChunkWriter& out) { MeshObject(out, "Box"); },
+            [&](ChunkWriter& out) {
+                // A dummy node first: its tracks touch nothing.
+                Node(out, "$$$DUMMY", [](ChunkWriter& o) { Track(o, 0xB020, {{0, {9, 9, 9}}}); });
+                Node(out, "Box", [&](ChunkWriter& o) {
+                    Track(o, 0xB020, {{0, {1, 2, 3}}, {0, {4, 5, 6}}});
+                    Track(o, 0xB021, {{0, {quarter, 0, 0, 1}}, {10, {quarter, 0, 0, 1}}, {20, {quarter, 0, 0, 1}}});
+                    // Keys with tension, continuity and bias given.
+                    Track(o, 0xB022, {{0, {1, 2, 3}}, {5, {4, 5, 6}}}, 0x7);
+                });
+            }),
+        read));
     const T3DObject& box = read.Objects[0];
     EXPECT_EQ(box.ParentId, -1);
     ASSERT_EQ(box.PosKeys.size(), 1u);
@@ -269,7 +267,7 @@ TEST(ModelReader, MaterialsColoursAndShortLists)
             const uint8_t rgb[3] = {10, 20, 30};
             out.Bytes(rgb, 3);
             out.End();
-            out.Begin(0x0012);   // the gamma-corrected colour comes second
+            out.Begin(0x0012); // the gamma-corrected colour comes second
             const uint8_t other[3] = {99, 99, 99};
             out.Bytes(other, 3);
             out.End();
@@ -279,11 +277,11 @@ TEST(ModelReader, MaterialsColoursAndShortLists)
             out.String("Short");
             out.Begin(0x4100);
             out.Begin(0x4110);
-            out.U16(10);   // ten announced, four present
+            out.U16(10); // ten announced, four present
             for (int v = 0; v < 12; ++v)
                 out.F32(1);
             out.End();
-            out.Begin(0x1234);   // unknown, a megabyte long
+            out.Begin(0x1234); // unknown, a megabyte long
             std::vector<uint8_t> filler(1 << 20, 0xEE);
             out.Bytes(filler.data(), filler.size());
             out.End();
@@ -294,7 +292,7 @@ TEST(ModelReader, MaterialsColoursAndShortLists)
             out.U16(0);
             out.End();
             out.Begin(0x4130);
-            out.String("Later");   // a material not (yet) read: none
+            out.String("Later"); // a material not (yet) read: none
             out.U16(0);
             out.End();
             out.End();
@@ -312,7 +310,7 @@ TEST(ModelReader, MaterialsColoursAndShortLists)
     ASSERT_EQ(shortList.Verts.size(), 10u);
     EXPECT_EQ(shortList.Verts[3], (std::array<float, 3>{1, 1, 1}));
     EXPECT_EQ(shortList.Verts[4], (std::array<float, 3>{0, 0, 0}));
-    EXPECT_EQ(shortList.MaterialID, -1);   // the last face material decides
+    EXPECT_EQ(shortList.MaterialID, -1); // the last face material decides
     EXPECT_EQ(read.Objects[1].Verts[2], (std::array<float, 3>{5, 7, 6}));
 }
 
@@ -342,11 +340,11 @@ TEST(ModelReader, RefusesBrokenFiles)
             out.String("Faces");
             out.Begin(0x4100);
             out.Begin(0x4120);
-            out.U16(50);   // fifty faces announced, room for one
+            out.U16(50); // fifty faces announced, room for one
             for (int i = 0; i < 4; ++i)
                 out.U16(0);
             out.End();
-            out.Begin(0x4110);   // what follows must not be read as faces
+            out.Begin(0x4110); // what follows must not be read as faces
             out.U16(40);
             out.Bytes(std::vector<uint8_t>(480, 0).data(), 480);
             out.End();
@@ -359,7 +357,7 @@ TEST(ModelReader, RefusesBrokenFiles)
                                                  Node(out, "Box", [](ChunkWriter& o) {
                                                      o.Begin(0xB020);
                                                      o.Bytes(std::vector<uint8_t>(10, 0).data(), 10);
-                                                     o.U32(40);   // forty keys, none present
+                                                     o.U32(40); // forty keys, none present
                                                      o.End();
                                                  });
                                                  out.Begin(0xB099);

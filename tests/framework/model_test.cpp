@@ -66,9 +66,8 @@ TEST_F(ModelTest, NormalsAreTheMeanOfTheFacesAroundAVertex)
 {
     // Two perpendicular triangles share the edge 0-1; vertex 4 belongs to no
     // triangle and the degenerate face 1-1-0 adds nothing.
-    T3DObject o = Object("Fold",
-                         {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {5, 5, 5}},
-                         {{0, 1, 2}, {1, 0, 3}, {1, 1, 0}});
+    T3DObject o =
+        Object("Fold", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}, {1, 0, 3}, {1, 1, 0}});
     TQVModel model;
     ASSERT_EQ(model.Build(OneObject(o), false), S_OK);
     const auto& v = model.Objects[0]->Vertices;
@@ -103,7 +102,7 @@ TEST_F(ModelTest, BadModelsAreRefusedAndLeaveTheModelAsItWas)
     }
     TQVModel model;
     ASSERT_EQ(model.Build(OneObject(good), false), S_OK);
-    EXPECT_EQ(model.Build(OneObject(beyond), false), E_FAIL);   // loaded already
+    EXPECT_EQ(model.Build(OneObject(beyond), false), E_FAIL); // loaded already
     EXPECT_EQ(model.Objects[0]->Name, "Good");
 
     // A track without keys leaves the identity pose.
@@ -128,10 +127,10 @@ TEST_F(ModelTest, BoundsCentreAndRadius)
     EXPECT_FLOAT_EQ(model.Extent.x, 2);
     EXPECT_FLOAT_EQ(model.Extent.y, 4);
     EXPECT_FLOAT_EQ(model.Extent.z, 6);
-    EXPECT_FLOAT_EQ(model.Corners[0].x, 1);   // (minX, minY, minZ)
-    EXPECT_FLOAT_EQ(model.Corners[2].x, 3);   // (maxX, minY, maxZ)
+    EXPECT_FLOAT_EQ(model.Corners[0].x, 1); // (minX, minY, minZ)
+    EXPECT_FLOAT_EQ(model.Corners[2].x, 3); // (maxX, minY, maxZ)
     EXPECT_FLOAT_EQ(model.Corners[2].z, 7);
-    EXPECT_FLOAT_EQ(model.Corners[7].y, 5);   // (minX, maxY, maxZ)
+    EXPECT_FLOAT_EQ(model.Corners[7].y, 5); // (minX, maxY, maxZ)
     EXPECT_FLOAT_EQ(model.Corners[7].x, 1);
     EXPECT_FLOAT_EQ(model.Centre.x, 2);
     EXPECT_FLOAT_EQ(model.Centre.y, 3);
@@ -154,7 +153,7 @@ TEST_F(ModelTest, TheHierarchyFollowsTheKeyframerOrder)
 {
     const struct {
         std::vector<int32_t> parents;
-        std::vector<int32_t> expectedParents;   // tree parent of each object, -1 the root
+        std::vector<int32_t> expectedParents; // tree parent of each object, -1 the root
     } cases[] = {
         {{-1, 0, 1, -1, 3}, {-1, 0, 1, -1, 3}},
         {{-1, 0, 1, 0}, {-1, 0, 1, 0}},
@@ -227,11 +226,11 @@ TEST_F(ModelTest, AnimationLoopsSamplesAtMostEveryFiftiethAndInterpolates)
     engine.Time = 10;
     model.AnimPos = 0.1f;
     engine.ElapsedTime = 0;
-    model.Animate(0, false);   // samples: the last sample was long ago
+    model.Animate(0, false); // samples: the last sample was long ago
     EXPECT_FLOAT_EQ(moving.Position.x, 1);
     model.AnimPos = 0.3f;
     engine.Time = 10.01f;
-    model.Animate(0, false);   // too soon
+    model.Animate(0, false); // too soon
     EXPECT_FLOAT_EQ(moving.Position.x, 1);
     model.Animate(0, true);
     EXPECT_FLOAT_EQ(moving.Position.x, 3);
@@ -255,11 +254,10 @@ TEST_F(ModelTest, ALitTexturedStoneIsDrawnWhereItStands)
     const std::string previous = rtl::DataFolder();
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
     TQVModel stone;
-    ASSERT_EQ(stone.LoadFromFile("MESHES\\STONES\\DUMMY2.K4M", 1, static_cast<int32_t>(DataFileKey), true, false),
-              S_OK)
+    ASSERT_EQ(stone.LoadFromFile("MESHES\\STONES\\DUMMY2.K4M", 1, static_cast<int32_t>(DataFileKey), true, false), S_OK)
         << stone.LoadError();
     rtl::SetDataFolder(previous);
-    EXPECT_FLOAT_EQ(stone.Extent.x, 2);   // the domino: two cells wide
+    EXPECT_FLOAT_EQ(stone.Extent.x, 2); // the domino: two cells wide
     EXPECT_FLOAT_EQ(stone.Extent.y, 1);
 
     std::vector<uint8_t> pixels;
@@ -269,8 +267,7 @@ TEST_F(ModelTest, ALitTexturedStoneIsDrawnWhereItStands)
     rtl::TMemoryStream image;
     image.Write(png.data(), png.size());
     image.SetPosition(0);
-    ASSERT_EQ(CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, stone.Objects[0]->Texture),
-              S_OK);
+    ASSERT_EQ(CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, stone.Objects[0]->Texture), S_OK);
 
     IDirect3DDevice8* d = device.Device;
     D3DXMATRIX view, projection, world;
@@ -299,11 +296,11 @@ TEST_F(ModelTest, ALitTexturedStoneIsDrawnWhereItStands)
     device.Save("model_lit_textured_stone");
 
     const uint32_t centre = device.Pixel(48, 48);
-    EXPECT_GT(Red(centre), 180);     // lit face, red texture
+    EXPECT_GT(Red(centre), 180); // lit face, red texture
     EXPECT_LT(Green(centre), 70);
     EXPECT_LT(Blue(centre), 60);
-    EXPECT_EQ(device.Pixel(48, 4), 0xFF000040u);   // above the stone
-    EXPECT_EQ(device.Pixel(4, 48), 0xFF000040u);   // left of it
+    EXPECT_EQ(device.Pixel(48, 4), 0xFF000040u); // above the stone
+    EXPECT_EQ(device.Pixel(4, 48), 0xFF000040u); // left of it
 
     // Unlit from behind, the same face goes dark.
     light.Direction = {0, 0, -1};

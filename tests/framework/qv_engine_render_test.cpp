@@ -21,8 +21,10 @@ constexpr uint32_t kNormalVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIF
 
 class EngineRenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!device.Error().empty()) GTEST_SKIP() << device.Error();
+    void SetUp() override
+    {
+        if (!device.Error().empty())
+            GTEST_SKIP() << device.Error();
         device.Attach(engine);
         engine.SetupDeviceState();
         camera = std::make_unique<TCamera>(device.Device);
@@ -33,13 +35,16 @@ protected:
         device.Device->SetTransform(D3DTS_WORLD, &identity);
         device.Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     }
-    void TearDown() override {
-        if (Engine == &engine) engine.ReleaseDeviceState();
+    void TearDown() override
+    {
+        if (Engine == &engine)
+            engine.ReleaseDeviceState();
         Engine = nullptr;
     }
 
     // A square facing the camera at depth z, as big as the view there.
-    void DrawLitSquare(float z, uint32_t colour) {
+    void DrawLitSquare(float z, uint32_t colour)
+    {
         const float h = z * std::tan(camera->FOV / 2) * 1.01f;
         const TLitVertex quad[4] = {MakeLitVertex(-h, h, z, colour, 0, 0), MakeLitVertex(h, h, z, colour, 1, 0),
                                     MakeLitVertex(-h, -h, z, colour, 0, 1), MakeLitVertex(h, -h, z, colour, 1, 1)};
@@ -54,20 +59,22 @@ protected:
     std::unique_ptr<TCamera> camera;
 };
 
-void ExpectRgb(uint32_t got, int r, int g, int b, int tolerance = 3) {
+void ExpectRgb(uint32_t got, int r, int g, int b, int tolerance = 3)
+{
     EXPECT_NEAR(Red(got), r, tolerance);
     EXPECT_NEAR(Green(got), g, tolerance);
     EXPECT_NEAR(Blue(got), b, tolerance);
 }
 
-TEST_F(EngineRenderTest, LinearFogBetweenStartAndEnd) {
+TEST_F(EngineRenderTest, LinearFogBetweenStartAndEnd)
+{
     struct Case {
         uint8_t tableFog;
         bool fogOn;
         float z;
         int r, g, b;
     } const cases[] = {
-        {0, true, 5, 255, 255, 255},  {0, true, 15, 255, 128, 128}, {0, true, 30, 255, 0, 0},
+        {0, true, 5, 255, 255, 255},  {0, true, 15, 255, 128, 128},  {0, true, 30, 255, 0, 0},
         {1, true, 15, 255, 128, 128}, {1, false, 15, 255, 255, 255},
     };
     engine.SetLighting(false);
@@ -77,13 +84,14 @@ TEST_F(EngineRenderTest, LinearFogBetweenStartAndEnd) {
         engine.SetFog(0xFFFF0000u, 10, 20);
         uint32_t enabled = 1;
         device.Device->GetRenderState(D3DRS_FOGENABLE, &enabled);
-        EXPECT_EQ(enabled, 0u);  // setting the fog does not switch it on
+        EXPECT_EQ(enabled, 0u); // setting the fog does not switch it on
         uint32_t table = 0, vertex = 0;
         device.Device->GetRenderState(D3DRS_FOGTABLEMODE, &table);
         device.Device->GetRenderState(D3DRS_FOGVERTEXMODE, &vertex);
         EXPECT_EQ(table, c.tableFog ? uint32_t(D3DFOG_LINEAR) : uint32_t(D3DFOG_NONE));
         EXPECT_EQ(vertex, c.tableFog ? uint32_t(D3DFOG_NONE) : uint32_t(D3DFOG_LINEAR));
-        if (c.fogOn) engine.FogOn();
+        if (c.fogOn)
+            engine.FogOn();
         device.BeginFrame(0xFF000000u);
         DrawLitSquare(c.z, 0xFFFFFFFFu);
         device.EndFrame();
@@ -93,21 +101,22 @@ TEST_F(EngineRenderTest, LinearFogBetweenStartAndEnd) {
     device.Save("engine_fog");
 }
 
-TEST_F(EngineRenderTest, DirectionalAndPointLights) {
+TEST_F(EngineRenderTest, DirectionalAndPointLights)
+{
     const D3DCOLORVALUE red = MakeColorValue(1, 0, 0, 1), green = MakeColorValue(0, 1, 0, 1);
     const D3DCOLORVALUE none = MakeColorValue(0, 0, 0, 0);
-    const float tilt = std::cos(1.0471976f);  // 60 degrees off the normal
+    const float tilt = std::cos(1.0471976f); // 60 degrees off the normal
     struct Case {
         D3DXVECTOR3 direction;
         bool point;
         bool lighting;
         int r, g, b;
     } const cases[] = {
-        {{0, 0, 1}, false, true, 200, 0, 0},                                  // straight onto the square
-        {{0, std::sin(1.0471976f), tilt}, false, true, 100, 0, 0},           // at 60 degrees: half
-        {{0, 0, -1}, false, true, 0, 0, 0},                                   // from behind
-        {{0, 0, 1}, true, true, 200, 200, 0},  // plus a point light far in front (lit per vertex)
-        {{0, 0, 1}, true, false, 200, 200, 200},                              // lighting off: the vertex colour
+        {{0, 0, 1}, false, true, 200, 0, 0},                       // straight onto the square
+        {{0, std::sin(1.0471976f), tilt}, false, true, 100, 0, 0}, // at 60 degrees: half
+        {{0, 0, -1}, false, true, 0, 0, 0},                        // from behind
+        {{0, 0, 1}, true, true, 200, 200, 0},                      // plus a point light far in front (lit per vertex)
+        {{0, 0, 1}, true, false, 200, 200, 200},                   // lighting off: the vertex colour
     };
     SetMaterialColor(255, 255, 255, 255);
     D3DMATERIAL8 material;
@@ -118,11 +127,14 @@ TEST_F(EngineRenderTest, DirectionalAndPointLights) {
         SCOPED_TRACE(c.r + c.g);
         engine.SetDirectionalLight(red, none, none, c.direction, 1000, 0);
         device.Device->LightEnable(1, 0);
-        if (c.point) engine.SetPointLight(green, none, none, D3DXVECTOR3(0, 0, -995), 5000, 1);
+        if (c.point)
+            engine.SetPointLight(green, none, none, D3DXVECTOR3(0, 0, -995), 5000, 1);
         engine.SetLighting(c.lighting);
-        const uint32_t grey = 0xFFC8C8C8u;  // 200: the vertex colour feeds the lit diffuse
-        const NormalVertex quad[4] = {{-5, 5, 5, 0, 0, -1, grey, 0, 0}, {5, 5, 5, 0, 0, -1, grey, 1, 0},
-                                      {-5, -5, 5, 0, 0, -1, grey, 0, 1}, {5, -5, 5, 0, 0, -1, grey, 1, 1}};
+        const uint32_t grey = 0xFFC8C8C8u; // 200: the vertex colour feeds the lit diffuse
+        const NormalVertex quad[4] = {{-5, 5, 5, 0, 0, -1, grey, 0, 0},
+                                      {5, 5, 5, 0, 0, -1, grey, 1, 0},
+                                      {-5, -5, 5, 0, 0, -1, grey, 0, 1},
+                                      {5, -5, 5, 0, 0, -1, grey, 1, 1}};
         device.BeginFrame(0xFF000000u);
         device.Device->SetVertexShader(kNormalVertexFormat);
         device.Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(NormalVertex));
@@ -139,7 +151,8 @@ TEST_F(EngineRenderTest, DirectionalAndPointLights) {
     EXPECT_EQ(light.Type, D3DLIGHT_DIRECTIONAL);
 }
 
-TEST_F(EngineRenderTest, ScreenProjectionLaysTheTextureOverTheScreen) {
+TEST_F(EngineRenderTest, ScreenProjectionLaysTheTextureOverTheScreen)
+{
     // Quadrants: red top left, green top right, blue bottom left, white bottom right.
     const uint8_t px[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     const std::string image = gltest::EncodeImage("png", 2, 2, 3, std::vector<uint8_t>(px, px + 12));
@@ -184,7 +197,8 @@ TEST_F(EngineRenderTest, ScreenProjectionLaysTheTextureOverTheScreen) {
     EXPECT_EQ(bound, nullptr);
 }
 
-TEST_F(EngineRenderTest, BrightnessQuadOverMidGrey) {
+TEST_F(EngineRenderTest, BrightnessQuadOverMidGrey)
+{
     struct Case {
         int32_t value;
         int expected;

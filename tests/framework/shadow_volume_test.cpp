@@ -44,8 +44,18 @@ T3DModel Cube(bool insideOut = false)
     for (int i = 0; i < 8; ++i)
         v.push_back({(i & 1) - 0.5f, ((i >> 1) & 1) - 0.5f, ((i >> 2) & 1) - 0.5f});
     std::vector<Face> faces = FacingOut(v,
-                                        {{0, 1, 3}, {0, 3, 2}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                                         {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 3, 7}, {1, 7, 5}},
+                                        {{0, 1, 3},
+                                         {0, 3, 2},
+                                         {4, 5, 7},
+                                         {4, 7, 6},
+                                         {0, 1, 5},
+                                         {0, 5, 4},
+                                         {2, 3, 7},
+                                         {2, 7, 6},
+                                         {0, 2, 6},
+                                         {0, 6, 4},
+                                         {1, 3, 7},
+                                         {1, 7, 5}},
                                         {0, 0, 0});
     if (insideOut)
         for (Face& f : faces)
@@ -81,7 +91,7 @@ protected:
     static constexpr int kSize = 128;
     RenderTestDevice device{kSize, kSize};
     TQVEngine engine;
-    std::deque<TQVModel*> models;   // the volumes hold the addresses of these variables
+    std::deque<TQVModel*> models; // the volumes hold the addresses of these variables
 };
 
 TEST(ShadowEdges, AnEdgeMetTwiceCancels)
@@ -93,7 +103,7 @@ TEST(ShadowEdges, AnEdgeMetTwiceCancels)
         {{{1, 2}}, {1, 2}},
         {{{1, 2}, {2, 1}}, {}},
         {{{1, 2}, {1, 2}}, {}},
-        {{{1, 2}, {3, 4}, {5, 6}, {4, 3}}, {1, 2, 5, 6}},   // the last edge fills the gap
+        {{{1, 2}, {3, 4}, {5, 6}, {4, 3}}, {1, 2, 5, 6}}, // the last edge fills the gap
     };
     for (const auto& c : cases) {
         std::vector<uint16_t> edges(16);
@@ -107,7 +117,7 @@ TEST(ShadowEdges, AnEdgeMetTwiceCancels)
 
 TEST_F(ShadowTest, VolumesFollowTheSilhouetteSeenFromTheLight)
 {
-    const std::vector<Point> tri = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};   // faces -z
+    const std::vector<Point> tri = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}; // faces -z
     const std::vector<Point> quad = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
     const std::vector<Point> line = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
     const D3DXVECTOR3 behind(0.3f, 0.3f, 5), before(0.3f, 0.3f, -5);
@@ -203,9 +213,9 @@ POINT OnScreen(const D3DXMATRIX& viewProjection, float x, float y, float z, int 
 // out cube counts down instead of up, which the wrapping stencil shows alike.
 TEST_F(ShadowTest, AStoneOverAPlaneDarkensExactlyTheGroundUnderIt)
 {
-    const T3DModel ground = Mesh({{-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20}},
-                                 FacingOut({{-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20}},
-                                           {{0, 1, 2}, {2, 1, 3}}, {0, -1, 0}));
+    const T3DModel ground =
+        Mesh({{-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20}},
+             FacingOut({{-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20}}, {{0, 1, 2}, {2, 1, 3}}, {0, -1, 0}));
     TQVModel*& plane = Load(ground);
     const D3DXVECTOR3 light(100, 100, 0), at(0, 2, 0);
     // The volume leaves every corner along -(10 L - 9 t) (t = at).
@@ -254,8 +264,8 @@ TEST_F(ShadowTest, AStoneOverAPlaneDarkensExactlyTheGroundUnderIt)
         // The cube's own pixels are left out.
         long cubeLeft = kSize, cubeRight = 0, cubeTop = kSize, cubeBottom = 0;
         for (int i = 0; i < 8; ++i) {
-            const POINT p = OnScreen(viewProjection, (i & 1) - 0.5f, at.y + ((i >> 1) & 1) - 0.5f,
-                                     ((i >> 2) & 1) - 0.5f, kSize);
+            const POINT p =
+                OnScreen(viewProjection, (i & 1) - 0.5f, at.y + ((i >> 1) & 1) - 0.5f, ((i >> 2) & 1) - 0.5f, kSize);
             cubeLeft = std::min<long>(cubeLeft, p.x);
             cubeRight = std::max<long>(cubeRight, p.x);
             cubeTop = std::min<long>(cubeTop, p.y);
@@ -281,7 +291,7 @@ TEST_F(ShadowTest, AStoneOverAPlaneDarkensExactlyTheGroundUnderIt)
                 }
             }
         }
-        EXPECT_GT(dark, 40);   // enough of the shadow is in sight
+        EXPECT_GT(dark, 40); // enough of the shadow is in sight
         EXPECT_GT(clear, 200);
     }
 }

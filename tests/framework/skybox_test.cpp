@@ -22,7 +22,8 @@ struct Rgb {
 };
 
 // Distinct colours for north, east, south, west, up and down.
-const Rgb kFaceColours[6] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {200, 200, 30}, {30, 200, 200}, {200, 30, 200}};
+const Rgb kFaceColours[6] = {{200, 30, 30},  {30, 200, 30},  {30, 30, 200},
+                             {200, 200, 30}, {30, 200, 200}, {200, 30, 200}};
 const char* const kLetters[6] = {"N", "E", "S", "W", "U", "D"};
 
 class SkyBoxTest : public ::testing::Test {

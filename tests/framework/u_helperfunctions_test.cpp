@@ -11,19 +11,22 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 
-D3DXVECTOR3 Transform(const D3DXVECTOR3& p, const D3DXMATRIX& m) {
+D3DXVECTOR3 Transform(const D3DXVECTOR3& p, const D3DXMATRIX& m)
+{
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &p, &m);
     return out;
 }
 
-void ExpectNear(const D3DXVECTOR3& got, const D3DXVECTOR3& want) {
+void ExpectNear(const D3DXVECTOR3& got, const D3DXVECTOR3& want)
+{
     EXPECT_NEAR(got.x, want.x, 1e-5f);
     EXPECT_NEAR(got.y, want.y, 1e-5f);
     EXPECT_NEAR(got.z, want.z, 1e-5f);
 }
 
-TEST(VertexRecords, FieldsInTheirOrder) {
+TEST(VertexRecords, FieldsInTheirOrder)
+{
     const TLitVertex lit = MakeLitVertex(1, 2, 3, 0xFF102030u, 0.25f, 0.75f);
     EXPECT_EQ(offsetof(TLitVertex, Colour), 12u);
     EXPECT_EQ(lit.Colour, 0xFF102030u);
@@ -36,7 +39,8 @@ TEST(VertexRecords, FieldsInTheirOrder) {
     EXPECT_EQ(D3DFVF_SCREENVERTEX, 0x144u);
 }
 
-TEST(HelperFunctions, FloatBitsAndColourValue) {
+TEST(HelperFunctions, FloatBitsAndColourValue)
+{
     EXPECT_EQ(FloatBits(1.0f), 0x3F800000u);
     EXPECT_EQ(FloatBits(-2.5f), 0xC0200000u);
     const D3DCOLORVALUE c = MakeColorValue(0.1f, 0.2f, 0.3f, 0.4f);
@@ -44,7 +48,8 @@ TEST(HelperFunctions, FloatBitsAndColourValue) {
     EXPECT_EQ(c.a, 0.4f);
 }
 
-TEST(MatrixFunctions, MultiplyIntoOneOfItsInputs) {
+TEST(MatrixFunctions, MultiplyIntoOneOfItsInputs)
+{
     D3DXMATRIX a, b, expected;
     MatrixRotationZ(a, 0.3f);
     MatrixTranslation(b, 4, 5, 6);
@@ -61,7 +66,8 @@ TEST(MatrixFunctions, MultiplyIntoOneOfItsInputs) {
         }
 }
 
-TEST(MatrixFunctions, EulerPositionTurnsAboutXThenYThenZThenMoves) {
+TEST(MatrixFunctions, EulerPositionTurnsAboutXThenYThenZThenMoves)
+{
     struct Case {
         float angleX, angleY, angleZ;
         D3DXVECTOR3 point, expected;
@@ -79,7 +85,8 @@ TEST(MatrixFunctions, EulerPositionTurnsAboutXThenYThenZThenMoves) {
     }
 }
 
-TEST(MatrixFunctions, PoseScalesThenTurnsThenMoves) {
+TEST(MatrixFunctions, PoseScalesThenTurnsThenMoves)
+{
     D3DXQUATERNION q;
     const D3DXVECTOR3 axisY(0, 1, 0);
     D3DXQuaternionRotationAxis(&q, &axisY, kHalfPi);
@@ -90,7 +97,8 @@ TEST(MatrixFunctions, PoseScalesThenTurnsThenMoves) {
     ExpectNear(Transform(D3DXVECTOR3(0, 3, 0), m), D3DXVECTOR3(10, 3, 0));
 }
 
-TEST(MatrixFunctions, ScalingAndSingleTurns) {
+TEST(MatrixFunctions, ScalingAndSingleTurns)
+{
     D3DXMATRIX m;
     MatrixScaling(m, 2, 3, 4);
     ExpectNear(Transform(D3DXVECTOR3(1, 1, 1), m), D3DXVECTOR3(2, 3, 4));

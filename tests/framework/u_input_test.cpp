@@ -11,37 +11,43 @@ namespace {
 
 class InputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
         SDL_SetHint(kNoMouseHint, "0");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
 
-    static void Key(SDL_Scancode scancode, bool down) {
+    static void Key(SDL_Scancode scancode, bool down)
+    {
         SDL_Event event = {};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.scancode = scancode;
         SDL_PushEvent(&event);
     }
-    static void Motion(int dx, int dy) {
+    static void Motion(int dx, int dy)
+    {
         SDL_Event event = {};
         event.type = SDL_MOUSEMOTION;
         event.motion.xrel = dx;
         event.motion.yrel = dy;
         SDL_PushEvent(&event);
     }
-    static void Wheel(int notches, uint32_t direction) {
+    static void Wheel(int notches, uint32_t direction)
+    {
         SDL_Event event = {};
         event.type = SDL_MOUSEWHEEL;
         event.wheel.y = notches;
         event.wheel.direction = direction;
         SDL_PushEvent(&event);
     }
-    static void Button(uint8_t button, bool down) {
+    static void Button(uint8_t button, bool down)
+    {
         SDL_Event event = {};
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.button = button;
@@ -56,14 +62,14 @@ struct KeyCase {
     int dik;
 };
 constexpr KeyCase kPolledKeys[] = {
-    {SDL_SCANCODE_ESCAPE, 1},  {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},
-    {SDL_SCANCODE_R, 19},      {SDL_SCANCODE_I, 23},         {SDL_SCANCODE_RETURN, 28},
-    {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_RSHIFT, 54},    {SDL_SCANCODE_SPACE, 57},
-    {SDL_SCANCODE_F3, 61},     {SDL_SCANCODE_UP, 200},       {SDL_SCANCODE_DOWN, 208},
-    {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_Z, 44},      {SDL_SCANCODE_Y, 21},
+    {SDL_SCANCODE_ESCAPE, 1},     {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},    {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_I, 23},         {SDL_SCANCODE_RETURN, 28},    {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_RSHIFT, 54},
+    {SDL_SCANCODE_SPACE, 57},     {SDL_SCANCODE_F3, 61},        {SDL_SCANCODE_UP, 200},    {SDL_SCANCODE_DOWN, 208},
+    {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_Z, 44},         {SDL_SCANCODE_Y, 21},
 };
 
-TEST_F(InputTest, KeysReadByTheirDirectInputCodeWhileHeld) {
+TEST_F(InputTest, KeysReadByTheirDirectInputCodeWhileHeld)
+{
     TQVInputEngine input(nullptr);
     ASSERT_EQ(input.Active, 1);
     for (const KeyCase& c : kPolledKeys) {
@@ -85,11 +91,13 @@ TEST_F(InputTest, KeysReadByTheirDirectInputCodeWhileHeld) {
     }
 }
 
-TEST(DikTable, EveryCodeHasOneKeyExceptTheSharedBackslash) {
+TEST(DikTable, EveryCodeHasOneKeyExceptTheSharedBackslash)
+{
     int owner[256] = {};
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
         const uint8_t dik = DikFromScancode(scancode);
-        if (dik == 0) continue;
+        if (dik == 0)
+            continue;
         if (dik != 0x2B) {
             EXPECT_EQ(owner[dik], 0) << "DIK " << int(dik) << " twice";
         }
@@ -99,7 +107,8 @@ TEST(DikTable, EveryCodeHasOneKeyExceptTheSharedBackslash) {
     EXPECT_EQ(DikFromScancode(SDL_NUM_SCANCODES), 0);
 }
 
-TEST_F(InputTest, MouseMovementAddsUpPerPollAndTheWheelCounts120ANotch) {
+TEST_F(InputTest, MouseMovementAddsUpPerPollAndTheWheelCounts120ANotch)
+{
     TQVInputEngine input(nullptr);
     ASSERT_EQ(input.Active, 1);
     Motion(3, -2);
@@ -127,7 +136,8 @@ TEST_F(InputTest, MouseMovementAddsUpPerPollAndTheWheelCounts120ANotch) {
     EXPECT_EQ(input.MouseDeltaZ(), -60.0f);
 }
 
-TEST_F(InputTest, MouseButtonsByDirectInputIndex) {
+TEST_F(InputTest, MouseButtonsByDirectInputIndex)
+{
     TQVInputEngine input(nullptr);
     struct {
         uint8_t sdlButton;
@@ -137,14 +147,16 @@ TEST_F(InputTest, MouseButtonsByDirectInputIndex) {
         SCOPED_TRACE(c.index);
         Button(c.sdlButton, true);
         input.Update();
-        for (int b = 0; b < 8; ++b) EXPECT_EQ(input.MouseButtonDown(b), b == c.index) << b;
+        for (int b = 0; b < 8; ++b)
+            EXPECT_EQ(input.MouseButtonDown(b), b == c.index) << b;
         Button(c.sdlButton, false);
         input.Update();
         EXPECT_FALSE(input.MouseButtonDown(c.index));
     }
 }
 
-TEST_F(InputTest, LostDevicesAreAcquiredAgainAndReadFresh) {
+TEST_F(InputTest, LostDevicesAreAcquiredAgainAndReadFresh)
+{
     TQVInputEngine input(nullptr);
     Motion(5, 5);
     input.DirectInput->DebugLoseDevices();
@@ -162,7 +174,8 @@ TEST_F(InputTest, LostDevicesAreAcquiredAgainAndReadFresh) {
     EXPECT_TRUE(input.KeyDown(DIK_SPACE));
 }
 
-TEST_F(InputTest, WithoutAMouseTheWholeObjectIsInactive) {
+TEST_F(InputTest, WithoutAMouseTheWholeObjectIsInactive)
+{
     SDL_SetHint(kNoMouseHint, "1");
     TQVInputEngine input(nullptr);
     EXPECT_EQ(input.Active, 0);
@@ -174,7 +187,8 @@ TEST_F(InputTest, WithoutAMouseTheWholeObjectIsInactive) {
     EXPECT_EQ(input.MouseDeltaX(), 0.0f);
 }
 
-TEST_F(InputTest, ReleasedEngineAnswersUpAndFailsItsUpdate) {
+TEST_F(InputTest, ReleasedEngineAnswersUpAndFailsItsUpdate)
+{
     TQVInputEngine input(nullptr);
     Key(SDL_SCANCODE_ESCAPE, true);
     input.Update();
@@ -186,8 +200,10 @@ TEST_F(InputTest, ReleasedEngineAnswersUpAndFailsItsUpdate) {
     EXPECT_EQ(input.Update(), E_FAIL);
 }
 
-TEST(DirectInput, NeedsSdlEventsRunning) {
-    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) GTEST_SKIP() << "SDL left running by an earlier test";
+TEST(DirectInput, NeedsSdlEventsRunning)
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0)
+        GTEST_SKIP() << "SDL left running by an earlier test";
     IDirectInput8* di = nullptr;
     EXPECT_EQ(DirectInput8Create(DIRECTINPUT_VERSION, &di), DIERR_NOTINITIALIZED);
     EXPECT_EQ(di, nullptr);

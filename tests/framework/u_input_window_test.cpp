@@ -13,22 +13,27 @@ namespace {
 
 // Pumps SDL's queue until the motion event of the pointer reaching (x, y)
 // came through; false when it never does.
-bool WaitForPointerAt(int x, int y) {
+bool WaitForPointerAt(int x, int y)
+{
     for (int attempt = 0; attempt < 500; ++attempt) {
         SDL_PumpEvents();
         SDL_Event event;
         while (SDL_PollEvent(&event))
-            if (event.type == SDL_MOUSEMOTION && event.motion.x == x && event.motion.y == y) return true;
+            if (event.type == SDL_MOUSEMOTION && event.motion.x == x && event.motion.y == y)
+                return true;
         SDL_Delay(2);
     }
     return false;
 }
 
-TEST(InputWindow, WarpingThePointerIsNoMovement) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "needs a process of its own, as ctest runs it";
+TEST(InputWindow, WarpingThePointerIsNoMovement)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "needs a process of its own, as ctest runs it";
     testenv::TPrivateDisplay display;
     ASSERT_EQ(display.Error(), "");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << SDL_GetError();
     SDL_SetHint(kNoMouseHint, "0");
     SDL_Window* window = SDL_CreateWindow("input", 0, 0, 200, 150, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();

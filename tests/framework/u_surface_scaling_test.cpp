@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(SpriteScaling, TargetSizeOverSourceSize) {
+TEST(SpriteScaling, TargetSizeOverSourceSize)
+{
     struct Case {
         float w, h, areaW, areaH;
         bool absolute;
@@ -17,19 +18,20 @@ TEST(SpriteScaling, TargetSizeOverSourceSize) {
         {1, 1, 32, 16, true, true, 1, 1},       // absolute: texel for pixel
         {0.5f, 3, 32, 16, true, true, 0.5f, 3}, // absolute factors pass unchanged
         {64, 64, 0, 16, false, false, 0, 0},    // an empty rectangle or a record that never loaded
-        {64, 64, 32, 0, false, false, 0, 0},
-        {64, 64, 0, 0, true, true, 64, 64},     // absolute needs no division
+        {64, 64, 32, 0, false, false, 0, 0},    {64, 64, 0, 0, true, true, 64, 64}, // absolute needs no division
     };
     for (const Case& c : cases) {
         D3DXVECTOR2 scaling;
         ASSERT_EQ(SpriteScaling(c.w, c.h, c.areaW, c.areaH, c.absolute, scaling), c.draws);
-        if (!c.draws) continue;
+        if (!c.draws)
+            continue;
         EXPECT_FLOAT_EQ(scaling.x, c.sx);
         EXPECT_FLOAT_EQ(scaling.y, c.sy);
     }
 }
 
-TEST(SpriteEngine, WithoutASpriteObjectEveryOperationDoesNothing) {
+TEST(SpriteEngine, WithoutASpriteObjectEveryOperationDoesNothing)
+{
     TQVSpriteEngine sprites;
     TQVTexture none;
     const RECT rect{0, 0, 8, 8};

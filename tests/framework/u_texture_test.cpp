@@ -16,21 +16,26 @@ namespace {
 
 constexpr int32_t kKeyBase = 0x1234567;
 
-std::vector<uint8_t> Solid(int w, int h, int channels, std::vector<uint8_t> pixel) {
+std::vector<uint8_t> Solid(int w, int h, int channels, std::vector<uint8_t> pixel)
+{
     std::vector<uint8_t> px;
-    for (int i = 0; i < w * h; ++i) px.insert(px.end(), pixel.begin(), pixel.begin() + channels);
+    for (int i = 0; i < w * h; ++i)
+        px.insert(px.end(), pixel.begin(), pixel.begin() + channels);
     return px;
 }
 
 class TextureTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!device.Error().empty()) GTEST_SKIP() << device.Error();
+    void SetUp() override
+    {
+        if (!device.Error().empty())
+            GTEST_SKIP() << device.Error();
         device.Attach(engine);
     }
     void TearDown() override { Engine = nullptr; }
 
-    HRESULT Load(const std::string& name, TQVTexture& texture, int32_t mipLevels = 1) {
+    HRESULT Load(const std::string& name, TQVTexture& texture, int32_t mipLevels = 1)
+    {
         return LoadTexture(name, 0, mipLevels, texture, 1, kKeyBase, true);
     }
 
@@ -39,15 +44,15 @@ protected:
     TempDataFolder folder;
 };
 
-TEST_F(TextureTest, PicturesOfEachKindLoadWithTheirImageSizeAndFormat) {
+TEST_F(TextureTest, PicturesOfEachKindLoadWithTheirImageSizeAndFormat)
+{
     struct Case {
         const char* name;
         std::string image;
         int32_t width, height;
         uint32_t format;
     } const cases[] = {
-        {"TEXTURES\\A.K4P", gltest::EncodeImage("png", 3, 5, 4, Solid(3, 5, 4, {9, 8, 7, 128})), 3, 5,
-         D3DFMT_A8R8G8B8},
+        {"TEXTURES\\A.K4P", gltest::EncodeImage("png", 3, 5, 4, Solid(3, 5, 4, {9, 8, 7, 128})), 3, 5, D3DFMT_A8R8G8B8},
         {"TEXTURES\\B.K4G", gltest::EncodeImage("png", 4, 2, 3, Solid(4, 2, 3, {1, 2, 3})), 4, 2, D3DFMT_R8G8B8},
         {"GRAPHICS\\C.K4G", gltest::EncodeImage("jpg", 24, 8, 3, Solid(24, 8, 3, {200, 100, 50})), 24, 8,
          D3DFMT_R8G8B8},
@@ -66,12 +71,13 @@ TEST_F(TextureTest, PicturesOfEachKindLoadWithTheirImageSizeAndFormat) {
     }
 }
 
-TEST_F(TextureTest, TheKeyComesFromThePathAsWritten) {
+TEST_F(TextureTest, TheKeyComesFromThePathAsWritten)
+{
     const std::string image = gltest::EncodeImage("png", 4, 4, 3, Solid(4, 4, 3, {0, 0, 0}));
     folder.PutScrambled("TEXTURES\\BLACK.K4G", image, kKeyBase);
     TQVTexture texture;
     EXPECT_EQ(Load("TEXTURES\\BLACK.K4G", texture), S_OK);
-    EXPECT_EQ(Load("textures\\black.k4g", texture), S_OK);  // letters are folded into the key
+    EXPECT_EQ(Load("textures\\black.k4g", texture), S_OK); // letters are folded into the key
     // The same file under another spelling unscrambles to garbage.
     EXPECT_LT(Load("TEXTURES/BLACK.K4G", texture), 0);
     EXPECT_FALSE(texture.Texture);
@@ -79,12 +85,13 @@ TEST_F(TextureTest, TheKeyComesFromThePathAsWritten) {
     EXPECT_THROW(Load("TEXTURES\\WHITE.K4G", texture), rtl::EFOpenError);
 }
 
-TEST_F(TextureTest, AFailedReloadReleasesTheOldTextureAndKeepsItsSize) {
+TEST_F(TextureTest, AFailedReloadReleasesTheOldTextureAndKeepsItsSize)
+{
     folder.PutScrambled("A.K4P", gltest::EncodeImage("png", 8, 4, 4, Solid(8, 4, 4, {1, 1, 1, 1})), kKeyBase);
     folder.PutScrambled("BAD.K4P", "not a picture at all", kKeyBase);
     TQVTexture texture;
     ASSERT_EQ(Load("A.K4P", texture), S_OK);
-    const TTextureRef held = texture.Texture;  // a second record sharing the texture
+    const TTextureRef held = texture.Texture; // a second record sharing the texture
     IDirect3DTexture8* old = held.get();
     EXPECT_EQ(old->AddRef(), 3u);
     old->Release();
@@ -92,11 +99,12 @@ TEST_F(TextureTest, AFailedReloadReleasesTheOldTextureAndKeepsItsSize) {
     EXPECT_FALSE(texture.Texture);
     EXPECT_EQ(texture.Width, 8);
     EXPECT_EQ(texture.Height, 4);
-    EXPECT_EQ(old->AddRef(), 2u);  // only the other record holds it now
+    EXPECT_EQ(old->AddRef(), 2u); // only the other record holds it now
     old->Release();
 }
 
-TEST_F(TextureTest, ALoadedPictureDrawsAsASprite) {
+TEST_F(TextureTest, ALoadedPictureDrawsAsASprite)
+{
     folder.PutScrambled("GRAPHICS\\DOT.K4P", gltest::EncodeImage("png", 6, 3, 4, Solid(6, 3, 4, {255, 200, 0, 255})),
                         kKeyBase);
     TQVTexture texture;
@@ -116,12 +124,14 @@ TEST_F(TextureTest, ALoadedPictureDrawsAsASprite) {
 
 // Every picture of the default data set loads under its own program path
 // with the program's key, and has alpha exactly when it is a .K4P.
-TEST_F(TextureTest, EveryPictureOfTheDataSetLoads) {
+TEST_F(TextureTest, EveryPictureOfTheDataSetLoads)
+{
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
     int pictures = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(STACKVALE_DATAS_DIR)) {
         const std::string ext = entry.path().extension().string();
-        if (ext != ".K4G" && ext != ".K4P") continue;
+        if (ext != ".K4G" && ext != ".K4P")
+            continue;
         std::string name = std::filesystem::relative(entry.path(), STACKVALE_DATAS_DIR).string();
         std::replace(name.begin(), name.end(), '/', '\\');
         SCOPED_TRACE(name);

@@ -16,11 +16,18 @@
 
 namespace {
 
-std::vector<std::string> Items(const rtl::TStringList& list) { return list.Items(); }
+std::vector<std::string> Items(const rtl::TStringList& list)
+{
+    return list.Items();
+}
 
-D3DDISPLAYMODE Mode(uint32_t w, uint32_t h, D3DFORMAT f) { return {w, h, 60, f}; }
+D3DDISPLAYMODE Mode(uint32_t w, uint32_t h, D3DFORMAT f)
+{
+    return {w, h, 60, f};
+}
 
-TEST(ResolutionKeys, FilterAndOrderOfTheDeviceModes) {
+TEST(ResolutionKeys, FilterAndOrderOfTheDeviceModes)
+{
     const D3DFORMAT x8 = D3DFMT_X8R8G8B8, r5 = D3DFMT_R5G6B5;
     struct Case {
         const char* name;
@@ -31,21 +38,46 @@ TEST(ResolutionKeys, FilterAndOrderOfTheDeviceModes) {
     const std::vector<Case> cases = {
         {"windows below the desktop size first",
          {Mode(640, 480, x8), Mode(800, 600, x8), Mode(1024, 768, x8)},
-         1024, 768, 32,
+         1024,
+         768,
+         32,
          {"9906400480", "9908000600", "3206400480", "3208000600", "3210240768"}},
-        {"a mode listed twice is one entry", {Mode(800, 600, x8), Mode(800, 600, x8)}, 1280, 1024, 32,
+        {"a mode listed twice is one entry",
+         {Mode(800, 600, x8), Mode(800, 600, x8)},
+         1280,
+         1024,
+         32,
          {"9908000600", "3208000600"}},
-        {"4:3 only: 1280 x 1024 left out, 1280 x 960 kept", {Mode(1280, 1024, x8), Mode(1280, 960, x8)}, 1600,
-         1200, 32, {"9912800960", "3212800960"}},
+        {"4:3 only: 1280 x 1024 left out, 1280 x 960 kept",
+         {Mode(1280, 1024, x8), Mode(1280, 960, x8)},
+         1600,
+         1200,
+         32,
+         {"9912800960", "3212800960"}},
         {"bounds included, beyond left out",
-         {Mode(640, 480, r5), Mode(1600, 1200, x8), Mode(1920, 1440, x8), Mode(512, 384, x8)}, 2000, 1500, 32,
+         {Mode(640, 480, r5), Mode(1600, 1200, x8), Mode(1920, 1440, x8), Mode(512, 384, x8)},
+         2000,
+         1500,
+         32,
          {"9916001200", "1606400480", "3216001200"}},
-        {"16-bit modes give no window on a 32-bit desktop", {Mode(640, 480, r5), Mode(640, 480, x8)}, 1280, 1024,
-         32, {"9906400480", "1606400480", "3206400480"}},
-        {"a 16-bit desktop takes its windows from the 16-bit modes", {Mode(640, 480, r5), Mode(640, 480, x8)},
-         1280, 1024, 16, {"9906400480", "1606400480", "3206400480"}},
-        {"A8R8G8B8 and R8G8B8 count as 32 bits", {Mode(640, 480, D3DFMT_A8R8G8B8), Mode(800, 600, D3DFMT_R8G8B8)},
-         640, 480, 32, {"3206400480", "3208000600"}},
+        {"16-bit modes give no window on a 32-bit desktop",
+         {Mode(640, 480, r5), Mode(640, 480, x8)},
+         1280,
+         1024,
+         32,
+         {"9906400480", "1606400480", "3206400480"}},
+        {"a 16-bit desktop takes its windows from the 16-bit modes",
+         {Mode(640, 480, r5), Mode(640, 480, x8)},
+         1280,
+         1024,
+         16,
+         {"9906400480", "1606400480", "3206400480"}},
+        {"A8R8G8B8 and R8G8B8 count as 32 bits",
+         {Mode(640, 480, D3DFMT_A8R8G8B8), Mode(800, 600, D3DFMT_R8G8B8)},
+         640,
+         480,
+         32,
+         {"3206400480", "3208000600"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,11 +88,13 @@ TEST(ResolutionKeys, FilterAndOrderOfTheDeviceModes) {
 
 class ReadResolutionsTest : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         display_modes::OverrideDesktop(std::nullopt);
         ResolutionList.Clear();
     }
-    static void UseDesktop(uint32_t w, uint32_t h, uint32_t bpp, std::vector<display_modes::TModeSize> modes = {}) {
+    static void UseDesktop(uint32_t w, uint32_t h, uint32_t bpp, std::vector<display_modes::TModeSize> modes = {})
+    {
         display_modes::OverrideDesktop(display_modes::TDesktop{w, h, bpp, 60, std::move(modes)});
         DesktopWidth = static_cast<uint16_t>(w);
         DesktopHeight = static_cast<uint16_t>(h);
@@ -69,7 +103,8 @@ protected:
     TCheckSystem check;
 };
 
-TEST_F(ReadResolutionsTest, ListsTheModesOfTheDesktop) {
+TEST_F(ReadResolutionsTest, ListsTheModesOfTheDesktop)
+{
     struct Case {
         uint32_t width, height, bpp;
         std::vector<display_modes::TModeSize> systemModes;
@@ -78,14 +113,26 @@ TEST_F(ReadResolutionsTest, ListsTheModesOfTheDesktop) {
     };
     const std::vector<Case> cases = {
         // The test display: a 24-bit desktop counts as 32 bits.
-        {1280, 1024, 24, {{1280, 1024}}, 32,
+        {1280,
+         1024,
+         24,
+         {{1280, 1024}},
+         32,
          {"9906400480", "9908000600", "9910240768", "9911520864", "1606400480", "1608000600", "1610240768",
           "1611520864", "1612800960", "3206400480", "3208000600", "3210240768", "3211520864", "3212800960"}},
-        {1024, 768, 16, {}, 16,
+        {1024,
+         768,
+         16,
+         {},
+         16,
          {"9906400480", "9908000600", "1606400480", "1608000600", "1610240768", "3206400480", "3208000600",
           "3210240768"}},
         // A wide desktop: its own mode is no 4:3 mode, 1152 x 864 does not fit.
-        {1280, 800, 32, {{1280, 800}}, 32,
+        {1280,
+         800,
+         32,
+         {{1280, 800}},
+         32,
          {"9906400480", "9908000600", "9910240768", "1606400480", "1608000600", "1610240768", "3206400480",
           "3208000600", "3210240768"}},
     };
@@ -98,7 +145,8 @@ TEST_F(ReadResolutionsTest, ListsTheModesOfTheDesktop) {
     }
 }
 
-TEST_F(ReadResolutionsTest, EndsTheProgramWhenNothingCanBeOffered) {
+TEST_F(ReadResolutionsTest, EndsTheProgramWhenNothingCanBeOffered)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     UseDesktop(0, 0, 32);
     EXPECT_EXIT(check.ReadResolutions(TResolutionBounds{}), ::testing::ExitedWithCode(6),
@@ -110,7 +158,8 @@ TEST_F(ReadResolutionsTest, EndsTheProgramWhenNothingCanBeOffered) {
                 "Error reading resolutions.\nPlease reboot your PC\nand try again.\n\nProgram terminates...");
 }
 
-TEST(CheckFileList, CountAndEveryListedFile) {
+TEST(CheckFileList, CountAndEveryListedFile)
+{
     struct Case {
         const char* name;
         const char* text; // FILELIST.TXT before scrambling; nullptr for no file
@@ -129,7 +178,8 @@ TEST(CheckFileList, CountAndEveryListedFile) {
         {"a folder is no file", "1\r\nGRAPHICS\r\n", false},
         {"a name outside the data folder", "1\r\n..\\A.TXT\r\n", false},
     };
-    if (!Encrypt) Encrypt = new TEncrypt();
+    if (!Encrypt)
+        Encrypt = new TEncrypt();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDataFolder folder;
@@ -140,14 +190,16 @@ TEST(CheckFileList, CountAndEveryListedFile) {
             rtl::TStringList list;
             list.SetText(c.text);
             // SetText drops nothing but the empty text after the last line end.
-            if (std::string(c.text).ends_with("\r\n\r\n")) list.Add("");
+            if (std::string(c.text).ends_with("\r\n\r\n"))
+                list.Add("");
             Encrypt->SaveStrings("FILELIST.TXT", 0, list, static_cast<int32_t>(DataFileKey), true);
         }
         EXPECT_EQ(TCheckSystem().CheckFileList("FILELIST.TXT"), c.result);
     }
 }
 
-TEST(MultiSampling, HighestSupportedLevelBelowTheStoredOne) {
+TEST(MultiSampling, HighestSupportedLevelBelowTheStoredOne)
+{
     std::array<uint8_t, 17> twoAndFour{}, twoOnly{}, none{};
     twoAndFour[1] = twoAndFour[2] = twoAndFour[4] = 1;
     twoOnly[1] = twoOnly[2] = 1;
@@ -163,7 +215,8 @@ TEST(MultiSampling, HighestSupportedLevelBelowTheStoredOne) {
     }
 }
 
-TEST(GraphicsCheck, OpenGLTwoOneWithFramebufferObjects) {
+TEST(GraphicsCheck, OpenGLTwoOneWithFramebufferObjects)
+{
     struct Case {
         TGLSupport support;
         bool sufficient;
@@ -183,8 +236,10 @@ TEST(GraphicsCheck, OpenGLTwoOneWithFramebufferObjects) {
 // Sets or removes (nullptr) an environment variable for one test, then restores it.
 class EnvVar {
 public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+    EnvVar(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
         had_ = std::getenv(name) != nullptr;
         value ? setenv(name, value, 1) : unsetenv(name);
     }
@@ -196,7 +251,8 @@ private:
     bool had_ = false;
 };
 
-TEST(SoundDevice, PresentWhenSdlAudioStarts) {
+TEST(SoundDevice, PresentWhenSdlAudioStarts)
+{
     // Each in a fresh process, since the audio system starts once.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto present = [](const char* driver) {
@@ -207,12 +263,14 @@ TEST(SoundDevice, PresentWhenSdlAudioStarts) {
     EXPECT_EXIT(present("nonexistent"), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(SystemLanguage, GermanFromTheLocale) {
+TEST(SystemLanguage, GermanFromTheLocale)
+{
     struct Case {
         const char *all, *messages, *lang, *result;
     } const cases[] = {
-        {nullptr, nullptr, "de_DE.UTF-8", "1"}, {nullptr, nullptr, "de", "1"}, {nullptr, nullptr, "en_US", "0"},
-        {nullptr, nullptr, "C", "0"},           {nullptr, nullptr, nullptr, "0"}, {"en_GB.UTF-8", nullptr, "de_DE", "0"},
+        {nullptr, nullptr, "de_DE.UTF-8", "1"}, {nullptr, nullptr, "de", "1"},
+        {nullptr, nullptr, "en_US", "0"},       {nullptr, nullptr, "C", "0"},
+        {nullptr, nullptr, nullptr, "0"},       {"en_GB.UTF-8", nullptr, "de_DE", "0"},
         {nullptr, "de_AT", "en_US", "1"},       {"", nullptr, "de_CH", "1"},
     };
     for (const Case& c : cases) {

@@ -20,13 +20,15 @@ std::vector<std::string> Calls;
 float SeenElapsed = 0;
 bool SeenSlow = false;
 
-void Record(const char* name) {
+void Record(const char* name)
+{
     Calls.emplace_back(name);
     SeenElapsed = Engine->ElapsedTime;
     SeenSlow = SlowFrame;
 }
 
-TStateHandlers RecordingHandlers() {
+TStateHandlers RecordingHandlers()
+{
     TStateHandlers h;
     h.LoadingFrame = [] { Record("LoadingFrame"); };
     h.MenuFrame = [] { Record("MenuFrame"); };
@@ -40,7 +42,8 @@ TStateHandlers RecordingHandlers() {
 
 class DispatcherTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         previous_ = Engine;
         Engine = &engine_;
         StateHandlers = RecordingHandlers();
@@ -49,29 +52,44 @@ protected:
         QuitRequested = false;
         SlowFrameTime = 1.0f / 15.0f;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Engine = previous_;
         StateHandlers = TStateHandlers{};
     }
 
     KeepValues<uint8_t, int8_t, bool, float, TMouseState, uint8_t> keep_{GameState,     Brightness, QuitRequested,
-                                                                          SlowFrameTime, MouseState, PreviousMenuPage};
+                                                                         SlowFrameTime, MouseState, PreviousMenuPage};
     TQVEngine engine_;
     TQVEngine* previous_ = nullptr;
 };
 
-TEST_F(DispatcherTest, EachGameStateRunsItsHandler) {
+TEST_F(DispatcherTest, EachGameStateRunsItsHandler)
+{
     struct Case {
         uint8_t state;
         const char* handler; // nullptr: nothing runs
     } const cases[] = {
-        {0, "LoadingFrame"},      {1, "LoadingFrame"},       {10, "MenuFrame"},
-        {20, "StatePlay"},        {25, "StateBigHint"},      {30, "StateLevelChange"},
-        {35, "StateLevelChange"}, {40, "StateLevelChange"},  {50, "StateMenuFadeOut"},
-        {60, "StateReturnToMenu"}, {65, "StateReturnToMenu"}, {70, "StateReturnToMenu"},
-        {2, nullptr},             {19, nullptr},             {29, nullptr},
-        {41, nullptr},            {45, nullptr},             {55, nullptr},
-        {71, nullptr},            {255, nullptr},
+        {0, "LoadingFrame"},
+        {1, "LoadingFrame"},
+        {10, "MenuFrame"},
+        {20, "StatePlay"},
+        {25, "StateBigHint"},
+        {30, "StateLevelChange"},
+        {35, "StateLevelChange"},
+        {40, "StateLevelChange"},
+        {50, "StateMenuFadeOut"},
+        {60, "StateReturnToMenu"},
+        {65, "StateReturnToMenu"},
+        {70, "StateReturnToMenu"},
+        {2, nullptr},
+        {19, nullptr},
+        {29, nullptr},
+        {41, nullptr},
+        {45, nullptr},
+        {55, nullptr},
+        {71, nullptr},
+        {255, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
@@ -88,9 +106,10 @@ TEST_F(DispatcherTest, EachGameStateRunsItsHandler) {
     EXPECT_TRUE(Calls.empty());
 }
 
-TEST_F(DispatcherTest, GameStatesWaitOutTheMinimumFrameTime) {
-    for (const auto& [state, waits] : {std::pair{19, false}, std::pair{10, false}, std::pair{20, true},
-                                       std::pair{45, true}, std::pair{255, true}}) {
+TEST_F(DispatcherTest, GameStatesWaitOutTheMinimumFrameTime)
+{
+    for (const auto& [state, waits] :
+         {std::pair{19, false}, std::pair{10, false}, std::pair{20, true}, std::pair{45, true}, std::pair{255, true}}) {
         SCOPED_TRACE(state);
         // The last wait ended long ago: waiting returns at once and restarts the wait.
         engine_.WaitStart = 0;
@@ -101,16 +120,15 @@ TEST_F(DispatcherTest, GameStatesWaitOutTheMinimumFrameTime) {
     }
 }
 
-TEST_F(DispatcherTest, FrameTimeFloorAndSlowFrames) {
+TEST_F(DispatcherTest, FrameTimeFloorAndSlowFrames)
+{
     const float slow = 1.0f / 15.0f;
     struct Case {
         float elapsed, seen;
         bool slowFrame;
     } const cases[] = {
-        {0.0f, 1.0e-8f, false},
-        {0.016f, 0.016f, false},
-        {slow, slow, false},
-        {std::nextafter(slow, 1.0f), std::nextafter(slow, 1.0f), true},
+        {0.0f, 1.0e-8f, false}, {0.016f, 0.016f, false},
+        {slow, slow, false},    {std::nextafter(slow, 1.0f), std::nextafter(slow, 1.0f), true},
         {0.5f, 0.5f, true},
     };
     GameState = 10;
@@ -124,7 +142,8 @@ TEST_F(DispatcherTest, FrameTimeFloorAndSlowFrames) {
     }
 }
 
-TEST_F(DispatcherTest, MouseRecordFromTheMouseCallbacks) {
+TEST_F(DispatcherTest, MouseRecordFromTheMouseCallbacks)
+{
     MouseState = TMouseState{};
     OnMouseMove(0, 120, 340);
     OnMouseDown(0, 0, 5, 6);
@@ -150,7 +169,8 @@ TEST_F(DispatcherTest, MouseRecordFromTheMouseCallbacks) {
     EXPECT_FALSE(MouseState.LeftDown);
 }
 
-TEST_F(DispatcherTest, ClosingTheWindowAsksForTheOrderlyQuit) {
+TEST_F(DispatcherTest, ClosingTheWindowAsksForTheOrderlyQuit)
+{
     bool canClose = true;
     PreviousMenuPage = 5;
     OnCloseQuery(canClose);
@@ -160,9 +180,11 @@ TEST_F(DispatcherTest, ClosingTheWindowAsksForTheOrderlyQuit) {
 }
 
 // The brightness quad over a mid-grey frame, in handled and unhandled states.
-TEST(DispatcherBrightness, QuadLaidOverTheFrameWhenSet) {
+TEST(DispatcherBrightness, QuadLaidOverTheFrameWhenSet)
+{
     RenderTestDevice device(64, 64);
-    if (!device.Error().empty()) GTEST_SKIP() << device.Error();
+    if (!device.Error().empty())
+        GTEST_SKIP() << device.Error();
     KeepValues<uint8_t, int8_t> keep{GameState, Brightness};
     TQVEngine engine;
     TQVEngine* previous = Engine;

@@ -16,8 +16,10 @@ namespace {
 
 class DisplayModeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!CheckSystem) CheckSystem = new TCheckSystem();
+    void SetUp() override
+    {
+        if (!CheckSystem)
+            CheckSystem = new TCheckSystem();
         previous_ = Engine;
         Engine = new TQVEngine();
         DesktopWidth = 1280;
@@ -33,14 +35,17 @@ protected:
         Engine->BitsPerPixel = 32;
         Engine->FullScreen = 0;
         InstallCallbacks(*Engine);
-        if (FAILED(Engine->Initialize())) GTEST_SKIP() << "no engine on this display";
+        if (FAILED(Engine->Initialize()))
+            GTEST_SKIP() << "no engine on this display";
         CheckSystem->CheckMultiSampleTypes();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete Engine;
         Engine = previous_;
     }
-    D3DMULTISAMPLE_TYPE DeviceMultiSample() const {
+    D3DMULTISAMPLE_TYPE DeviceMultiSample() const
+    {
         TD3DAdapterInfo& adapter = Engine->GraphicSystem.Adapters[Engine->GraphicSystem.CurrentAdapter];
         return adapter.Devices[adapter.CurrentDevice].MultiSampleType;
     }
@@ -51,17 +56,20 @@ protected:
     TMenu menu_;
 };
 
-TEST_F(DisplayModeTest, MultisampleTypesOfTheOpenedDevice) {
+TEST_F(DisplayModeTest, MultisampleTypesOfTheOpenedDevice)
+{
     for (const auto* row : {&MultiSampleTable.Windowed, &MultiSampleTable.FullScreen}) {
         bool any = false;
-        for (int t = 2; t <= 16; ++t) any = any || (*row)[static_cast<size_t>(t)] == 1;
+        for (int t = 2; t <= 16; ++t)
+            any = any || (*row)[static_cast<size_t>(t)] == 1;
         EXPECT_EQ((*row)[1], any ? 1 : 0);
         EXPECT_EQ((*row)[0], 0);
     }
     EXPECT_EQ(MultiSampleTable.Windowed, MultiSampleTable.FullScreen);
 }
 
-TEST_F(DisplayModeTest, StartUpAppliesTheLevelInTheRunningMode) {
+TEST_F(DisplayModeTest, StartUpAppliesTheLevelInTheRunningMode)
+{
     MultiSampleTable.Active = MultiSampleTable.Windowed[4] ? 4 : 0;
     menu_.ApplyDisplayMode("", true);
     EXPECT_EQ(DeviceMultiSample(), MultiSampleTable.Active > 1 ? MultiSampleTable.Active : 0);
@@ -70,7 +78,8 @@ TEST_F(DisplayModeTest, StartUpAppliesTheLevelInTheRunningMode) {
     EXPECT_FLOAT_EQ(Camera->Aspect, 640.0f / 480.0f);
 }
 
-TEST_F(DisplayModeTest, ChangesTheModeOnlyWhenItOrTheLevelChanged) {
+TEST_F(DisplayModeTest, ChangesTheModeOnlyWhenItOrTheLevelChanged)
+{
     menu_.ApplyDisplayMode("9908000600", false);
     EXPECT_EQ(Engine->Width, 800);
     EXPECT_EQ(Engine->Height, 600);
@@ -102,7 +111,8 @@ TEST_F(DisplayModeTest, ChangesTheModeOnlyWhenItOrTheLevelChanged) {
     EXPECT_EQ(Engine->WindowY, 128);
 }
 
-TEST_F(DisplayModeTest, ARefusedModeKeepsTheScaleOfTheEnginesSize) {
+TEST_F(DisplayModeTest, ARefusedModeKeepsTheScaleOfTheEnginesSize)
+{
     menu_.ApplyDisplayMode("9908000600", false);
     // No such full-screen mode: the engine stays in its window of 800 x 600.
     menu_.ApplyDisplayMode("3209990750", false);
@@ -111,7 +121,8 @@ TEST_F(DisplayModeTest, ARefusedModeKeepsTheScaleOfTheEnginesSize) {
     EXPECT_FALSE(Engine->FullScreen);
 }
 
-TEST_F(DisplayModeTest, RestoreAfterAChangeBringsBackLightAndProjection) {
+TEST_F(DisplayModeTest, RestoreAfterAChangeBringsBackLightAndProjection)
+{
     Camera->Aspect = 0.5f;
     RenderTargetReady = true;
     menu_.ApplyDisplayMode("9908000600", false);

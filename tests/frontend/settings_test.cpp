@@ -22,9 +22,12 @@ namespace {
 // is not opened, and the mode list of a 1280 x 1024 desktop.
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!Encrypt) Encrypt = new TEncrypt();
-        if (!CheckSystem) CheckSystem = new TCheckSystem();
+    void SetUp() override
+    {
+        if (!Encrypt)
+            Encrypt = new TEncrypt();
+        if (!CheckSystem)
+            CheckSystem = new TCheckSystem();
         previousEngine_ = Engine;
         Engine = &engine_;
         ResolutionList.Clear();
@@ -39,37 +42,42 @@ protected:
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Engine = previousEngine_;
         ResolutionList.Clear();
     }
 
-    void PutSettings(const std::vector<std::string>& lines) const {
+    void PutSettings(const std::vector<std::string>& lines) const
+    {
         rtl::TStringList list;
-        for (const std::string& line : lines) list.Add(line);
+        for (const std::string& line : lines)
+            list.Add(line);
         Encrypt->SaveStrings("FIRSTINT.CFG", 0, list, static_cast<int32_t>(TextFileKey), true);
     }
     // Fourteen valid lines with one changed.
-    static std::vector<std::string> SettingsWith(int line, const std::string& value) {
-        std::vector<std::string> lines = {"9908000600", "0", "0", "0", "1", "0", "39",
+    static std::vector<std::string> SettingsWith(int line, const std::string& value)
+    {
+        std::vector<std::string> lines = {"9908000600", "0",  "0", "0", "1",  "0", "39",
                                           "-1",         "-1", "0", "0", "-1", "0", "-1"};
         lines[static_cast<size_t>(line)] = value;
         return lines;
     }
 
-    KeepValues<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, int8_t, bool, bool, bool,
-               bool, bool, TScreenSetup, TMultiSampleTable, uint16_t, uint16_t, uint8_t, uint8_t, uint8_t, bool>
-        keep_{Language,     MeshSetIndex, TextureSetIndex, MusicMode,      CurrentMusic,     MusicVolume,
-              FontSetIndex, LoadCounter,  Brightness,      SoundOn,        HintsOn,          ShadowsOn,
-              ShadowsPossible, SoundAvailable, ScreenSetup, MultiSampleTable, ResolutionIndex, DesktopBpp,
-              LanguageCount, MusicCount, GameState, FirstMenuMusic};
+    KeepValues<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, int8_t, bool, bool, bool, bool,
+               bool, TScreenSetup, TMultiSampleTable, uint16_t, uint16_t, uint8_t, uint8_t, uint8_t, bool>
+        keep_{Language,        MeshSetIndex,   TextureSetIndex, MusicMode,        CurrentMusic,    MusicVolume,
+              FontSetIndex,    LoadCounter,    Brightness,      SoundOn,          HintsOn,         ShadowsOn,
+              ShadowsPossible, SoundAvailable, ScreenSetup,     MultiSampleTable, ResolutionIndex, DesktopBpp,
+              LanguageCount,   MusicCount,     GameState,       FirstMenuMusic};
     TempDataFolder folder_;
     TQVEngine engine_;
     TQVEngine* previousEngine_ = nullptr;
     TMenu menu_;
 };
 
-TEST_F(SettingsTest, LanguageFromTheFileTheLocaleAndTheArgument) {
+TEST_F(SettingsTest, LanguageFromTheFileTheLocaleAndTheArgument)
+{
     struct Case {
         const char* lang;
         std::optional<std::string> line1; // none: no settings file
@@ -77,24 +85,30 @@ TEST_F(SettingsTest, LanguageFromTheFileTheLocaleAndTheArgument) {
         uint8_t language;
     };
     const std::vector<Case> cases = {
-        {"de_DE.UTF-8", std::nullopt, {}, 1}, {"de_DE.UTF-8", std::nullopt, {"-e"}, 0},
-        {"en_US", "-1", {}, 0},               {"de_DE", "-1", {}, 1},
-        {"de_DE", "0", {}, 0},                {"en_US", "0", {"-G"}, 1},
-        {"de_DE", std::nullopt, {"-x"}, 1},   {"en_US", "1", {"-E", "-G"}, 0},
+        {"de_DE.UTF-8", std::nullopt, {}, 1},
+        {"de_DE.UTF-8", std::nullopt, {"-e"}, 0},
+        {"en_US", "-1", {}, 0},
+        {"de_DE", "-1", {}, 1},
+        {"de_DE", "0", {}, 0},
+        {"en_US", "0", {"-G"}, 1},
+        {"de_DE", std::nullopt, {"-x"}, 1},
+        {"en_US", "1", {"-E", "-G"}, 0},
         {"de_DE", "abc", {}, 1}, // not a number: the system's language
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " / " + c.line1.value_or("no file"));
         TempDataFolder folder;
         setenv("LANG", c.lang, 1);
-        if (c.line1) PutSettings({"9908000600", *c.line1});
+        if (c.line1)
+            PutSettings({"9908000600", *c.line1});
         menu_.ReadStartupConfig(c.args);
         EXPECT_EQ(Language, c.language);
         EXPECT_TRUE(FirstMenuMusic);
     }
 }
 
-TEST_F(SettingsTest, DisplayModeAndAntiAliasingLevel) {
+TEST_F(SettingsTest, DisplayModeAndAntiAliasingLevel)
+{
     struct Case {
         const char* name;
         std::vector<std::string> lines; // empty: no settings file
@@ -120,7 +134,8 @@ TEST_F(SettingsTest, DisplayModeAndAntiAliasingLevel) {
         SCOPED_TRACE(c.name);
         TempDataFolder folder;
         MultiSampleTable.Active = 0;
-        if (!c.lines.empty()) PutSettings(c.lines);
+        if (!c.lines.empty())
+            PutSettings(c.lines);
         menu_.ReadStartupConfig({});
         EXPECT_EQ(ResolutionIndex, c.index);
         EXPECT_EQ(ScreenSetup.Width, c.width);
@@ -139,21 +154,27 @@ TEST_F(SettingsTest, DisplayModeAndAntiAliasingLevel) {
     EXPECT_FALSE(ScreenSetup.FullScreen);
 }
 
-TEST_F(SettingsTest, DesignSize) {
+TEST_F(SettingsTest, DesignSize)
+{
     struct Case {
         std::vector<std::string> lines; // empty: no DEFRESO.TXT
         uint16_t width, height;
     };
     const std::vector<Case> cases = {
-        {{}, 800, 600},          {{"1024", "768"}, 1024, 768}, {{"0", "0"}, 800, 600},
-        {{"1024", "0"}, 1024, 600}, {{"abc", "-5"}, 800, 600},  {{"640"}, 640, 600},
+        {{}, 800, 600},
+        {{"1024", "768"}, 1024, 768},
+        {{"0", "0"}, 800, 600},
+        {{"1024", "0"}, 1024, 600},
+        {{"abc", "-5"}, 800, 600},
+        {{"640"}, 640, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.empty() ? "no file" : c.lines[0]);
         TempDataFolder folder;
         if (!c.lines.empty()) {
             rtl::TStringList list;
-            for (const std::string& line : c.lines) list.Add(line);
+            for (const std::string& line : c.lines)
+                list.Add(line);
             Encrypt->SaveStrings("DEFRESO.TXT", 0, list, static_cast<int32_t>(DataFileKey), true);
         }
         menu_.ReadStartupConfig({});
@@ -162,7 +183,8 @@ TEST_F(SettingsTest, DesignSize) {
     }
 }
 
-TEST_F(SettingsTest, EachSettingsLineAndItsFallback) {
+TEST_F(SettingsTest, EachSettingsLineAndItsFallback)
+{
     struct Case {
         int line;
         const char* value;
@@ -210,7 +232,8 @@ TEST_F(SettingsTest, EachSettingsLineAndItsFallback) {
     }
 }
 
-TEST_F(SettingsTest, WithoutTheFileTheMusicDefaults) {
+TEST_F(SettingsTest, WithoutTheFileTheMusicDefaults)
+{
     for (const auto& [count, mode] : {std::pair{1, 2}, std::pair{3, 1}, std::pair{0, 2}}) {
         SCOPED_TRACE(count);
         MusicCount = static_cast<uint8_t>(count);
@@ -223,13 +246,14 @@ TEST_F(SettingsTest, WithoutTheFileTheMusicDefaults) {
     }
 }
 
-TEST_F(SettingsTest, WrittenAtShutdownAndReadBack) {
+TEST_F(SettingsTest, WrittenAtShutdownAndReadBack)
+{
     struct Case {
         int width, height, bpp;
         bool fullScreen;
         const char* line0;
-    } const cases[] = {{1024, 768, 32, false, "9910240768"}, {800, 600, 16, true, "1608000600"},
-                       {640, 480, 32, true, "3206400480"}};
+    } const cases[] = {
+        {1024, 768, 32, false, "9910240768"}, {800, 600, 16, true, "1608000600"}, {640, 480, 32, true, "3206400480"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line0);
         TempDataFolder folder;
@@ -255,8 +279,8 @@ TEST_F(SettingsTest, WrittenAtShutdownAndReadBack) {
 
         rtl::TStringList plain;
         Encrypt->LoadStrings("FIRSTINT.CFG", 1, plain, static_cast<int32_t>(TextFileKey), true);
-        EXPECT_EQ(plain.Items(), (std::vector<std::string>{c.line0, "1", "2", "3", "3", "7", "20", "0", "-1", "1",
-                                                           "-2", "0", "4", "0"}));
+        EXPECT_EQ(plain.Items(), (std::vector<std::string>{c.line0, "1", "2", "3", "3", "7", "20", "0", "-1", "1", "-2",
+                                                           "0", "4", "0"}));
         EXPECT_EQ(folder.Get("FIRSTINT.CFG").find(c.line0), std::string::npos) << "stored scrambled";
 
         Language = MeshSetIndex = TextureSetIndex = MusicMode = MusicVolume = FontSetIndex = 0;
@@ -281,7 +305,8 @@ TEST_F(SettingsTest, WrittenAtShutdownAndReadBack) {
     }
 }
 
-TEST_F(SettingsTest, NotWrittenBeforeTheLoadingScreenReadThem) {
+TEST_F(SettingsTest, NotWrittenBeforeTheLoadingScreenReadThem)
+{
     PutSettings(SettingsWith(6, "12"));
     const std::string before = folder_.Get("FIRSTINT.CFG");
     LoadCounter = 99;

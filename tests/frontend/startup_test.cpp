@@ -14,7 +14,8 @@ namespace {
 
 const char* const Caption = "Stackvale";
 
-TEST(Startup, OpensTheStoredModeRunsAndQuitsInOrder) {
+TEST(Startup, OpensTheStoredModeRunsAndQuitsInOrder)
+{
     struct Case {
         std::vector<std::string> settings; // FIRSTINT.CFG, none when empty
         int x, y, width, height;
@@ -29,7 +30,8 @@ TEST(Startup, OpensTheStoredModeRunsAndQuitsInOrder) {
         SCOPED_TRACE(c.settings.empty() ? "no settings" : c.settings[0]);
         ProgramFolder folder;
         ProgramFolder::PutMinimalData(folder);
-        if (!c.settings.empty()) folder.PutText("FIRSTINT.CFG", c.settings, TextFileKey);
+        if (!c.settings.empty())
+            folder.PutText("FIRSTINT.CFG", c.settings, TextFileKey);
         folder.PutText("STACKVALE.CFG", {"EASY", "3", "ANNA", "0", "0"}, TextFileKey);
         const std::string before = c.settings.empty() ? "" : folder.Datas().Get("FIRSTINT.CFG");
         const std::string gameBefore = folder.Datas().Get("STACKVALE.CFG");
@@ -54,7 +56,8 @@ TEST(Startup, OpensTheStoredModeRunsAndQuitsInOrder) {
     }
 }
 
-TEST(Startup, RunsOnTheDefaultDataSet) {
+TEST(Startup, RunsOnTheDefaultDataSet)
+{
     ProgramFolder folder(true);
     ProgramRun run(folder, {});
     int x = -1, y = -1, width = 0, height = 0;
@@ -67,7 +70,8 @@ TEST(Startup, RunsOnTheDefaultDataSet) {
     EXPECT_EQ(end.err, "");
 }
 
-TEST(Startup, RefusesASecondInstanceWhileTheFirstRunsOn) {
+TEST(Startup, RefusesASecondInstanceWhileTheFirstRunsOn)
+{
     ProgramFolder folder;
     ProgramFolder::PutMinimalData(folder);
     ProgramRun first(folder, {});
@@ -83,7 +87,8 @@ TEST(Startup, RefusesASecondInstanceWhileTheFirstRunsOn) {
     EXPECT_EQ(first.Wait().status, 0);
 }
 
-TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing) {
+TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing)
+{
     const std::string missing = "Stackvale: some files are missing!   \nProgram terminates...\n";
     struct Case {
         const char* name;
@@ -99,18 +104,27 @@ TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing) {
         {"no file list", {}, true, {}, 3, missing},
         {"no level set", {"0"}, false, {}, 4, missing},
         // Without graphics both graphics checks speak, the second one ends the start.
-        {"no graphics", {"0"}, true, {"SDL_VIDEODRIVER=nonexistent"}, 5,
+        {"no graphics",
+         {"0"},
+         true,
+         {"SDL_VIDEODRIVER=nonexistent"},
+         5,
          "Stackvale: DirectX not found.\nPlease Install.\n\nProgram terminates...   \n"
          "Stackvale: Error initiating Direct3D.\nPlease check your DirectX Version !\n"},
         // The old-version check asks to end; the device then cannot be made either.
-        {"graphics too old", {"0"}, true, {"MESA_GL_VERSION_OVERRIDE=2.0"}, 7,
+        {"graphics too old",
+         {"0"},
+         true,
+         {"MESA_GL_VERSION_OVERRIDE=2.0"},
+         7,
          "Stackvale: You are using an old\nversion of DirectX.\n\nYou need to update to   \nDirectX 8.1.\n\n"
          "Program terminates...\nStackvale: the window and the graphics device could not be opened.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder folder;
-        if (!c.fileList.empty()) folder.PutText("FILELIST.TXT", c.fileList, DataFileKey);
+        if (!c.fileList.empty())
+            folder.PutText("FILELIST.TXT", c.fileList, DataFileKey);
         folder.Datas().MakeFolder(c.levelSet ? "LEVELS/EASY" : "LEVELS");
         folder.Datas().Put("StSil.txt", "0\r\n0\r\n");
         const ProgramExit end = RunProgramToEnd(folder, {}, c.env);
@@ -119,7 +133,8 @@ TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing) {
     }
 }
 
-TEST(Startup, StopsWhenTheDataFolderCannotBeEntered) {
+TEST(Startup, StopsWhenTheDataFolderCannotBeEntered)
+{
     ProgramFolder folder; // DATAS without LEVELS
     const ProgramExit end = RunProgramToEnd(folder, {});
     EXPECT_EQ(end.status, 8);

@@ -45,9 +45,9 @@ TEST(LevelFile, LinesSitWhereTheCountsPutThem)
     const std::vector<std::string> lines = WriteLevelFile(level);
     ASSERT_EQ(lines.size(), 203u);
     const std::pair<size_t, std::string> golden[] = {
-        {17, "2"},       {27, "-3"},   {28, "3"},        {33, "MESH"},  {64, "4.5"},    {100, "12345"},
-        {121, "3"},      {122, "1"},   {123, "-2"},      {126, "1"},    {128, "2"},     {149, "1"},
-        {153, "1"},      {154, "100;50;0;0;1;"},         {184, "7"},    {202, "777"},
+        {17, "2"},  {27, "-3"},   {28, "3"},  {33, "MESH"}, {64, "4.5"}, {100, "12345"}, {121, "3"},
+        {122, "1"}, {123, "-2"},  {126, "1"}, {128, "2"},   {149, "1"},  {153, "1"},     {154, "100;50;0;0;1;"},
+        {184, "7"}, {202, "777"},
     };
     for (const auto& [line, text] : golden)
         EXPECT_EQ(lines[line], text) << "line " << line;
@@ -98,15 +98,17 @@ TEST(LevelFile, ConvertsValuesAsTheGameDoes)
         {77, "x", [](const TLevelFile& f) { return !f.EnvMapOn; }},
         {104, "x", [](const TLevelFile& f) { return f.SwapAllowed; }},
         {126, "TRUE", [](const TLevelFile& f) { return f.OutlineOn; }},
-        {80, "1001", [](const TLevelFile& f) {
-             return f.DistortionSources[0] && !f.DistortionSources[1] && !f.DistortionSources[2] &&
-                    f.DistortionSources[3];
+        {80, "1001",
+         [](const TLevelFile& f) {
+             return f.DistortionSources[0] && !f.DistortionSources[1] && !f.DistortionSources[2]
+                    && f.DistortionSources[3];
          }},
         {163, "-200", [](const TLevelFile& f) { return f.TargetColour[0] == 200; }},
         {187, "-4", [](const TLevelFile& f) { return f.TutorialStart == -4; }},
-        {154, "100;0;0;0;1;7;8", [](const TLevelFile& f) {
-             return f.Decorations[0].SpeedBase == 100 && f.Decorations[0].CastsShadow &&
-                    f.Decorations[0].FieldCount == 6;
+        {154, "100;0;0;0;1;7;8",
+         [](const TLevelFile& f) {
+             return f.Decorations[0].SpeedBase == 100 && f.Decorations[0].CastsShadow
+                    && f.Decorations[0].FieldCount == 6;
          }},
     };
     for (const Case& c : cases) {
@@ -128,7 +130,7 @@ TEST(LevelFile, SolvedLevelsDoNotReadTheirHintLine)
 TEST(LevelFile, BrokenFilesNameFileLineAndField)
 {
     struct Case {
-        size_t line;  // 0-based; the message counts from 1
+        size_t line; // 0-based; the message counts from 1
         const char* text;
         const char* expected;
     };

@@ -96,7 +96,7 @@ TEST_F(LoadLevel, DerivesTheGamesValues)
     f.DistortionSources = {true, false, false, true};
     f.FailTextsByReason = true;
     f.SymmetryRows = 3;
-    f.ShapeNumber[1] = 3;  // kind 1 reads row 3 of the symmetry table
+    f.ShapeNumber[1] = 3; // kind 1 reads row 3 of the symmetry table
     f.KindSymmetry[1] = 3;
     f.PulseSpeed = 200;
     Language = 1;
@@ -137,7 +137,7 @@ TEST_F(LoadLevel, DerivesTheGamesValues)
     f.SkyBox = "";
     f.BackPicture = "";
     f.DistortionSources = {false, false, false, false};
-    Language = 3;  // lines 1 to 3 hold three titles; a fourth language has none
+    Language = 3; // lines 1 to 3 hold three titles; a fourth language has none
     ASSERT_TRUE(Load(f, 3));
     EXPECT_EQ(LevelData.LevelTitle, "");
     EXPECT_TRUE(SkyBoxOn);
@@ -148,8 +148,8 @@ TEST_F(LoadLevel, DerivesTheGamesValues)
 TEST_F(LoadLevel, MusicIsPendingOnlyForAnotherName)
 {
     TLevelFile f = SmallLevel();
-    const std::pair<const char*, bool> cases[] = {{"LEVEL", true}, {" level ", false}, {"LEVEL", false},
-                                                  {"OTHER", true}};
+    const std::pair<const char*, bool> cases[] = {
+        {"LEVEL", true}, {" level ", false}, {"LEVEL", false}, {"OTHER", true}};
     for (const auto& [name, pending] : cases) {
         f.MusicName = name;
         ASSERT_TRUE(Load(f));
@@ -210,7 +210,7 @@ TEST_F(LoadLevel, DecorationLinesSetTheirMode)
         {{100, 0, 0, 0, true, 6}, 0, true},
     };
     TLevelFile f = SmallLevel();
-    f.DecorationLines = 5;  // lines 4 and 5 are skipped unread
+    f.DecorationLines = 5; // lines 4 and 5 are skipped unread
     for (const Case& c : cases) {
         f.Decorations = {c.line, {}, {}};
         ASSERT_TRUE(Load(f));
@@ -218,7 +218,7 @@ TEST_F(LoadLevel, DecorationLinesSetTheirMode)
         EXPECT_EQ(Decorations[1].CastsShadow, c.shadow);
         EXPECT_EQ(Decorations[1].SpeedBase, c.line.SpeedBase);
         EXPECT_EQ(Decorations[2].Mode, -1);
-        EXPECT_EQ(QueueLength, 3);  // read after the skipped lines
+        EXPECT_EQ(QueueLength, 3); // read after the skipped lines
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(LoadLevel, MissingOrBrokenFilesChangeNothing)
 
     TLevelFile broken = SmallLevel();
     broken.KindCount = 2;
-    broken.Sequence = {1, 2, 3};  // kind 3 does not exist
+    broken.Sequence = {1, 2, 3}; // kind 3 does not exist
     EXPECT_FALSE(Load(broken, 4));
     EXPECT_NE(LevelError.find("LEVELS\\T\\4.LVL line 125 (StoneSequence[3])"), std::string::npos) << LevelError;
 

@@ -213,7 +213,7 @@ TEST_F(Records, SavedRecordLoadsBackWithItsTower)
     EXPECT_TRUE(RecordProblems.empty());
     const rtl::TStringList file = Get("LEVELS\\T\\HISCORE\\4.REC");
     ASSERT_EQ(file.Count(), 21 + 17 * 2);
-    EXPECT_EQ(file[4 + 2 + 16 * 2 + 13], "0");  // the base's own x and z
+    EXPECT_EQ(file[4 + 2 + 16 * 2 + 13], "0"); // the base's own x and z
     EXPECT_EQ(file[4 + 2 + 16 * 2 + 15], "0");
 
     game_.LoadRecords();
@@ -287,7 +287,7 @@ TEST_F(Records, TargetShapesBecomeTheKindsOfTheLevel)
     LevelData.GoalHeight = 4;
     LevelData.LimitLeft = -3;
     TargetData.ShowRecordTower = false;
-    TargetCells(5, 5) = 1;  // outside the window: kept
+    TargetCells(5, 5) = 1; // outside the window: kept
     Put("LEVELS\\T\\TGR\\1.RTG", WriteTargetFile(SmallTarget()));
     game_.LoadRecordTower();
 
@@ -363,10 +363,8 @@ TEST_F(Records, SettingsRoundTripAndChooseTheLevel)
         int set, level;
         bool manual, plain;
     } cases[] = {
-        {{"t", "57", "X", "True", "false"}, 0, 1, true, false},
-        {{"T", "-3", "X", "0", "TRUE"}, 0, 1, false, true},
-        {{"T", "forty", "X", "1", "0"}, 0, 1, true, false},
-        {{"T", "40", "X", "-1", "0"}, 0, 40, true, false},
+        {{"t", "57", "X", "True", "false"}, 0, 1, true, false}, {{"T", "-3", "X", "0", "TRUE"}, 0, 1, false, true},
+        {{"T", "forty", "X", "1", "0"}, 0, 1, true, false},     {{"T", "40", "X", "-1", "0"}, 0, 40, true, false},
         {{"NONE", "40", "X", "0", "0"}, 0, 0, false, false},
     };
     for (const auto& c : cases) {
@@ -414,7 +412,7 @@ TEST_F(Records, BrokenFilesAreRefusedCleanly)
         return lines;
     };
     const size_t window = 21 + 17 * 3;
-    LevelData.ShapeNumber[2] = 3;  // target shapes 1 and 3 fit the level
+    LevelData.ShapeNumber[2] = 3; // target shapes 1 and 3 fit the level
     const struct {
         const char* what;
         const char* file;

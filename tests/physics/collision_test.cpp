@@ -42,7 +42,10 @@ std::string ErrorOf(TPXWorld& world, const std::string& bytes)
     return "";
 }
 
-std::string Int32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string Int32(int32_t v)
+{
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
 
 } // namespace
 
@@ -53,12 +56,24 @@ TEST(CollisionFile, EveryPrimitiveTypeReadsBack)
         std::function<void(ColWriter&)> write;
         btVector3 low, high; // expected bounding box (within the margins)
     } cases[] = {
-        {"sphere", [](ColWriter& w) { w.Sphere(0.5f, 0.5f, 0.5f, Translation(1, 0, 0)); }, {0.5f, -0.5f, -0.5f},
+        {"sphere",
+         [](ColWriter& w) { w.Sphere(0.5f, 0.5f, 0.5f, Translation(1, 0, 0)); },
+         {0.5f, -0.5f, -0.5f},
          {1.5f, 0.5f, 0.5f}},
         {"ellipsoid", [](ColWriter& w) { w.Sphere(1, 0.4f, 0.5f); }, {-1, -0.4f, -0.5f}, {1, 0.4f, 0.5f}},
         {"box", [](ColWriter& w) { w.Box(2, 0.5f, 1, Translation(0, 1, 0)); }, {-1, 0.75f, -0.5f}, {1, 1.25f, 0.5f}},
-        {"tree", [](ColWriter& w) { w.Tree({-2, 0, -2, 2, 0, -2, 2, 0, 2}, {0, 2, 1}); }, {-2, 0, -2}, {2, 0, 2}},
-        {"hull", [](ColWriter& w) { w.ConvexHull({0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3}); }, {0, 0, 0}, {1, 2, 3}},
+        {"tree",
+         [](ColWriter& w) {
+             w.Tree({-2, 0, -2, 2, 0, -2, 2, 0, 2}, {0, 2, 1});
+         },
+         {-2, 0, -2},
+         {2, 0, 2}},
+        {"hull",
+         [](ColWriter& w) {
+             w.ConvexHull({0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3});
+         },
+         {0, 0, 0},
+         {1, 2, 3}},
         {"cone", [](ColWriter& w) { w.Cone(0.5f, 2); }, {-1, -0.5f, -0.5f}, {1, 0.5f, 0.5f}},
         {"capsule", [](ColWriter& w) { w.Capsule(0.5f, 3); }, {-1.5f, -0.5f, -0.5f}, {1.5f, 0.5f, 0.5f}},
         // The cylinder record holds the height first: 2.0 then 0.5 is radius 0.5, height 2.
@@ -204,8 +219,8 @@ TEST(CollisionFile, DefaultStonesMatchTheirCells)
         int parts;
     } cases[] = {{1, 1, 1, 1}, {2, 2, 1, 1}, {3, 2, 2, 2}, {6, 3, 2, 2}, {9, 4, 1, 1}};
     for (const Case& c : cases) {
-        auto stone = TPXCollision::CreateFromFile(world.GetNewtonWorld(),
-                                                  "COLS\\STONES\\" + std::to_string(c.shape) + ".COL");
+        auto stone =
+            TPXCollision::CreateFromFile(world.GetNewtonWorld(), "COLS\\STONES\\" + std::to_string(c.shape) + ".COL");
         EXPECT_EQ(stone->PartCount, c.parts) << c.shape;
         Extent e = BodyExtent(world, stone->GetHandle());
         EXPECT_NEAR(e.high.x() - e.low.x(), c.width, 0.01f) << c.shape;

@@ -79,7 +79,7 @@ TEST(BodyEvents, FollowTargetSpringAndDamper)
         float mass;
         D3DXMATRIX pose;
         D3DXVECTOR3 velocity;
-        D3DXVECTOR3 force;  // besides gravity
+        D3DXVECTOR3 force; // besides gravity
         D3DXVECTOR3 torque;
     } cases[] = {
         {"at the target", 1, At(0, 0, 0), {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},

@@ -82,8 +82,7 @@ public:
                 D3DXVECTOR3 v;
                 stones[i]->GetMatrix(m);
                 stones[i]->GetVelocity(v);
-                drift = std::max(drift, std::hypot(m._41 - start[i]._41, m._42 - start[i]._42,
-                                                   m._43 - start[i]._43));
+                drift = std::max(drift, std::hypot(m._41 - start[i]._41, m._42 - start[i]._42, m._43 - start[i]._43));
                 speed = std::max(speed, std::hypot(v.x, v.y, v.z));
             }
         }

@@ -53,9 +53,9 @@ TEST(PhysicsWorld, UpdateSplitsLongFramesIntoEqualSteps)
         bool subStepping;
         int steps;
     } cases[] = {
-        {0.05f, true, 3},          {0.1f, true, 6},   {0.02f, true, 1}, {1.0f / 61.0f, true, 1},
-        {0.5f, false, 1},          {0.0f, true, 0},   {0.5f, true, 30}, {1.5f / 61.0f, true, 2}, // 1.5 ties to 2
-        {2.5f / 61.0f, true, 2}, // 2.5 ties to 2
+        {0.05f, true, 3},        {0.1f, true, 6}, {0.02f, true, 1}, {1.0f / 61.0f, true, 1},
+        {0.5f, false, 1},        {0.0f, true, 0}, {0.5f, true, 30}, {1.5f / 61.0f, true, 2}, // 1.5 ties to 2
+        {2.5f / 61.0f, true, 2},                                                             // 2.5 ties to 2
     };
     for (const Case& c : cases) {
         TPXWorld world;

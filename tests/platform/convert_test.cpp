@@ -11,19 +11,25 @@ namespace {
 TEST(Convert, WholeNumbers)
 {
     const std::pair<const char*, int32_t> valid[] = {
-        {"0", 0},          {"42", 42},
-        {"-42", -42},      {"+7", 7},
-        {"  12", 12},      {"007", 7},
-        {"$1F", 31},       {"$ff", 255},
-        {"-$10", -16},     {"0x10", 16},
-        {"$FFFFFFFF", -1}, {"2147483647", 2147483647},
+        {"0", 0},
+        {"42", 42},
+        {"-42", -42},
+        {"+7", 7},
+        {"  12", 12},
+        {"007", 7},
+        {"$1F", 31},
+        {"$ff", 255},
+        {"-$10", -16},
+        {"0x10", 16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
         {"-2147483648", INT32_MIN},
     };
     for (const auto& [text, value] : valid)
         EXPECT_EQ(rtl::StrToInt(text), value) << text;
 
-    for (const char* text : {"", " ", "-", "$", "12 ", "1.5", "1e3", "abc", "12a", "--1", "2147483648",
-                             "-2147483649", "$100000000", "0x", "True"})
+    for (const char* text : {"", " ", "-", "$", "12 ", "1.5", "1e3", "abc", "12a", "--1", "2147483648", "-2147483649",
+                             "$100000000", "0x", "True"})
         EXPECT_THROW(rtl::StrToInt(text), rtl::EConvertError) << text;
 
     EXPECT_EQ(rtl::StrToInt64("-9223372036854775808"), INT64_MIN);
@@ -38,8 +44,8 @@ TEST(Convert, DecimalNumbersIgnoreTheLocale)
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
 
     const std::pair<const char*, double> valid[] = {
-        {"0", 0.0},     {"2.5", 2.5},     {"-14.9", -14.9}, {"+1.25", 1.25}, {".5", 0.5},
-        {"5.", 5.0},    {"1e3", 1000.0},  {"1.5E-2", 0.015}, {" 3 ", 3.0},    {"-0.0", 0.0},
+        {"0", 0.0},  {"2.5", 2.5},    {"-14.9", -14.9},  {"+1.25", 1.25}, {".5", 0.5},
+        {"5.", 5.0}, {"1e3", 1000.0}, {"1.5E-2", 0.015}, {" 3 ", 3.0},    {"-0.0", 0.0},
     };
     for (const auto& [text, value] : valid)
         EXPECT_DOUBLE_EQ(rtl::StrToFloat(text), value) << text;
@@ -60,8 +66,8 @@ TEST(Convert, DecimalNumbersIgnoreTheLocale)
 TEST(Convert, TruthValues)
 {
     const std::pair<const char*, bool> valid[] = {
-        {"-1", true}, {"0", false}, {"1", true}, {"2", true}, {"0.0", false}, {"$0", false},
-        {"True", true}, {"TRUE", true}, {"false", false}, {"FaLsE", false},
+        {"-1", true},  {"0", false},   {"1", true},    {"2", true},      {"0.0", false},
+        {"$0", false}, {"True", true}, {"TRUE", true}, {"false", false}, {"FaLsE", false},
     };
     for (const auto& [text, value] : valid)
         EXPECT_EQ(rtl::StrToBool(text), value) << text;
@@ -96,8 +102,8 @@ TEST(Convert, LineConversionErrorsNameFileLineAndField)
 TEST(Convert, RoundGoesHalfToEven)
 {
     const std::pair<double, int32_t> cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-        {2.4999, 2}, {2.5001, 3}, {1e12, INT32_MAX}, {-1e12, INT32_MIN},
+        {0.5, 0},   {1.5, 2},    {2.5, 2},    {-0.5, 0},         {-1.5, -2},
+        {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {1e12, INT32_MAX}, {-1e12, INT32_MIN},
     };
     for (const auto& [value, rounded] : cases)
         EXPECT_EQ(rtl::Round(value), rounded) << value;

@@ -14,7 +14,8 @@ constexpr uint32_t kSize = 32;
 
 class DeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NE(rig_.Device(), nullptr) << "no device: " << std::hex << rig_.CreateResult();
         device_ = rig_.Device();
     }
@@ -22,13 +23,15 @@ protected:
     D3DPRESENT_PARAMETERS Windowed() const { return gltest::WindowedParameters(rig_.Window(), kSize, kSize); }
 
     // The colour of the top-left pixel after clearing to colour and presenting.
-    uint32_t ClearAndRead(D3DCOLOR colour) {
+    uint32_t ClearAndRead(D3DCOLOR colour)
+    {
         device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
         device_->Present(nullptr, nullptr, nullptr, nullptr);
         return device_->ReadRenderTarget(nullptr, nullptr)[0] & 0xFFFFFF;
     }
 
-    void SendWindowEvent(SDL_WindowEventID what) {
+    void SendWindowEvent(SDL_WindowEventID what)
+    {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = static_cast<Uint8>(what);
@@ -41,13 +44,14 @@ protected:
     IDirect3DDevice8* device_ = nullptr;
 };
 
-TEST_F(DeviceTest, LostDeviceIsReportedUntilResetAndDrawsNothingMeanwhile) {
+TEST_F(DeviceTest, LostDeviceIsReportedUntilResetAndDrawsNothingMeanwhile)
+{
     EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
     device_->SimulateDeviceLoss();
     EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     D3DPRESENT_PARAMETERS pp = Windowed();
-    EXPECT_EQ(device_->Reset(&pp), D3DERR_DEVICELOST);  // not while still lost
+    EXPECT_EQ(device_->Reset(&pp), D3DERR_DEVICELOST); // not while still lost
     device_->RestoreLostDevice();
     EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
@@ -56,7 +60,8 @@ TEST_F(DeviceTest, LostDeviceIsReportedUntilResetAndDrawsNothingMeanwhile) {
     EXPECT_EQ(ClearAndRead(0xFF123456), 0x123456u);
 }
 
-TEST_F(DeviceTest, ResetRefusesWhileDefaultPoolObjectsLive) {
+TEST_F(DeviceTest, ResetRefusesWhileDefaultPoolObjectsLive)
+{
     D3DPRESENT_PARAMETERS pp = Windowed();
     IDirect3DVertexBuffer8* quad = nullptr;
     ASSERT_EQ(device_->CreateVertexBuffer(112, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kSize, D3DPOOL_DEFAULT, &quad),
@@ -68,7 +73,7 @@ TEST_F(DeviceTest, ResetRefusesWhileDefaultPoolObjectsLive) {
 
     IDirect3DSurface8* back = nullptr;
     device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
-    EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);  // a reference to the back buffer is held
+    EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL); // a reference to the back buffer is held
     back->Release();
 
     IDirect3DTexture8* target = nullptr;
@@ -77,11 +82,12 @@ TEST_F(DeviceTest, ResetRefusesWhileDefaultPoolObjectsLive) {
     EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
     target->Release();
 
-    EXPECT_EQ(device_->Reset(&pp), S_OK);  // managed buffers may stay
+    EXPECT_EQ(device_->Reset(&pp), S_OK); // managed buffers may stay
     managed->Release();
 }
 
-TEST_F(DeviceTest, ResetBringsBackDirect3DDefaults) {
+TEST_F(DeviceTest, ResetBringsBackDirect3DDefaults)
+{
     IDirect3DTexture8* texture = nullptr;
     ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), S_OK);
     const struct {
@@ -97,10 +103,11 @@ TEST_F(DeviceTest, ResetBringsBackDirect3DDefaults) {
         {D3DRS_FOGENABLE, 1, 0},
         {D3DRS_STENCILWRITEMASK, 0, 0xFFFFFFFF},
     };
-    for (const auto& s : states) device_->SetRenderState(s.state, s.changed);
+    for (const auto& s : states)
+        device_->SetRenderState(s.state, s.changed);
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device_->SetTexture(0, texture);
-    device_->BeginScene();  // a reset may come from inside a frame
+    device_->BeginScene(); // a reset may come from inside a frame
 
     D3DPRESENT_PARAMETERS pp = Windowed();
     ASSERT_EQ(device_->Reset(&pp), S_OK);
@@ -115,14 +122,15 @@ TEST_F(DeviceTest, ResetBringsBackDirect3DDefaults) {
     IDirect3DTexture8* bound = texture;
     device_->GetTexture(0, &bound);
     EXPECT_EQ(bound, nullptr);
-    EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);  // the reset ended the scene
+    EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL); // the reset ended the scene
     D3DSURFACE_DESC desc;
-    EXPECT_EQ(texture->GetLevelDesc(0, &desc), S_OK);  // managed textures survive
+    EXPECT_EQ(texture->GetLevelDesc(0, &desc), S_OK); // managed textures survive
     EXPECT_EQ(desc.Width, 4u);
     texture->Release();
 }
 
-TEST_F(DeviceTest, RenderStatesRoundTripFloatsIncluded) {
+TEST_F(DeviceTest, RenderStatesRoundTripFloatsIncluded)
+{
     const float start = 12.5f;
     uint32_t bits = 0;
     std::memcpy(&bits, &start, 4);
@@ -134,7 +142,8 @@ TEST_F(DeviceTest, RenderStatesRoundTripFloatsIncluded) {
     EXPECT_EQ(got, start);
 }
 
-TEST_F(DeviceTest, ResetChangesSizeAndMultisampling) {
+TEST_F(DeviceTest, ResetChangesSizeAndMultisampling)
+{
     D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), 48, 24);
     pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(4);
     ASSERT_EQ(rig_.D3D()->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 1, pp.MultiSampleType), S_OK);
@@ -147,23 +156,24 @@ TEST_F(DeviceTest, ResetChangesSizeAndMultisampling) {
     EXPECT_EQ(desc.Width, 48u);
     EXPECT_EQ(desc.Height, 24u);
     EXPECT_EQ(desc.MultiSampleType, pp.MultiSampleType);
-    EXPECT_EQ(ClearAndRead(0xFF00FF00), 0x00FF00u);  // resolved for reading and presenting
+    EXPECT_EQ(ClearAndRead(0xFF00FF00), 0x00FF00u); // resolved for reading and presenting
 
     pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(64);
     EXPECT_EQ(rig_.D3D()->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 1, pp.MultiSampleType),
               D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);  // until a reset succeeds
-    EXPECT_EQ(ClearAndRead(0xFF0000FF), 0x0000FFu);  // the old back buffer stays usable meanwhile
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET); // until a reset succeeds
+    EXPECT_EQ(ClearAndRead(0xFF0000FF), 0x0000FFu);                    // the old back buffer stays usable meanwhile
     pp.MultiSampleType = D3DMULTISAMPLE_NONE;
     EXPECT_EQ(device_->Reset(&pp), S_OK);
     EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
 }
 
-TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus) {
+TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus)
+{
     D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), 640, 480);
     pp.Windowed = 0;
-    pp.BackBufferFormat = D3DFMT_R5G6B5;  // 16-bit modes render into 32-bit surfaces too
+    pp.BackBufferFormat = D3DFMT_R5G6B5; // 16-bit modes render into 32-bit surfaces too
     pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     ASSERT_EQ(device_->Reset(&pp), S_OK);
     SDL_PumpEvents();
@@ -182,7 +192,7 @@ TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus) {
         EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
         D3DPRESENT_PARAMETERS windowed = Windowed();
         ASSERT_EQ(device_->Reset(&windowed), S_OK);
-        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // a window is never lost
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); // a window is never lost
         EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
     }
 
@@ -198,7 +208,8 @@ TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus) {
     EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 }
 
-TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
+TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider)
+{
     IDirect3D8* d3d = rig_.D3D();
     display_modes::OverrideDesktop(display_modes::TDesktop{1024, 768, 24, 60, {}});
     EXPECT_EQ(d3d->GetAdapterCount(), 1u);
@@ -209,7 +220,7 @@ TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
     EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
     EXPECT_EQ(d3d->EnumAdapterModes(0, 6, &mode), D3DERR_INVALIDCALL);
     ASSERT_EQ(d3d->GetAdapterDisplayMode(0, &mode), S_OK);
-    EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);  // a 24-bit desktop counts as 32
+    EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8); // a 24-bit desktop counts as 32
     display_modes::OverrideDesktop(std::nullopt);
 
     D3DCAPS8 caps;
@@ -221,16 +232,12 @@ TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
     const struct {
         D3DFORMAT format;
         HRESULT expected;
-    } depthFormats[] = {{D3DFMT_D16, S_OK},
-                        {D3DFMT_D15S1, D3DERR_NOTAVAILABLE},
-                        {D3DFMT_D24X8, S_OK},
-                        {D3DFMT_D24S8, S_OK},
-                        {D3DFMT_D24X4S4, D3DERR_NOTAVAILABLE},
-                        {D3DFMT_D32, D3DERR_NOTAVAILABLE}};
+    } depthFormats[] = {{D3DFMT_D16, S_OK},   {D3DFMT_D15S1, D3DERR_NOTAVAILABLE},   {D3DFMT_D24X8, S_OK},
+                        {D3DFMT_D24S8, S_OK}, {D3DFMT_D24X4S4, D3DERR_NOTAVAILABLE}, {D3DFMT_D32, D3DERR_NOTAVAILABLE}};
     for (const auto& f : depthFormats) {
-        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                         f.format),
-                  f.expected)
+        EXPECT_EQ(
+            d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, f.format),
+            f.expected)
             << f.format;
         EXPECT_EQ(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DFMT_R5G6B5, f.format), f.expected)
             << f.format;
@@ -241,7 +248,8 @@ TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider) {
 
 // Every object made by a device, or handed out by it, holds the device: the
 // device goes with the last of them, whatever the order of the releases.
-TEST(Direct3D, EveryObjectKeepsItsDeviceAlive) {
+TEST(Direct3D, EveryObjectKeepsItsDeviceAlive)
+{
     gltest::TGLTestWindow window(16, 16);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
@@ -267,33 +275,34 @@ TEST(Direct3D, EveryObjectKeepsItsDeviceAlive) {
     ASSERT_EQ(D3DXCreateSprite(device, &sprite), S_OK);
     ID3DXFont* font = gltest::CreateTestFont(device);
     ASSERT_NE(font, nullptr) << "no font";
-    font->OnLostDevice();  // the font without its glyph texture
+    font->OnLostDevice(); // the font without its glyph texture
 
-    EXPECT_EQ(device->Release(), 9u);  // one for each object (the render target is the back buffer)
+    EXPECT_EQ(device->Release(), 9u); // one for each object (the render target is the back buffer)
     depth->Release();
     indices->Release();
     vertices->Release();
     D3DSURFACE_DESC desc;
     EXPECT_EQ(texture->GetLevelDesc(3, &desc), S_OK);
     EXPECT_EQ(desc.Width, 1u);
-    texture->Release();  // the surface of its level holds it
+    texture->Release(); // the surface of its level holds it
     EXPECT_EQ(level->GetDesc(&desc), S_OK);
     EXPECT_EQ(desc.Width, 8u);
     level->Release();
     back->Release();
-    EXPECT_EQ(target->GetDesc(&desc), S_OK);  // the back buffer, still there
+    EXPECT_EQ(target->GetDesc(&desc), S_OK); // the back buffer, still there
     EXPECT_EQ(desc.Width, 16u);
     target->Release();
     autoDepth->Release();
-    EXPECT_EQ(sprite->Begin(), S_OK);  // the sprite still talks to the device
+    EXPECT_EQ(sprite->Begin(), S_OK); // the sprite still talks to the device
     EXPECT_EQ(sprite->End(), S_OK);
     sprite->Release();
-    EXPECT_EQ(font->OnResetDevice(), S_OK);  // and the font makes its texture on it
-    font->Release();  // the device goes with it
+    EXPECT_EQ(font->OnResetDevice(), S_OK); // and the font makes its texture on it
+    font->Release();                        // the device goes with it
     d3d->Release();
 }
 
-TEST(Direct3D, CreateDeviceNeedsAnOpenGLWindow) {
+TEST(Direct3D, CreateDeviceNeedsAnOpenGLWindow)
+{
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
     ASSERT_NE(plain, nullptr);
@@ -306,7 +315,7 @@ TEST(Direct3D, CreateDeviceNeedsAnOpenGLWindow) {
     EXPECT_EQ(device, nullptr);
     d3d->Release();
     SDL_DestroyWindow(plain);
-    EXPECT_EQ(Direct3DCreate8(219), nullptr);  // another SDK version
+    EXPECT_EQ(Direct3DCreate8(219), nullptr); // another SDK version
 }
 
 } // namespace

@@ -33,7 +33,8 @@ struct TColourVertex {
 constexpr uint32_t kColourFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // A screen rectangle [x1, x2) x [y1, y2) as a strip, texture 0..1 across it.
-void DrawScreenRect(IDirect3DDevice8* d, float x1, float y1, float x2, float y2, D3DCOLOR colour, float z = 0.0f) {
+void DrawScreenRect(IDirect3DDevice8* d, float x1, float y1, float x2, float y2, D3DCOLOR colour, float z = 0.0f)
+{
     const TScreenVertex quad[4] = {{x1, y1, z, 1, colour, 0, 0},
                                    {x2, y1, z, 1, colour, 1, 0},
                                    {x1, y2, z, 1, colour, 0, 1},
@@ -42,13 +43,15 @@ void DrawScreenRect(IDirect3DDevice8* d, float x1, float y1, float x2, float y2,
     d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
 }
 
-void DrawFullScreen(IDirect3DDevice8* d, D3DCOLOR colour) {
+void DrawFullScreen(IDirect3DDevice8* d, D3DCOLOR colour)
+{
     DrawScreenRect(d, 0, 0, kSize, kSize, colour);
 }
 
 // A texture of w x h ARGB texels (top row first).
 IDirect3DTexture8* MakeTexture(IDirect3DDevice8* d, uint32_t w, uint32_t h, const std::vector<uint32_t>& argb,
-                               uint32_t levels = 1) {
+                               uint32_t levels = 1)
+{
     IDirect3DTexture8* t = nullptr;
     d->CreateTexture(w, h, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t);
     std::vector<uint8_t> rgba;
@@ -62,18 +65,21 @@ IDirect3DTexture8* MakeTexture(IDirect3DDevice8* d, uint32_t w, uint32_t h, cons
 
 // Two triangles in clip space: on the left one wound clockwise on screen,
 // on the right one wound counter-clockwise.
-void DrawWindingPair(IDirect3DDevice8* d) {
+void DrawWindingPair(IDirect3DDevice8* d)
+{
     d->SetRenderState(D3DRS_LIGHTING, 0);
     const TColourVertex tris[6] = {
-        {-0.9f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0}, {-0.1f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0}, {-0.9f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
-        {0.1f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},  {0.1f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 0}, {0.9f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
+        {-0.9f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},  {-0.1f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
+        {-0.9f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 0}, {0.1f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
+        {0.1f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 0},  {0.9f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
     };
     d->SetVertexShader(kColourFVF);
     d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, tris, sizeof(TColourVertex));
 }
 
 // Camera at the origin looking along +z, 90 degrees, square, near 1, far 100.
-void SetCamera(IDirect3DDevice8* d) {
+void SetCamera(IDirect3DDevice8* d)
+{
     D3DXMATRIX view, proj;
     const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
@@ -83,7 +89,8 @@ void SetCamera(IDirect3DDevice8* d) {
 }
 
 // A cube of side 16 centred at (0, 0, z), faces with outward normals.
-void DrawCube(IDirect3DDevice8* d, float z, D3DCOLOR colour) {
+void DrawCube(IDirect3DDevice8* d, float z, D3DCOLOR colour)
+{
     constexpr float h = 8.0f;
     std::vector<TModelVertex> v;
     const float n[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
@@ -91,7 +98,8 @@ void DrawCube(IDirect3DDevice8* d, float z, D3DCOLOR colour) {
         // Two axes spanning the face, ordered so the face is clockwise seen from outside.
         const float ax[3] = {f[1] != 0 ? 1.0f : f[2], 0.0f, f[1] != 0 ? 0.0f : -f[0]};
         float ay[3] = {f[1] * ax[2] - f[2] * ax[1], f[2] * ax[0] - f[0] * ax[2], f[0] * ax[1] - f[1] * ax[0]};
-        for (float& c : ay) c = -c;
+        for (float& c : ay)
+            c = -c;
         const float corners[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {-1, -1}, {1, 1}, {1, -1}};
         for (const auto& c : corners) {
             v.push_back({h * (f[0] + c[0] * ax[0] + c[1] * ay[0]), h * (f[1] + c[0] * ax[1] + c[1] * ay[1]),
@@ -102,7 +110,8 @@ void DrawCube(IDirect3DDevice8* d, float z, D3DCOLOR colour) {
     d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(v.size() / 3), v.data(), sizeof(TModelVertex));
 }
 
-void SetWhiteLight(IDirect3DDevice8* d, float dirZ) {
+void SetWhiteLight(IDirect3DDevice8* d, float dirZ)
+{
     D3DLIGHT8 light;
     light.Type = D3DLIGHT_DIRECTIONAL;
     light.Diffuse = {1, 1, 1, 1};
@@ -111,21 +120,24 @@ void SetWhiteLight(IDirect3DDevice8* d, float dirZ) {
     d->LightEnable(0, 1);
 }
 
-void SetMaterial(IDirect3DDevice8* d, D3DCOLORVALUE diffuse, D3DCOLORVALUE ambient) {
+void SetMaterial(IDirect3DDevice8* d, D3DCOLORVALUE diffuse, D3DCOLORVALUE ambient)
+{
     D3DMATERIAL8 m;
     m.Diffuse = diffuse;
     m.Ambient = ambient;
     d->SetMaterial(&m);
 }
 
-uint32_t FloatBits(float f) {
+uint32_t FloatBits(float f)
+{
     uint32_t u;
     std::memcpy(&u, &f, 4);
     return u;
 }
 
 // A mid-grey texture and a stage-0 set-up of op(TEXTURE, DIFFUSE).
-void DrawCombined(IDirect3DDevice8* d, uint32_t op, D3DCOLOR diffuse, bool withTexture = true) {
+void DrawCombined(IDirect3DDevice8* d, uint32_t op, D3DCOLOR diffuse, bool withTexture = true)
+{
     IDirect3DTexture8* grey = MakeTexture(d, 1, 1, {0xFF808080});
     d->SetTexture(0, withTexture ? grey : nullptr);
     d->SetTextureStageState(0, D3DTSS_COLOROP, op);
@@ -137,7 +149,7 @@ void DrawCombined(IDirect3DDevice8* d, uint32_t op, D3DCOLOR diffuse, bool withT
 
 struct TProbe {
     int x, y;
-    uint32_t rgb;  // expected colour (alpha not compared)
+    uint32_t rgb; // expected colour (alpha not compared)
     int tolerance = 2;
 };
 
@@ -147,12 +159,13 @@ struct TScene {
     std::vector<TProbe> probes;
 };
 
-void ExpectProbes(const std::vector<uint32_t>& pixels, const std::vector<TProbe>& probes) {
+void ExpectProbes(const std::vector<uint32_t>& pixels, const std::vector<TProbe>& probes)
+{
     for (const TProbe& p : probes) {
         const uint32_t got = pixels[static_cast<size_t>(p.y) * kSize + static_cast<size_t>(p.x)];
-        const bool close = std::abs(Red(got) - Red(p.rgb)) <= p.tolerance &&
-                           std::abs(Green(got) - Green(p.rgb)) <= p.tolerance &&
-                           std::abs(Blue(got) - Blue(p.rgb)) <= p.tolerance;
+        const bool close = std::abs(Red(got) - Red(p.rgb)) <= p.tolerance
+                           && std::abs(Green(got) - Green(p.rgb)) <= p.tolerance
+                           && std::abs(Blue(got) - Blue(p.rgb)) <= p.tolerance;
         EXPECT_TRUE(close) << "pixel (" << p.x << ", " << p.y << ") is " << std::hex << (got & 0xFFFFFF)
                            << ", expected " << p.rgb;
     }
@@ -160,16 +173,18 @@ void ExpectProbes(const std::vector<uint32_t>& pixels, const std::vector<TProbe>
 
 class SceneTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NE(rig_.Device(), nullptr) << "no device: " << std::hex << rig_.CreateResult();
         device_ = rig_.Device();
     }
 
-    void Run(const std::vector<TScene>& scenes) {
+    void Run(const std::vector<TScene>& scenes)
+    {
         for (const TScene& scene : scenes) {
             SCOPED_TRACE(scene.name);
             D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), kSize, kSize);
-            ASSERT_EQ(device_->Reset(&pp), S_OK);  // every scene starts from Direct3D's defaults
+            ASSERT_EQ(device_->Reset(&pp), S_OK); // every scene starts from Direct3D's defaults
             device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
             device_->BeginScene();
             scene.draw(device_);
@@ -182,7 +197,8 @@ protected:
     IDirect3DDevice8* device_ = nullptr;
 };
 
-TEST_F(SceneTest, ScreenVerticesAndClearing) {
+TEST_F(SceneTest, ScreenVerticesAndClearing)
+{
     Run({
         {"screen_rect_pixels",
          [](IDirect3DDevice8* d) { DrawScreenRect(d, 10, 5, 20, 15, 0xFFFF0000); },
@@ -200,14 +216,14 @@ TEST_F(SceneTest, ScreenVerticesAndClearing) {
              d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
              d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
              d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-             DrawScreenRect(d, 0, 0, 32, 64, 0xFF00FF00, 0.5f);  // passes only if depth went back to 1
+             DrawScreenRect(d, 0, 0, 32, 64, 0xFF00FF00, 0.5f); // passes only if depth went back to 1
          },
          {{10, 10, 0x00FF00}, {50, 10, 0x0000FF}}},
         {"colour_write_mask_by_channel",
          [](IDirect3DDevice8* d) {
-             d->SetRenderState(D3DRS_COLORWRITEENABLE, 1);  // red only
+             d->SetRenderState(D3DRS_COLORWRITEENABLE, 1); // red only
              DrawScreenRect(d, 0, 0, 32, 64, 0xFFFFFFFF);
-             d->SetRenderState(D3DRS_COLORWRITEENABLE, 4 | 2);  // blue and green
+             d->SetRenderState(D3DRS_COLORWRITEENABLE, 4 | 2); // blue and green
              DrawScreenRect(d, 32, 0, 64, 64, 0xFFFFFFFF);
          },
          {{10, 10, 0xFF0000}, {40, 10, 0x00FFFF}}},
@@ -224,7 +240,7 @@ TEST_F(SceneTest, ScreenVerticesAndClearing) {
              d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
              d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
              DrawScreenRect(d, 0, 0, 32, 64, 0x80FF0000);
-             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);  // additive
+             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); // additive
              d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
              DrawScreenRect(d, 32, 0, 64, 64, 0xFF000040);
          },
@@ -232,7 +248,8 @@ TEST_F(SceneTest, ScreenVerticesAndClearing) {
     });
 }
 
-TEST_F(SceneTest, CullingFollowsTheWindingOnScreen) {
+TEST_F(SceneTest, CullingFollowsTheWindingOnScreen)
+{
     auto withCull = [](uint32_t mode) {
         return [mode](IDirect3DDevice8* d) {
             d->SetRenderState(D3DRS_CULLMODE, mode);
@@ -247,7 +264,8 @@ TEST_F(SceneTest, CullingFollowsTheWindingOnScreen) {
     });
 }
 
-TEST_F(SceneTest, LightsMaterialAndFog) {
+TEST_F(SceneTest, LightsMaterialAndFog)
+{
     auto litCube = [](float lightZ, bool fog) {
         return [lightZ, fog](IDirect3DDevice8* d) {
             SetCamera(d);
@@ -262,7 +280,7 @@ TEST_F(SceneTest, LightsMaterialAndFog) {
                 d->SetRenderState(D3DRS_FOGSTART, FloatBits(10.0f));
                 d->SetRenderState(D3DRS_FOGEND, FloatBits(30.0f));
             }
-            DrawCube(d, 28.0f, 0xFF00FF00);  // front face at eye z 20
+            DrawCube(d, 28.0f, 0xFF00FF00); // front face at eye z 20
         };
     };
     Run({
@@ -275,7 +293,7 @@ TEST_F(SceneTest, LightsMaterialAndFog) {
              SetCamera(d);
              SetWhiteLight(d, 1.0f);
              SetMaterial(d, {1, 0, 0, 1}, {0, 0, 0, 0});
-             DrawCube(d, 28.0f, 0xFF00FF00);  // COLOR1 is the default: the vertex colour wins
+             DrawCube(d, 28.0f, 0xFF00FF00); // COLOR1 is the default: the vertex colour wins
          },
          {{32, 32, 0x00FF00}}},
         {"lighting_off_shows_vertex_colour",
@@ -289,30 +307,31 @@ TEST_F(SceneTest, LightsMaterialAndFog) {
          [](IDirect3DDevice8* d) {
              SetCamera(d);
              d->SetRenderState(D3DRS_LIGHTING, 0);
-             const TColourVertex tri[3] = {{-1, 0.5f, 2, 0xFFFFFFFF, 0, 0},
-                                           {0, 1.5f, 2, 0xFFFFFFFF, 0, 0},
-                                           {1, 0.5f, 2, 0xFFFFFFFF, 0, 0}};
+             const TColourVertex tri[3] = {
+                 {-1, 0.5f, 2, 0xFFFFFFFF, 0, 0}, {0, 1.5f, 2, 0xFFFFFFFF, 0, 0}, {1, 0.5f, 2, 0xFFFFFFFF, 0, 0}};
              d->SetVertexShader(kColourFVF);
              d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(TColourVertex));
          },
          {{32, 20, 0xFFFFFF}, {32, 44, 0}}},
         {"depth_runs_from_the_near_to_the_far_plane",
          [](IDirect3DDevice8* d) {
-             SetCamera(d);  // near 1, far 100
+             SetCamera(d); // near 1, far 100
              d->SetRenderState(D3DRS_LIGHTING, 0);
              d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
              auto band = [d](float x1, float x2, float z, D3DCOLOR c) {
-                 const TColourVertex q[4] = {{x1 * z, z, z, c, 0, 0}, {x2 * z, z, z, c, 0, 0},
-                                             {x1 * z, -z, z, c, 0, 0}, {x2 * z, -z, z, c, 0, 0}};
+                 const TColourVertex q[4] = {{x1 * z, z, z, c, 0, 0},
+                                             {x2 * z, z, z, c, 0, 0},
+                                             {x1 * z, -z, z, c, 0, 0},
+                                             {x2 * z, -z, z, c, 0, 0}};
                  d->SetVertexShader(kColourFVF);
                  d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(TColourVertex));
              };
-             band(-1.0f, -0.5f, 0.8f, 0xFFFF0000);   // before the near plane: clipped
-             band(-0.5f, 0.0f, 99.0f, 0xFF00FF00);   // just inside the far plane
-             band(0.0f, 0.5f, 101.0f, 0xFF0000FF);   // beyond it: clipped
-             band(0.5f, 1.0f, 50.0f, 0xFFFFFFFF);    // drawn, then hidden by a nearer band
+             band(-1.0f, -0.5f, 0.8f, 0xFFFF0000); // before the near plane: clipped
+             band(-0.5f, 0.0f, 99.0f, 0xFF00FF00); // just inside the far plane
+             band(0.0f, 0.5f, 101.0f, 0xFF0000FF); // beyond it: clipped
+             band(0.5f, 1.0f, 50.0f, 0xFFFFFFFF);  // drawn, then hidden by a nearer band
              band(0.5f, 1.0f, 10.0f, 0xFFFFFF00);
-             band(0.5f, 1.0f, 30.0f, 0xFF00FFFF);    // farther than what is there: fails LESSEQUAL
+             band(0.5f, 1.0f, 30.0f, 0xFF00FFFF); // farther than what is there: fails LESSEQUAL
          },
          {{8, 32, 0}, {24, 32, 0x00FF00}, {40, 32, 0}, {56, 32, 0xFFFF00}}},
         {"vertex_fog_mode_and_exponential_fog",
@@ -321,30 +340,34 @@ TEST_F(SceneTest, LightsMaterialAndFog) {
              d->SetRenderState(D3DRS_LIGHTING, 0);
              d->SetRenderState(D3DRS_FOGENABLE, 1);
              d->SetRenderState(D3DRS_FOGCOLOR, 0x00FFFFFF);
-             d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);  // table fog off
+             d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR); // table fog off
              d->SetRenderState(D3DRS_FOGSTART, FloatBits(0.0f));
              d->SetRenderState(D3DRS_FOGEND, FloatBits(80.0f));
-             DrawCube(d, 28.0f, 0xFF000000);  // 20 of 80: a quarter of the fog colour
+             DrawCube(d, 28.0f, 0xFF000000); // 20 of 80: a quarter of the fog colour
          },
          {{32, 32, 0x404040, 3}}},
     });
 }
 
-TEST_F(SceneTest, TextureStageCombiners) {
+TEST_F(SceneTest, TextureStageCombiners)
+{
     Run({
         {"modulate", [](IDirect3DDevice8* d) { DrawCombined(d, D3DTOP_MODULATE, 0xFFFF8040); }, {{32, 32, 0x804020}}},
-        {"modulate2x", [](IDirect3DDevice8* d) { DrawCombined(d, D3DTOP_MODULATE2X, 0xFFFF8040); },
+        {"modulate2x",
+         [](IDirect3DDevice8* d) { DrawCombined(d, D3DTOP_MODULATE2X, 0xFFFF8040); },
          {{32, 32, 0xFF8040, 3}}},
-        {"modulate4x", [](IDirect3DDevice8* d) { DrawCombined(d, D3DTOP_MODULATE4X, 0xFF804020); },
+        {"modulate4x",
+         [](IDirect3DDevice8* d) { DrawCombined(d, D3DTOP_MODULATE4X, 0xFF804020); },
          {{32, 32, 0xFF8040, 3}}},
         {"blend_factor_alpha",
          [](IDirect3DDevice8* d) {
              d->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80FFFFFF);
-             DrawCombined(d, D3DTOP_BLENDFACTORALPHA, 0xFFFF0000);  // half texture, half diffuse
+             DrawCombined(d, D3DTOP_BLENDFACTORALPHA, 0xFFFF0000); // half texture, half diffuse
          },
          {{32, 32, 0xBF4040, 3}}},
         {"no_texture_gives_the_diffuse_colour",
-         [](IDirect3DDevice8* d) { DrawCombined(d, D3DTOP_MODULATE, 0xFF3060C0, false); }, {{32, 32, 0x3060C0}}},
+         [](IDirect3DDevice8* d) { DrawCombined(d, D3DTOP_MODULATE, 0xFF3060C0, false); },
+         {{32, 32, 0x3060C0}}},
         {"diffuse_alpha_selected_for_blending",
          [](IDirect3DDevice8* d) {
              DrawFullScreen(d, 0xFFFFFFFF);
@@ -353,19 +376,20 @@ TEST_F(SceneTest, TextureStageCombiners) {
              d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
              d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
              d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-             DrawCombined(d, D3DTOP_SELECTARG1, 0x40000000);  // grey texture at a quarter over white
+             DrawCombined(d, D3DTOP_SELECTARG1, 0x40000000); // grey texture at a quarter over white
          },
          {{32, 32, 0xDFDFDF, 3}}},
         {"no_texture_gives_the_diffuse_alpha_too",
          [](IDirect3DDevice8* d) {
              DrawFullScreen(d, 0xFF808080);
-             for (auto type : {D3DTSS_COLOROP, D3DTSS_ALPHAOP}) d->SetTextureStageState(0, type, D3DTOP_MODULATE);
+             for (auto type : {D3DTSS_COLOROP, D3DTSS_ALPHAOP})
+                 d->SetTextureStageState(0, type, D3DTOP_MODULATE);
              d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
              d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
              d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
              d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
              d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-             DrawFullScreen(d, 0x64FFFFFF);  // the brightness quad: grey 128 plus 100
+             DrawFullScreen(d, 0x64FFFFFF); // the brightness quad: grey 128 plus 100
          },
          {{32, 32, 0xE4E4E4}}},
         {"a_disabled_stage_ends_the_chain",
@@ -373,7 +397,7 @@ TEST_F(SceneTest, TextureStageCombiners) {
              IDirect3DTexture8* black = MakeTexture(d, 1, 1, {0xFF000000});
              d->SetTexture(1, black);
              d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
-             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);  // never reached
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1); // never reached
              DrawFullScreen(d, 0xFF3060C0);
              black->Release();
          },
@@ -394,13 +418,14 @@ TEST_F(SceneTest, TextureStageCombiners) {
     });
 }
 
-TEST_F(SceneTest, StencilMarksAndWraps) {
+TEST_F(SceneTest, StencilMarksAndWraps)
+{
     auto stencilPass = [](IDirect3DDevice8* d, uint32_t pass) {
         d->SetRenderState(D3DRS_STENCILENABLE, 1);
         d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
         d->SetRenderState(D3DRS_STENCILPASS, pass);
         d->SetRenderState(D3DRS_ZWRITEENABLE, 0);
-        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);  // colour left as it is
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1); // colour left as it is
         d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     };
@@ -417,10 +442,10 @@ TEST_F(SceneTest, StencilMarksAndWraps) {
          [&](IDirect3DDevice8* d) {
              DrawFullScreen(d, 0xFFFFFFFF);
              stencilPass(d, D3DSTENCILOP_INCR);
-             DrawScreenRect(d, 0, 0, 48, 64, 0xFFFF0000);  // front faces
+             DrawScreenRect(d, 0, 0, 48, 64, 0xFFFF0000); // front faces
              d->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
-             DrawScreenRect(d, 32, 0, 48, 64, 0xFFFF0000);  // back faces
-             overlay(d, D3DCMP_LESSEQUAL, 1);               // ref 1 <= stencil: inside only
+             DrawScreenRect(d, 32, 0, 48, 64, 0xFFFF0000); // back faces
+             overlay(d, D3DCMP_LESSEQUAL, 1);              // ref 1 <= stencil: inside only
          },
          {{10, 10, 0x7F7F7F}, {40, 10, 0xFFFFFF}, {56, 10, 0xFFFFFF}}},
         {"decrement_wraps_below_zero",
@@ -442,7 +467,8 @@ TEST_F(SceneTest, StencilMarksAndWraps) {
     });
 }
 
-TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
+TEST_F(SceneTest, TexturesSampleTheRightWayUp)
+{
     // Texels: red, green / blue, white.
     const std::vector<uint32_t> quadrants = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     Run({
@@ -468,8 +494,8 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
              ASSERT_EQ(d->CreateDepthStencilSurface(32, 32, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &rtDepth), S_OK);
              ASSERT_EQ(d->SetRenderTarget(surface, rtDepth), S_OK);
              d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
-             DrawScreenRect(d, 0, 0, 32, 16, 0xFFFF0000, 0.5f);  // red on the top half of the target
-             DrawScreenRect(d, 0, 0, 32, 32, 0xFF00FF00, 0.7f);  // behind it: only the bottom half
+             DrawScreenRect(d, 0, 0, 32, 16, 0xFFFF0000, 0.5f); // red on the top half of the target
+             DrawScreenRect(d, 0, 0, 32, 32, 0xFF00FF00, 0.7f); // behind it: only the bottom half
              rtDepth->Release();
              d->SetRenderTarget(back, depth);
              d->SetTexture(0, rt);
@@ -511,7 +537,7 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
              for (auto type : {D3DTSS_MINFILTER, D3DTSS_MAGFILTER, D3DTSS_MIPFILTER}) {
                  d->SetTextureStageState(0, type, D3DTEXF_LINEAR);
              }
-             DrawScreenRect(d, 0, 0, 4, 4, 0xFFFFFFFF);  // minified
+             DrawScreenRect(d, 0, 0, 4, 4, 0xFFFFFFFF); // minified
              t->Release();
          },
          {{1, 1, 0x00FF00}}},
@@ -521,8 +547,8 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
              d->SetTexture(0, t);
              D3DXMATRIX m;
              D3DXMatrixIdentity(&m);
-             m._31 = 0.5f;  // u + 0.5 for two coordinates (u, v, 1)
-             m._42 = 0.5f;  // the fourth row takes no part
+             m._31 = 0.5f; // u + 0.5 for two coordinates (u, v, 1)
+             m._42 = 0.5f; // the fourth row takes no part
              d->SetTransform(D3DTS_TEXTURE0, &m);
              d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
              d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -533,15 +559,16 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp) {
     });
 }
 
-TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights) {
+TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
+{
     Run({
         {"indexed_list_from_managed_buffers_with_base_vertex",
          [](IDirect3DDevice8* d) {
              // Eight vertices; the indices name the last four through a base of 4.
-             const TColourVertex v[8] = {
-                 {0, 0, 0.5f, 0xFFFF0000, 0, 0},  {0, 0, 0.5f, 0xFFFF0000, 0, 0},   {0, 0, 0.5f, 0xFFFF0000, 0, 0},
-                 {0, 0, 0.5f, 0xFFFF0000, 0, 0},  {-1, 1, 0.5f, 0xFF00FF00, 0, 0},  {0, 1, 0.5f, 0xFF00FF00, 0, 0},
-                 {-1, 0, 0.5f, 0xFF00FF00, 0, 0}, {0, 0, 0.5f, 0xFF00FF00, 0, 0}};
+             const TColourVertex v[8] = {{0, 0, 0.5f, 0xFFFF0000, 0, 0},  {0, 0, 0.5f, 0xFFFF0000, 0, 0},
+                                         {0, 0, 0.5f, 0xFFFF0000, 0, 0},  {0, 0, 0.5f, 0xFFFF0000, 0, 0},
+                                         {-1, 1, 0.5f, 0xFF00FF00, 0, 0}, {0, 1, 0.5f, 0xFF00FF00, 0, 0},
+                                         {-1, 0, 0.5f, 0xFF00FF00, 0, 0}, {0, 0, 0.5f, 0xFF00FF00, 0, 0}};
              const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
              IDirect3DVertexBuffer8* vb = nullptr;
              IDirect3DIndexBuffer8* ib = nullptr;
@@ -560,7 +587,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights) {
              d->SetStreamSource(0, vb, sizeof(TColourVertex));
              d->SetIndices(ib, 4);
              EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), S_OK);
-             EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 3), D3DERR_INVALIDCALL);  // past the end
+             EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 3), D3DERR_INVALIDCALL); // past the end
              vb->Release();
              ib->Release();
          },
@@ -577,7 +604,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights) {
                                             {32, 0, 0, 0.5f, 0xFF0000FF, 0, 0}};
              uint8_t* p = nullptr;
              ASSERT_EQ(vb->Lock(0, 0, &p, D3DLOCK_DISCARD), S_OK);
-             std::memcpy(p + 4 * sizeof(TScreenVertex), quad, sizeof quad);  // the second half
+             std::memcpy(p + 4 * sizeof(TScreenVertex), quad, sizeof quad); // the second half
              vb->Unlock();
              d->SetVertexShader(kScreenFVF);
              d->SetStreamSource(0, vb, sizeof(TScreenVertex));
@@ -608,7 +635,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights) {
              const D3DXVECTOR3 eye(0, 0, 0), at(1, 0, 0), up(0, 1, 0);
              d->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
              d->SetTransform(D3DTS_PROJECTION, D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 2, 1, 1, 100));
-             d->SetTransform(D3DTS_WORLD, D3DXMatrixRotationY(&world, D3DX_PI / 2));  // the cube's front to -x
+             d->SetTransform(D3DTS_WORLD, D3DXMatrixRotationY(&world, D3DX_PI / 2)); // the cube's front to -x
              D3DLIGHT8 light;
              light.Type = D3DLIGHT_DIRECTIONAL;
              light.Diffuse = {1, 1, 1, 1};
@@ -617,7 +644,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights) {
              d->LightEnable(0, 1);
              SetMaterial(d, {1, 1, 0, 1}, {0, 0, 0, 0});
              d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
-             DrawCube(d, 28.0f, 0xFFFFFFFF);  // rotated with the world matrix: centre at x = 28
+             DrawCube(d, 28.0f, 0xFFFFFFFF); // rotated with the world matrix: centre at x = 28
          },
          {{32, 32, 0xFFFF00}}},
         {"point_light_falls_off_with_distance",
@@ -629,7 +656,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights) {
              light.Position = {0, 0, 0};
              light.Range = 1000;
              light.Attenuation0 = 0;
-             light.Attenuation1 = 0.1f;  // 1 / (0.1 d)
+             light.Attenuation1 = 0.1f; // 1 / (0.1 d)
              d->SetLight(0, &light);
              d->LightEnable(0, 1);
              SetMaterial(d, {1, 1, 1, 1}, {0, 0, 0, 0});

@@ -25,7 +25,8 @@ using Bytes = std::vector<uint8_t>;
 
 // An image file in memory from ARGB texels, each with its first `channels`
 // bytes of red, green, blue, alpha.
-Bytes Encode(const char* kind, int w, int h, int channels, const std::vector<uint32_t>& argb) {
+Bytes Encode(const char* kind, int w, int h, int channels, const std::vector<uint32_t>& argb)
+{
     std::vector<uint8_t> pixels;
     for (uint32_t c : argb) {
         const uint8_t all[4] = {static_cast<uint8_t>(Red(c)), static_cast<uint8_t>(Green(c)),
@@ -38,19 +39,22 @@ Bytes Encode(const char* kind, int w, int h, int channels, const std::vector<uin
 
 class D3DXDrawTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NE(rig_.Device(), nullptr) << "no device: " << std::hex << rig_.CreateResult();
         device_ = rig_.Device();
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     }
 
-    HRESULT Load(const Bytes& file, uint32_t mipLevels, D3DCOLOR key, D3DXIMAGE_INFO* info, IDirect3DTexture8** t) {
+    HRESULT Load(const Bytes& file, uint32_t mipLevels, D3DCOLOR key, D3DXIMAGE_INFO* info, IDirect3DTexture8** t)
+    {
         return D3DXCreateTextureFromFileInMemoryEx(device_, file.data(), static_cast<uint32_t>(file.size()), 0, 0,
                                                    mipLevels, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
                                                    D3DX_DEFAULT, key, info, nullptr, t);
     }
 
-    uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) const {
+    uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) const
+    {
         return pixels[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] & 0xFFFFFF;
     }
 
@@ -58,7 +62,8 @@ protected:
     IDirect3DDevice8* device_ = nullptr;
 };
 
-TEST_F(D3DXDrawTest, TexturesFromImageFilesKeepSizeFormatAndTexels) {
+TEST_F(D3DXDrawTest, TexturesFromImageFilesKeepSizeFormatAndTexels)
+{
     // 3 x 2 texels, top row red, green, blue; bottom row white, black, grey.
     const std::vector<uint32_t> texels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF808080};
     const struct {
@@ -83,7 +88,7 @@ TEST_F(D3DXDrawTest, TexturesFromImageFilesKeepSizeFormatAndTexels) {
         EXPECT_EQ(info.ImageFileFormat, c.fileFormat);
         D3DSURFACE_DESC desc;
         texture->GetLevelDesc(0, &desc);
-        EXPECT_EQ(desc.Width, 3u);  // not stretched to a power of two
+        EXPECT_EQ(desc.Width, 3u); // not stretched to a power of two
         EXPECT_EQ(texture->GetLevelCount(), 1u);
 
         // Drawn 1:1 with point sampling, each texel lands on its pixel.
@@ -96,13 +101,15 @@ TEST_F(D3DXDrawTest, TexturesFromImageFilesKeepSizeFormatAndTexels) {
         device_->SetVertexShader(kScreenFVF);
         device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
         const std::vector<uint32_t> pixels = device_->ReadRenderTarget(nullptr, nullptr);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(At(pixels, i % 3, i / 3), texels[static_cast<size_t>(i)] & 0xFFFFFF) << i;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(At(pixels, i % 3, i / 3), texels[static_cast<size_t>(i)] & 0xFFFFFF) << i;
         device_->SetTexture(0, nullptr);
         texture->Release();
     }
 }
 
-TEST_F(D3DXDrawTest, LossyAndGreyImagesLoadToo) {
+TEST_F(D3DXDrawTest, LossyAndGreyImagesLoadToo)
+{
     const struct {
         const char* kind;
         int channels;
@@ -124,7 +131,7 @@ TEST_F(D3DXDrawTest, LossyAndGreyImagesLoadToo) {
         EXPECT_EQ(info.ImageFileFormat, c.fileFormat);
         ID3DXSprite* sprite = nullptr;
         D3DXCreateSprite(device_, &sprite);
-        sprite->Draw(texture, nullptr, nullptr, nullptr, 0, nullptr, 0xFFFFFFFF);  // outside Begin and End
+        sprite->Draw(texture, nullptr, nullptr, nullptr, 0, nullptr, 0xFFFFFFFF); // outside Begin and End
         const uint32_t got = At(device_->ReadRenderTarget(nullptr, nullptr), 4, 4);
         EXPECT_NEAR(Red(got), Red(c.texel), 3);
         EXPECT_NEAR(Green(got), Green(c.texel), 3);
@@ -134,7 +141,8 @@ TEST_F(D3DXDrawTest, LossyAndGreyImagesLoadToo) {
     }
 }
 
-TEST_F(D3DXDrawTest, BadImageDataMakesNoTexture) {
+TEST_F(D3DXDrawTest, BadImageDataMakesNoTexture)
+{
     Bytes png = Encode("png", 2, 2, 4, std::vector<uint32_t>(4, 0xFFFFFFFF));
     const Bytes garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
     const Bytes truncated(png.begin(), png.begin() + 20);
@@ -146,12 +154,13 @@ TEST_F(D3DXDrawTest, BadImageDataMakesNoTexture) {
     }
 }
 
-TEST_F(D3DXDrawTest, MipLevelsAndColourKeyAsAsked) {
+TEST_F(D3DXDrawTest, MipLevelsAndColourKeyAsAsked)
+{
     const Bytes file = Encode("png", 16, 8, 4, std::vector<uint32_t>(128, 0xFFFF00FF));
     D3DXIMAGE_INFO info;
     IDirect3DTexture8* chain = nullptr;
     ASSERT_EQ(Load(file, 0, 0, &info, &chain), S_OK);
-    EXPECT_EQ(chain->GetLevelCount(), 5u);  // 16x8 down to 1x1
+    EXPECT_EQ(chain->GetLevelCount(), 5u); // 16x8 down to 1x1
     D3DSURFACE_DESC desc;
     chain->GetLevelDesc(4, &desc);
     EXPECT_EQ(desc.Width, 1u);
@@ -171,23 +180,24 @@ TEST_F(D3DXDrawTest, MipLevelsAndColourKeyAsAsked) {
     keyed->Release();
 }
 
-TEST_F(D3DXDrawTest, SpritesLandOnExactPixels) {
+TEST_F(D3DXDrawTest, SpritesLandOnExactPixels)
+{
     const Bytes file = Encode("png", 4, 4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF));
     D3DXIMAGE_INFO info;
     IDirect3DTexture8* white = nullptr;
     ASSERT_EQ(Load(file, 1, 0, &info, &white), S_OK);
     ID3DXSprite* sprite = nullptr;
     ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);  // saved and given back
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); // saved and given back
 
     sprite->Begin();
     const D3DXVECTOR2 scale(2, 2), at(10, 20);
-    sprite->Draw(white, nullptr, &scale, nullptr, 0, &at, 0xFFFF0000);  // red 8 x 8 at (10, 20)
+    sprite->Draw(white, nullptr, &scale, nullptr, 0, &at, 0xFFFF0000); // red 8 x 8 at (10, 20)
     const RECT half{0, 0, 4, 2};
     const D3DXVECTOR2 origin(0, 0), turnedAt(40, 10);
-    sprite->Draw(white, &half, nullptr, &origin, D3DX_PI / 2, &turnedAt, 0xFF00FF00);  // 4 x 2 turned a quarter
+    sprite->Draw(white, &half, nullptr, &origin, D3DX_PI / 2, &turnedAt, 0xFF00FF00); // 4 x 2 turned a quarter
     const D3DXVECTOR2 faded(30, 40);
-    sprite->Draw(white, nullptr, nullptr, nullptr, 0, &faded, 0x800000FF);  // half-transparent blue
+    sprite->Draw(white, nullptr, nullptr, nullptr, 0, &faded, 0x800000FF); // half-transparent blue
     sprite->End();
 
     const std::vector<uint32_t> pixels = rig_.Snapshot("sprites");
@@ -195,9 +205,18 @@ TEST_F(D3DXDrawTest, SpritesLandOnExactPixels) {
         int x, y;
         uint32_t rgb;
     } probes[] = {
-        {10, 20, 0xFF0000}, {17, 27, 0xFF0000}, {9, 20, 0}, {18, 20, 0}, {10, 19, 0}, {10, 28, 0},
+        {10, 20, 0xFF0000},
+        {17, 27, 0xFF0000},
+        {9, 20, 0},
+        {18, 20, 0},
+        {10, 19, 0},
+        {10, 28, 0},
         // (x, y) turns to (-y, x): the 4 x 2 rectangle covers x 38..39, y 10..13.
-        {38, 10, 0x00FF00}, {39, 13, 0x00FF00}, {40, 10, 0}, {38, 14, 0}, {37, 10, 0},
+        {38, 10, 0x00FF00},
+        {39, 13, 0x00FF00},
+        {40, 10, 0},
+        {38, 14, 0},
+        {37, 10, 0},
         {31, 41, 0x000080},
     };
     for (const auto& p : probes) {
@@ -213,19 +232,21 @@ TEST_F(D3DXDrawTest, SpritesLandOnExactPixels) {
     white->Release();
 }
 
-TEST_F(D3DXDrawTest, TextStartsAtItsTopLeftCorner) {
+TEST_F(D3DXDrawTest, TextStartsAtItsTopLeftCorner)
+{
     ID3DXFont* font = gltest::CreateTestFont(device_);
     ASSERT_NE(font, nullptr) << "no font";
 
     RECT place{12, 20, -1, -1};
     font->Begin();
-    EXPECT_GT(font->DrawText("HIH \xC4", -1, &place, 0, 0xFFFFFFFF), 0);  // with a Windows-1252 letter
+    EXPECT_GT(font->DrawText("HIH \xC4", -1, &place, 0, 0xFFFFFFFF), 0); // with a Windows-1252 letter
     font->End();
     const std::vector<uint32_t> pixels = rig_.Snapshot("text");
     int left = kSize, top = kSize, right = -1, bottom = -1;
     for (int y = 0; y < static_cast<int>(kSize); ++y) {
         for (int x = 0; x < static_cast<int>(kSize); ++x) {
-            if (Green(At(pixels, x, y)) < 128) continue;
+            if (Green(At(pixels, x, y)) < 128)
+                continue;
             left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
         }
     }

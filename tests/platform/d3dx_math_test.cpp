@@ -9,25 +9,30 @@ namespace {
 
 constexpr float kEps = 1e-5f;
 
-void ExpectMatrix(const D3DXMATRIX& actual, const D3DXMATRIX& expected, float eps = kEps) {
+void ExpectMatrix(const D3DXMATRIX& actual, const D3DXMATRIX& expected, float eps = kEps)
+{
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual.m[r][c], expected.m[r][c], eps) << "element " << r << c;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(actual.m[r][c], expected.m[r][c], eps) << "element " << r << c;
     }
 }
 
-void ExpectVector(const D3DXVECTOR3& actual, float x, float y, float z, float eps = kEps) {
+void ExpectVector(const D3DXVECTOR3& actual, float x, float y, float z, float eps = kEps)
+{
     EXPECT_NEAR(actual.x, x, eps);
     EXPECT_NEAR(actual.y, y, eps);
     EXPECT_NEAR(actual.z, z, eps);
 }
 
-D3DXVECTOR3 Apply(const D3DXMATRIX& m, D3DXVECTOR3 v) {
+D3DXVECTOR3 Apply(const D3DXMATRIX& m, D3DXVECTOR3 v)
+{
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &v, &m);
     return out;
 }
 
-TEST(D3DXMath, ElementaryMatricesMovePointsAsRowVectors) {
+TEST(D3DXMath, ElementaryMatricesMovePointsAsRowVectors)
+{
     const float h = D3DX_PI / 2;
     D3DXMATRIX m;
     struct Case {
@@ -48,20 +53,22 @@ TEST(D3DXMath, ElementaryMatricesMovePointsAsRowVectors) {
     }
 }
 
-TEST(D3DXMath, MultiplyAppliesTheLeftMatrixFirstAndAllowsAliasing) {
+TEST(D3DXMath, MultiplyAppliesTheLeftMatrixFirstAndAllowsAliasing)
+{
     D3DXMATRIX s, t, st;
     D3DXMatrixScaling(&s, 2, 2, 2);
     D3DXMatrixTranslation(&t, 10, 0, 0);
     D3DXMatrixMultiply(&st, &s, &t);
     ExpectVector(Apply(st, {1, 1, 1}), 12, 2, 2);
-    D3DXMatrixMultiply(&s, &s, &t);  // output is the first input
+    D3DXMatrixMultiply(&s, &s, &t); // output is the first input
     ExpectMatrix(s, st);
     D3DXMatrixScaling(&s, 2, 2, 2);
-    D3DXMatrixMultiply(&t, &s, &t);  // output is the second input
+    D3DXMatrixMultiply(&t, &s, &t); // output is the second input
     ExpectMatrix(t, st);
 }
 
-TEST(D3DXMath, InverseUndoesAndRefusesSingularMatrices) {
+TEST(D3DXMath, InverseUndoesAndRefusesSingularMatrices)
+{
     D3DXMATRIX a, b, m, inv, id, product;
     D3DXMatrixRotationY(&a, 0.7f);
     D3DXMatrixTranslation(&b, 3, -4, 5);
@@ -80,7 +87,8 @@ TEST(D3DXMath, InverseUndoesAndRefusesSingularMatrices) {
     ExpectMatrix(untouched, before, 0);
 }
 
-TEST(D3DXMath, LookAtAndPerspectiveMatchTheLeftHandedFormulas) {
+TEST(D3DXMath, LookAtAndPerspectiveMatchTheLeftHandedFormulas)
+{
     D3DXMATRIX view;
     const D3DXVECTOR3 eye(0, 0, -10), at(0, 0, 0), up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
@@ -96,14 +104,15 @@ TEST(D3DXMath, LookAtAndPerspectiveMatchTheLeftHandedFormulas) {
     D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 2, 2.0f, 1.0f, 101.0f);
     // cot(45 deg) = 1; q = 101 / 100.
     ExpectMatrix(proj, D3DXMATRIX(0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.01f, 1, 0, 0, -1.01f, 0));
-    ExpectVector(Apply(proj, {0, 0, 1}), 0, 0, 0);     // near plane: depth 0
-    ExpectVector(Apply(proj, {0, 0, 101}), 0, 0, 1);   // far plane: depth 1
-    ExpectVector(Apply(proj, {2, 1, 1}), 1, 1, 0);     // corner of the near plane
+    ExpectVector(Apply(proj, {0, 0, 1}), 0, 0, 0);   // near plane: depth 0
+    ExpectVector(Apply(proj, {0, 0, 101}), 0, 0, 1); // far plane: depth 1
+    ExpectVector(Apply(proj, {2, 1, 1}), 1, 1, 0);   // corner of the near plane
 }
 
-TEST(D3DXMath, QuaternionsRotateLikeTheirMatrices) {
+TEST(D3DXMath, QuaternionsRotateLikeTheirMatrices)
+{
     D3DXQUATERNION qx, qy, both;
-    const D3DXVECTOR3 xAxis(2, 0, 0), yAxis(0, 3, 0);  // axes are normalised
+    const D3DXVECTOR3 xAxis(2, 0, 0), yAxis(0, 3, 0); // axes are normalised
     D3DXQuaternionRotationAxis(&qx, &xAxis, D3DX_PI / 2);
     D3DXQuaternionRotationAxis(&qy, &yAxis, D3DX_PI / 2);
     EXPECT_NEAR(qx.x, std::sqrt(0.5f), kEps);
@@ -120,7 +129,8 @@ TEST(D3DXMath, QuaternionsRotateLikeTheirMatrices) {
     ExpectMatrix(fromQuat, *D3DXMatrixMultiply(&rxy, &rx, &ry));
 }
 
-TEST(D3DXMath, SlerpKeepsEndpointsAndTakesTheShortArc) {
+TEST(D3DXMath, SlerpKeepsEndpointsAndTakesTheShortArc)
+{
     D3DXQUATERNION a, b, out;
     const D3DXVECTOR3 z(0, 0, 1);
     D3DXQuaternionRotationAxis(&a, &z, 0.0f);
@@ -146,7 +156,8 @@ TEST(D3DXMath, SlerpKeepsEndpointsAndTakesTheShortArc) {
     EXPECT_NEAR(out.w, 1.0f, kEps);
 }
 
-TEST(D3DXMath, VectorHelpers) {
+TEST(D3DXMath, VectorHelpers)
+{
     D3DXVECTOR3 v(3, 0, 4), n;
     D3DXVec3Normalize(&n, &v);
     ExpectVector(n, 0.6f, 0, 0.8f);
@@ -154,15 +165,16 @@ TEST(D3DXMath, VectorHelpers) {
     D3DXVec3Normalize(&n, &zero);
     ExpectVector(n, 0, 0, 0);
 
-    D3DXMATRIX m(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0);  // w := z
+    D3DXMATRIX m(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0); // w := z
     const D3DXVECTOR3 p(2, 4, 2);
     D3DXVECTOR4 w;
     D3DXVec3Transform(&w, &p, &m);
     EXPECT_FLOAT_EQ(w.w, 2.0f);
-    ExpectVector(Apply(m, p), 1, 2, 1);  // divided by w
+    ExpectVector(Apply(m, p), 1, 2, 1); // divided by w
 }
 
-TEST(D3DXMath, Transformation2DScalesThenTurnsAboutTheCentreThenMoves) {
+TEST(D3DXMath, Transformation2DScalesThenTurnsAboutTheCentreThenMoves)
+{
     D3DXMATRIX m;
     const D3DXVECTOR2 scale(2, 2), centre(2, 0), move(10, 20);
     D3DXMatrixTransformation2D(&m, &scale, &centre, D3DX_PI / 2, &move);

@@ -21,8 +21,8 @@ TEST(Text1252, ConvertsUtf8LiteralsBothWays)
 TEST(Text1252, CharactersWithoutACodeAndBrokenInputBecomeQuestionMarks)
 {
     EXPECT_EQ(text1252::FromUtf8("→ Ω"), "? ?");
-    EXPECT_EQ(text1252::FromUtf8("a\xC3"), "a?");       // cut-off sequence
-    EXPECT_EQ(text1252::FromUtf8("\xC0\x80"), "??");    // overlong NUL
+    EXPECT_EQ(text1252::FromUtf8("a\xC3"), "a?");         // cut-off sequence
+    EXPECT_EQ(text1252::FromUtf8("\xC0\x80"), "??");      // overlong NUL
     EXPECT_EQ(text1252::FromUtf8("\xED\xA0\x80"), "???"); // surrogate
     EXPECT_EQ(text1252::ToUtf8("\x81"), "\xEF\xBF\xBD");
 }

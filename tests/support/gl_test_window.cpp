@@ -13,14 +13,17 @@ namespace gltest {
 
 namespace {
 
-void AppendBytes(void* context, void* data, int size) {
+void AppendBytes(void* context, void* data, int size)
+{
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
 } // namespace
 
-TGLTestWindow::TGLTestWindow(int width, int height) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+TGLTestWindow::TGLTestWindow(int width, int height)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -30,11 +33,14 @@ TGLTestWindow::TGLTestWindow(int width, int height) {
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 }
 
-TGLTestWindow::~TGLTestWindow() {
-    if (window_) SDL_DestroyWindow(window_);
+TGLTestWindow::~TGLTestWindow()
+{
+    if (window_)
+        SDL_DestroyWindow(window_);
 }
 
-D3DPRESENT_PARAMETERS WindowedParameters(SDL_Window* window, uint32_t width, uint32_t height) {
+D3DPRESENT_PARAMETERS WindowedParameters(SDL_Window* window, uint32_t width, uint32_t height)
+{
     D3DPRESENT_PARAMETERS pp;
     pp.BackBufferWidth = width;
     pp.BackBufferHeight = height;
@@ -49,39 +55,49 @@ D3DPRESENT_PARAMETERS WindowedParameters(SDL_Window* window, uint32_t width, uin
 }
 
 TTestDevice::TTestDevice(uint32_t width, uint32_t height, D3DMULTISAMPLE_TYPE samples)
-    : window_(static_cast<int>(width), static_cast<int>(height)), width_(width), height_(height) {
-    if (!window_.Window()) return;
+    : window_(static_cast<int>(width), static_cast<int>(height)), width_(width), height_(height)
+{
+    if (!window_.Window())
+        return;
     d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-    if (!d3d_) return;
+    if (!d3d_)
+        return;
     D3DPRESENT_PARAMETERS pp = WindowedParameters(window_.Window(), width, height);
     pp.MultiSampleType = samples;
     result_ = d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_.Window(),
                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_);
 }
 
-TTestDevice::~TTestDevice() {
-    if (device_) device_->Release();
-    if (d3d_) d3d_->Release();
+TTestDevice::~TTestDevice()
+{
+    if (device_)
+        device_->Release();
+    if (d3d_)
+        d3d_->Release();
 }
 
-ID3DXFont* CreateTestFont(IDirect3DDevice8* device) {
-    HFONT system = CreateFont(-12, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Verdana");
-    if (!system) return nullptr;
+ID3DXFont* CreateTestFont(IDirect3DDevice8* device)
+{
+    HFONT system = CreateFont(-12, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Verdana");
+    if (!system)
+        return nullptr;
     ID3DXFont* font = nullptr;
     D3DXCreateFont(device, system, &font);
     DeleteObject(system);
     return font;
 }
 
-std::vector<uint32_t> TTestDevice::SnapshotTo(const std::string& pngFile) {
+std::vector<uint32_t> TTestDevice::SnapshotTo(const std::string& pngFile)
+{
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> pixels = device_->ReadRenderTarget(&w, &h);
     WritePng(pngFile, pixels, w, h);
     return pixels;
 }
 
-void WritePng(const std::string& pngFile, const std::vector<uint32_t>& argb, uint32_t width, uint32_t height) {
+void WritePng(const std::string& pngFile, const std::vector<uint32_t>& argb, uint32_t width, uint32_t height)
+{
     std::filesystem::create_directories(std::filesystem::path(pngFile).parent_path());
     std::vector<uint8_t> rgba(argb.size() * 4);
     for (size_t i = 0; i < argb.size(); ++i) {
@@ -95,13 +111,18 @@ void WritePng(const std::string& pngFile, const std::vector<uint32_t>& argb, uin
 }
 
 std::string EncodeImage(const std::string& kind, int width, int height, int channels,
-                        const std::vector<uint8_t>& pixels) {
+                        const std::vector<uint8_t>& pixels)
+{
     std::string bytes;
     const uint8_t* data = pixels.data();
-    if (kind == "png") stbi_write_png_to_func(AppendBytes, &bytes, width, height, channels, data, width * channels);
-    if (kind == "bmp") stbi_write_bmp_to_func(AppendBytes, &bytes, width, height, channels, data);
-    if (kind == "tga") stbi_write_tga_to_func(AppendBytes, &bytes, width, height, channels, data);
-    if (kind == "jpg") stbi_write_jpg_to_func(AppendBytes, &bytes, width, height, channels, data, 100);
+    if (kind == "png")
+        stbi_write_png_to_func(AppendBytes, &bytes, width, height, channels, data, width * channels);
+    if (kind == "bmp")
+        stbi_write_bmp_to_func(AppendBytes, &bytes, width, height, channels, data);
+    if (kind == "tga")
+        stbi_write_tga_to_func(AppendBytes, &bytes, width, height, channels, data);
+    if (kind == "jpg")
+        stbi_write_jpg_to_func(AppendBytes, &bytes, width, height, channels, data, 100);
     return bytes;
 }
 

@@ -14,7 +14,8 @@
 namespace gltest {
 
 // <name>.png in the build's test-output folder.
-inline std::string TestOutputFile(const std::string& name) {
+inline std::string TestOutputFile(const std::string& name)
+{
     return std::string(STACKVALE_TEST_OUTPUT_DIR) + "/" + name + ".png";
 }
 
@@ -91,9 +92,21 @@ std::string EncodeImage(const std::string& kind, int width, int height, int chan
                         const std::vector<uint8_t>& pixels);
 
 // An ARGB pixel's channels.
-inline int Red(uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
-inline int Green(uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
-inline int Blue(uint32_t argb) { return static_cast<int>(argb & 0xFF); }
-inline int Alpha(uint32_t argb) { return static_cast<int>(argb >> 24); }
+inline int Red(uint32_t argb)
+{
+    return static_cast<int>((argb >> 16) & 0xFF);
+}
+inline int Green(uint32_t argb)
+{
+    return static_cast<int>((argb >> 8) & 0xFF);
+}
+inline int Blue(uint32_t argb)
+{
+    return static_cast<int>(argb & 0xFF);
+}
+inline int Alpha(uint32_t argb)
+{
+    return static_cast<int>(argb >> 24);
+}
 
 } // namespace gltest

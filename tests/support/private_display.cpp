@@ -14,9 +14,11 @@ namespace {
 
 // Starts Xvfb choosing a free display number, which it writes to `fd` once
 // clients can connect.
-pid_t StartServer(int fd) {
+pid_t StartServer(int fd)
+{
     const pid_t pid = fork();
-    if (pid != 0) return pid;
+    if (pid != 0)
+        return pid;
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
@@ -28,16 +30,19 @@ pid_t StartServer(int fd) {
 
 // The display number the server wrote, up to its line end; empty when the
 // server ended without writing one.
-std::string ReadDisplayNumber(int fd) {
+std::string ReadDisplayNumber(int fd)
+{
     std::string number;
     char c = 0;
-    while (read(fd, &c, 1) == 1 && c != '\n') number += c;
+    while (read(fd, &c, 1) == 1 && c != '\n')
+        number += c;
     return number;
 }
 
 } // namespace
 
-TPrivateDisplay::TPrivateDisplay() {
+TPrivateDisplay::TPrivateDisplay()
+{
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         error_ = "SDL's video already runs on the shared display: run the test in a process of its own";
         return;
@@ -58,10 +63,12 @@ TPrivateDisplay::TPrivateDisplay() {
     display_.emplace("DISPLAY", (":" + number).c_str());
 }
 
-TPrivateDisplay::~TPrivateDisplay() {
+TPrivateDisplay::~TPrivateDisplay()
+{
     // Off the private server before it goes: Xlib ends a program whose
     // server vanishes.
-    if (display_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (display_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     display_.reset();
     if (server_ > 0) {
         kill(server_, SIGTERM);

@@ -1,7 +1,7 @@
 #include "support/program_run.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -34,26 +34,30 @@ constexpr int PollSteps = 1200; // a minute, for slow sanitizer builds
 // run and stopped when the test process ends.
 class PrivateDisplay {
 public:
-    static const std::string& Name() {
+    static const std::string& Name()
+    {
         static PrivateDisplay display;
         return display.name_;
     }
 
 private:
-    PrivateDisplay() {
+    PrivateDisplay()
+    {
         // A free number of its own; one another server takes meanwhile is skipped.
         for (int n = 200 + getpid() % 500, tries = 0; tries < 50; ++n, ++tries) {
             const std::string number = std::to_string(n);
-            if (std::filesystem::exists("/tmp/.X" + number + "-lock") ||
-                std::filesystem::exists("/tmp/.X11-unix/X" + number))
+            if (std::filesystem::exists("/tmp/.X" + number + "-lock")
+                || std::filesystem::exists("/tmp/.X11-unix/X" + number))
                 continue;
-            if (Start(":" + number)) return;
+            if (Start(":" + number))
+                return;
         }
         throw std::runtime_error("no X display could be started");
     }
 
     // The process that holds the server lock of display Name.
-    static pid_t LockOwner(const std::string& name) {
+    static pid_t LockOwner(const std::string& name)
+    {
         std::ifstream lock("/tmp/.X" + name.substr(1) + "-lock");
         long pid = 0;
         lock >> pid;
@@ -61,7 +65,8 @@ private:
     }
 
     // Starts Xvfb on Name and waits (bounded) until it takes clients.
-    bool Start(const std::string& name) {
+    bool Start(const std::string& name)
+    {
         pid_ = fork();
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -74,7 +79,8 @@ private:
             _exit(127);
         }
         for (int i = 0; i < PollSteps; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+                return false;
             // Up and ours: another test's server may have won the same number.
             if (Display* display = XOpenDisplay(name.c_str())) {
                 XCloseDisplay(display);
@@ -90,7 +96,8 @@ private:
         waitpid(pid_, nullptr, 0);
         return false;
     }
-    ~PrivateDisplay() {
+    ~PrivateDisplay()
+    {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
@@ -99,45 +106,57 @@ private:
     std::string name_;
 };
 
-std::vector<std::string> ChildEnvironment(const std::string& lockFile, const std::vector<std::string>& changes) {
+std::vector<std::string> ChildEnvironment(const std::string& lockFile, const std::vector<std::string>& changes)
+{
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
     const auto set = [&env](const std::string& entry) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
         std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-        if (entry.size() > name.size()) env.push_back(entry);
+        if (entry.size() > name.size())
+            env.push_back(entry);
     };
     set("STACKVALE_LOCK_FILE=" + lockFile);
     set("DISPLAY=" + PrivateDisplay::Name());
-    for (const std::string& change : changes) set(change);
+    for (const std::string& change : changes)
+        set(change);
     return env;
 }
 
 // The process that made a window, as the window says (0 when it does not).
-long WindowPid(Display* display, Window window) {
+long WindowPid(Display* display, Window window)
+{
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None) return 0;
+    if (pidAtom == None)
+        return 0;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     long pid = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && count == 1 && format == 32)
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data && count == 1 && format == 32)
         pid = *reinterpret_cast<long*>(data);
-    if (data) XFree(data);
+    if (data)
+        XFree(data);
     return pid;
 }
 
 // Windows of other clients can go away while they are looked at; Xlib's own
 // handler would end the test process on the BadWindow that follows.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 // The client rectangle of the mapped top-level window of process Pid named Caption.
-bool FindWindow(long pid, const std::string& caption, int& x, int& y, int& width, int& height) {
+bool FindWindow(long pid, const std::string& caption, int& x, int& y, int& width, int& height)
+{
     Display* display = XOpenDisplay(PrivateDisplay::Name().c_str());
-    if (!display) return false;
+    if (!display)
+        return false;
     const auto previousHandler = XSetErrorHandler(IgnoreXError);
     bool found = false;
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -145,10 +164,11 @@ bool FindWindow(long pid, const std::string& caption, int& x, int& y, int& width
     if (XQueryTree(display, root, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; ++i) {
             XTextProperty name{};
-            if (!XGetWMName(display, children[i], &name) || !name.value) continue;
+            if (!XGetWMName(display, children[i], &name) || !name.value)
+                continue;
             XWindowAttributes attributes{};
-            if (caption == reinterpret_cast<const char*>(name.value) && WindowPid(display, children[i]) == pid &&
-                XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+            if (caption == reinterpret_cast<const char*>(name.value) && WindowPid(display, children[i]) == pid
+                && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
                 Window child = 0;
                 XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
                 width = attributes.width;
@@ -157,7 +177,8 @@ bool FindWindow(long pid, const std::string& caption, int& x, int& y, int& width
             }
             XFree(name.value);
         }
-        if (children) XFree(children);
+        if (children)
+            XFree(children);
     }
     XCloseDisplay(display);
     XSetErrorHandler(previousHandler);
@@ -166,7 +187,8 @@ bool FindWindow(long pid, const std::string& caption, int& x, int& y, int& width
 
 } // namespace
 
-ProgramFolder::ProgramFolder(bool defaultData) {
+ProgramFolder::ProgramFolder(bool defaultData)
+{
     const std::filesystem::path datas = defaultData ? STACKVALE_DATAS_DIR : datas_.Path();
     root_ = datas_.Path() + "-program";
     std::filesystem::create_directories(root_);
@@ -174,27 +196,32 @@ ProgramFolder::ProgramFolder(bool defaultData) {
     std::filesystem::create_directory_symlink(datas, root_ + "/DATAS");
 }
 
-ProgramFolder::~ProgramFolder() {
+ProgramFolder::~ProgramFolder()
+{
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }
 
-void ProgramFolder::PutMinimalData(const ProgramFolder& folder) {
+void ProgramFolder::PutMinimalData(const ProgramFolder& folder)
+{
     folder.PutText("FILELIST.TXT", {"0"}, DataFileKey);
     folder.Datas().MakeFolder("LEVELS/EASY");
 }
 
-void ProgramFolder::PutText(const std::string& programPath, const std::vector<std::string>& lines,
-                            uint32_t base) const {
+void ProgramFolder::PutText(const std::string& programPath, const std::vector<std::string>& lines, uint32_t base) const
+{
     rtl::TStringList list;
-    for (const std::string& line : lines) list.Add(line);
+    for (const std::string& line : lines)
+        list.Add(line);
     TEncrypt().SaveStrings(programPath, 0, list, static_cast<int32_t>(base), true);
 }
 
 ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args,
-                       const std::vector<std::string>& env) {
+                       const std::vector<std::string>& env)
+{
     int err[2];
-    if (pipe(err) != 0) throw std::runtime_error("pipe");
+    if (pipe(err) != 0)
+        throw std::runtime_error("pipe");
     std::vector<std::string> argv{folder.Path() + "/stackvale"};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::vector<std::string> envp = ChildEnvironment(folder.Path() + "/stackvale.lock", env);
@@ -205,8 +232,10 @@ ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::strin
         close(err[0]);
         close(err[1]);
         std::vector<char*> a, e;
-        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-        for (const std::string& s : envp) e.push_back(const_cast<char*>(s.c_str()));
+        for (const std::string& s : argv)
+            a.push_back(const_cast<char*>(s.c_str()));
+        for (const std::string& s : envp)
+            e.push_back(const_cast<char*>(s.c_str()));
         a.push_back(nullptr);
         e.push_back(nullptr);
         execve(a[0], a.data(), e.data());
@@ -217,15 +246,18 @@ ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::strin
     fcntl(errFd_, F_SETFL, O_NONBLOCK);
 }
 
-ProgramRun::~ProgramRun() {
+ProgramRun::~ProgramRun()
+{
     if (!ended_) {
         kill(pid_, SIGKILL);
         Wait();
     }
-    if (errFd_ >= 0) close(errFd_);
+    if (errFd_ >= 0)
+        close(errFd_);
 }
 
-void ProgramRun::Drain(bool block) {
+void ProgramRun::Drain(bool block)
+{
     char buffer[4096];
     for (;;) {
         if (block) {
@@ -238,13 +270,16 @@ void ProgramRun::Drain(bool block) {
             continue;
         }
         // At the end of the output the process is ending: give it the time to.
-        if (block && n == 0) std::this_thread::sleep_for(PollStep);
+        if (block && n == 0)
+            std::this_thread::sleep_for(PollStep);
         return;
     }
 }
 
-bool ProgramRun::Running() {
-    if (ended_) return false;
+bool ProgramRun::Running()
+{
+    if (ended_)
+        return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         ended_ = true;
@@ -254,27 +289,35 @@ bool ProgramRun::Running() {
     return true;
 }
 
-bool ProgramRun::WaitForWindow(const std::string& caption, int& x, int& y, int& width, int& height) {
+bool ProgramRun::WaitForWindow(const std::string& caption, int& x, int& y, int& width, int& height)
+{
     for (int i = 0; i < PollSteps; ++i) {
         Drain(false);
-        if (FindWindow(pid_, caption, x, y, width, height)) return true;
-        if (!Running()) return false;
+        if (FindWindow(pid_, caption, x, y, width, height))
+            return true;
+        if (!Running())
+            return false;
         std::this_thread::sleep_for(PollStep);
     }
     return false;
 }
 
-bool ProgramRun::WaitForWindow(const std::string& caption) {
+bool ProgramRun::WaitForWindow(const std::string& caption)
+{
     int x, y, w, h;
     return WaitForWindow(caption, x, y, w, h);
 }
 
-void ProgramRun::Terminate() {
-    if (Running()) kill(pid_, SIGTERM);
+void ProgramRun::Terminate()
+{
+    if (Running())
+        kill(pid_, SIGTERM);
 }
 
-ProgramExit ProgramRun::Wait() {
-    for (int i = 0; i < PollSteps && Running(); ++i) Drain(true);
+ProgramExit ProgramRun::Wait()
+{
+    for (int i = 0; i < PollSteps && Running(); ++i)
+        Drain(true);
     if (Running()) {
         kill(pid_, SIGKILL);
         int status = 0;
@@ -287,7 +330,8 @@ ProgramExit ProgramRun::Wait() {
 }
 
 ProgramExit RunProgramToEnd(const ProgramFolder& folder, const std::vector<std::string>& args,
-                            const std::vector<std::string>& env) {
+                            const std::vector<std::string>& env)
+{
     ProgramRun run(folder, args, env);
     return run.Wait();
 }

@@ -4,11 +4,14 @@
 
 RenderTestDevice::RenderTestDevice(int width, int height)
     : Width(width), Height(height), test_(static_cast<uint32_t>(width), static_cast<uint32_t>(height)),
-      Device(test_.Device()) {
-    if (!Device) error_ = "no test device (" + std::string(SDL_GetError()) + ")";
+      Device(test_.Device())
+{
+    if (!Device)
+        error_ = "no test device (" + std::string(SDL_GetError()) + ")";
 }
 
-void RenderTestDevice::Attach(TQVEngine& engine) const {
+void RenderTestDevice::Attach(TQVEngine& engine) const
+{
     Device->AddRef();
     engine.Device = Device;
     engine.PresentParams.BackBufferWidth = static_cast<uint32_t>(Width);
@@ -16,22 +19,26 @@ void RenderTestDevice::Attach(TQVEngine& engine) const {
     Engine = &engine;
 }
 
-void RenderTestDevice::BeginFrame(uint32_t clearColour) {
+void RenderTestDevice::BeginFrame(uint32_t clearColour)
+{
     Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clearColour, 1.0f, 0);
     Device->BeginScene();
 }
 
-void RenderTestDevice::EndFrame() {
+void RenderTestDevice::EndFrame()
+{
     Device->EndScene();
     uint32_t w = 0, h = 0;
     pixels_ = Device->ReadRenderTarget(&w, &h);
 }
 
-uint32_t RenderTestDevice::Pixel(int x, int y) const {
+uint32_t RenderTestDevice::Pixel(int x, int y) const
+{
     return pixels_[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
 }
 
-void RenderTestDevice::Save(const std::string& name) const {
+void RenderTestDevice::Save(const std::string& name) const
+{
     gltest::WritePng(gltest::TestOutputFile("render/" + name), pixels_, static_cast<uint32_t>(Width),
                      static_cast<uint32_t>(Height));
 }

@@ -20,7 +20,7 @@ ToolResult LevelTool(std::vector<std::string> args)
 
 std::string ShippedBytes(const std::string& path)
 {
-    TempDataFolder keep;  // restores the data folder afterwards
+    TempDataFolder keep; // restores the data folder afterwards
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
     return rtl::ReadWholeFile(path);
 }
@@ -39,7 +39,8 @@ TEST(LevelTool, DumpBuildsBackToTheSameFile)
 {
     TempDataFolder folder;
     folder.Put("LANGS.TXT", "ENGLISH\nDEUTSCH\n");
-    std::vector<std::string> args = {"build", "--langs", folder.Path() + "/LANGS.TXT", "--data", folder.Path() + "/out"};
+    std::vector<std::string> args = {"build", "--langs", folder.Path() + "/LANGS.TXT", "--data",
+                                     folder.Path() + "/out"};
     for (const char* level : ShippedLevels) {
         const ToolResult dump = LevelTool({"dump", "--data", STACKVALE_DATAS_DIR, level});
         ASSERT_EQ(dump.status, 0) << level << dump.err;

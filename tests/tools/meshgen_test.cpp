@@ -37,9 +37,18 @@ const write3ds::Object& MeshOf(const std::vector<meshgen::MeshFile>& files, cons
     throw std::runtime_error("no mesh " + path);
 }
 
-Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Sub(Vec3 a, Vec3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Cross(Vec3 a, Vec3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // The volume the triangles enclose, positive when every triangle faces out
 // (clockwise seen from outside, the model builder's normal (C-B) x (A-B)).
@@ -129,7 +138,7 @@ TEST(MeshGenerator, BoxesGroundAndDecorationMatchTheirDescription)
     EXPECT_LT(Volume(base), 6 * 1.5 * 2);
     EXPECT_GT(Volume(base), 6 * 1.5 * 2 - 0.3);
     const auto& target = MeshOf(files, "MESHES\\TGRSTONE.K4M");
-    EXPECT_NEAR(Volume(target), 0.1, 1e-5);      // unbevelled: exactly the box
+    EXPECT_NEAR(Volume(target), 0.1, 1e-5); // unbevelled: exactly the box
     for (const auto& p : target.positions) {
         EXPECT_TRUE(p.x == 0 || p.x == 1);
         EXPECT_TRUE(p.y == 0 || p.y == 1);

@@ -12,7 +12,8 @@
 
 namespace {
 
-TEST(PicturesTool, WritesEachPictureWithItsChannelsAndRefusesUnknownNames) {
+TEST(PicturesTool, WritesEachPictureWithItsChannelsAndRefusesUnknownNames)
+{
     const std::filesystem::path out = std::filesystem::path(STACKVALE_TEST_OUTPUT_DIR) / "pictures_tool";
     std::filesystem::remove_all(out);
     struct Case {
@@ -22,11 +23,12 @@ TEST(PicturesTool, WritesEachPictureWithItsChannelsAndRefusesUnknownNames) {
     } const cases[] = {
         {"GRAPHICS\\CURSOR.K4P", "GRAPHICS/CURSOR.K4P", 32, 32, 4},
         {"TEXTURES\\BLACK.K4G", "TEXTURES/BLACK.K4G", 8, 8, 3},
-        {"GRAPHICS\\SPLASH.K4G", "GRAPHICS/SPLASH.K4G", 1024, 768, 3},  // a JPEG
+        {"GRAPHICS\\SPLASH.K4G", "GRAPHICS/SPLASH.K4G", 1024, 768, 3}, // a JPEG
         {"TEXTURES\\SKYBOX\\ZEROU.K4P", "TEXTURES/SKYBOX/ZEROU.K4P", 256, 256, 4},
     };
     std::vector<std::string> args = {out.string()};
-    for (const Case& c : cases) args.push_back(c.name);
+    for (const Case& c : cases)
+        args.push_back(c.name);
     const ToolResult result = RunTool("pictures", args);
     ASSERT_EQ(result.status, 0) << result.err;
     for (const Case& c : cases) {

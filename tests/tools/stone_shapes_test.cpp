@@ -50,11 +50,8 @@ TEST(StoneShapes, RectsCoverEveryCellOnce)
         const char* text;
         size_t rects;
     } cases[] = {
-        {"shape 1 a\n####\n", 1},
-        {"shape 1 a\n##\n##\n", 1},
-        {"shape 1 a\n#.\n##\n", 2},
-        {"shape 1 a\n###\n.#.\n", 2},
-        {"shape 1 a\n.##\n##.\n", 2},
+        {"shape 1 a\n####\n", 1},     {"shape 1 a\n##\n##\n", 1},   {"shape 1 a\n#.\n##\n", 2},
+        {"shape 1 a\n###\n.#.\n", 2}, {"shape 1 a\n.##\n##.\n", 2},
     };
     for (const Case& c : cases) {
         auto shape = ParseShapes(c.text, "x").front();
@@ -105,8 +102,8 @@ TEST(StoneShapes, TheDataSetDescriptionLoads)
     ASSERT_GE(shapes.size(), 3u);
     for (int n = 1; n <= static_cast<int>(shapes.size()); ++n)
         EXPECT_EQ(shapes[n - 1].number, n); // numbered without gaps
-    EXPECT_EQ(shapes[0].cells.size(), 1u); // cube
-    EXPECT_EQ(shapes[1].cells.size(), 2u); // domino
-    EXPECT_EQ(shapes[2].cells.size(), 3u); // l-tromino
+    EXPECT_EQ(shapes[0].cells.size(), 1u);  // cube
+    EXPECT_EQ(shapes[1].cells.size(), 2u);  // domino
+    EXPECT_EQ(shapes[2].cells.size(), 3u);  // l-tromino
     EXPECT_THROW(stoneshapes::LoadShapes("/nonexistent/SHAPES.txt"), std::runtime_error);
 }

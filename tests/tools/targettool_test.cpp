@@ -15,8 +15,8 @@ namespace {
 ToolResult BuildTarget(const TempDataFolder& folder, const std::string& source, TTargetFile* target = nullptr)
 {
     folder.Put("1.target", source);
-    const ToolResult r = RunTool("targettool", {STACKVALE_STONE_SHAPES_FILE, folder.Path() + "/1.target",
-                                                folder.Path() + "/1.RTG"});
+    const ToolResult r =
+        RunTool("targettool", {STACKVALE_STONE_SHAPES_FILE, folder.Path() + "/1.target", folder.Path() + "/1.RTG"});
     if (target && r.status == 0) {
         rtl::TStringList lines;
         lines.SetText(folder.Get("1.RTG"));
@@ -31,7 +31,8 @@ TEST(TargetTool, StonesGiveTheTowerAndItsSilhouette)
     TTargetFile t;
     // An l-tromino turned a quarter counter-clockwise (".#" over "##"), a cube
     // on its left foot and a domino beside it.
-    const ToolResult r = BuildTarget(folder, "# a test\nstone 3 0 0 1\nstone 1 0 1   # on the foot\nstone 2 -2 0\n", &t);
+    const ToolResult r =
+        BuildTarget(folder, "# a test\nstone 3 0 0 1\nstone 1 0 1   # on the foot\nstone 2 -2 0\n", &t);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(t.Tower.Kinds, (std::vector<uint8_t>{3, 1, 2}));
     ASSERT_EQ(t.Tower.Matrices.size(), 3u);

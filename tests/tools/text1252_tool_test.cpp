@@ -10,8 +10,10 @@ TEST(Text1252Tool, TurnsUtf8SourcesIntoProgramText)
         {"", ""},
         {"a\nb\n", "a\r\nb\r\n"},
         {"a\r\nb", "a\r\nb"},
-        {"\xEF\xBB\xBFÜBER ´x´\n", "\xDC" "BER \xB4x\xB4\r\n"},
-        {"Größe\n\n", "Gr\xF6\xDF" "e\r\n\r\n"},
+        {"\xEF\xBB\xBFÜBER ´x´\n", "\xDC"
+                                   "BER \xB4x\xB4\r\n"},
+        {"Größe\n\n", "Gr\xF6\xDF"
+                      "e\r\n\r\n"},
     };
     for (const auto& [source, text] : cases) {
         const ToolResult r = RunTool("text1252", {}, source);
@@ -25,7 +27,9 @@ TEST(Text1252Tool, RefusesWhatWindows1252CannotHold)
     const std::pair<std::string, std::string> cases[] = {
         {"ok\nan arrow →\n", "line 2"},
         {"\xFF\n", "line 1"},
-        {"a\nb\nGr\xF6\xDF" "e\n", "line 3"}, // already Windows-1252, not UTF-8
+        {"a\nb\nGr\xF6\xDF"
+         "e\n",
+         "line 3"}, // already Windows-1252, not UTF-8
     };
     for (const auto& [source, message] : cases) {
         const ToolResult r = RunTool("text1252", {}, source);

@@ -110,9 +110,9 @@ std::string StoneCollision(const std::string& shapesFile, int shapeNumber)
         ColWriter writer;
         for (const stoneshapes::Rect& rect : shape.Rects()) {
             stoneshapes::Box b = shape.RectBox(rect);
-            writer.Box(b.max[0] - b.min[0], b.max[1] - b.min[1], b.max[2] - b.min[2],
-                       Translation((b.min[0] + b.max[0]) * 0.5f, (b.min[1] + b.max[1]) * 0.5f,
-                                   (b.min[2] + b.max[2]) * 0.5f));
+            writer.Box(
+                b.max[0] - b.min[0], b.max[1] - b.min[1], b.max[2] - b.min[2],
+                Translation((b.min[0] + b.max[0]) * 0.5f, (b.min[1] + b.max[1]) * 0.5f, (b.min[2] + b.max[2]) * 0.5f));
         }
         return writer.Bytes();
     }

@@ -19,8 +19,8 @@ void CheckGlyphs(const std::string& what, const std::string& text, std::vector<s
 {
     for (unsigned char c : text)
         if (!FontHasGlyph(c)) {
-            out.push_back(what + " \"" + text + "\": the font has no glyph for '" + std::string(1, static_cast<char>(c)) +
-                          "'");
+            out.push_back(what + " \"" + text + "\": the font has no glyph for '" + std::string(1, static_cast<char>(c))
+                          + "'");
             return;
         }
 }
@@ -44,8 +44,8 @@ void CheckMessages(const TLevelFile& f, size_t languages, std::vector<std::strin
     for (int b = 0; b < 3; ++b) {
         const size_t count = f.Messages[b].size();
         if (count < languages || count % languages != 0)
-            out.push_back(std::string("the ") + names[b] + " block has " + std::to_string(count) +
-                          " lines, which do not split into " + std::to_string(languages) + " languages");
+            out.push_back(std::string("the ") + names[b] + " block has " + std::to_string(count)
+                          + " lines, which do not split into " + std::to_string(languages) + " languages");
         for (const std::string& line : f.Messages[b])
             CheckMessageLine(std::string(names[b]) + " line", line, out);
     }
@@ -58,15 +58,15 @@ void CheckKinds(const TLevelFile& f, std::vector<std::string>& out)
     int highest = 0;
     for (int k = 1; k <= f.KindCount; ++k) {
         if (f.ShapeNumber[k] < 1 || f.ShapeNumber[k] > MaxKinds)
-            out.push_back("kind " + std::to_string(k) + " has shape " + std::to_string(f.ShapeNumber[k]) +
-                          ", not one of 1..15");
+            out.push_back("kind " + std::to_string(k) + " has shape " + std::to_string(f.ShapeNumber[k])
+                          + ", not one of 1..15");
         highest = std::max<int>(highest, f.ShapeNumber[k]);
         if (f.ShowSilhouette && k > 1 && f.ShapeNumber[k] <= f.ShapeNumber[k - 1])
             out.push_back("a silhouette level lists its kinds by ascending shape number");
     }
     if (f.SymmetryRows < highest)
-        out.push_back("the symmetry table has " + std::to_string(f.SymmetryRows) + " rows but shape " +
-                      std::to_string(highest) + " is used");
+        out.push_back("the symmetry table has " + std::to_string(f.SymmetryRows) + " rows but shape "
+                      + std::to_string(highest) + " is used");
     if (f.TowerBuilder && std::count_if(f.Sequence.begin(), f.Sequence.end(), [](int8_t v) { return v < 0; }) != 1)
         out.push_back("a tower-builder sequence marks exactly one entry (negative) to repeat");
 }
@@ -100,8 +100,8 @@ std::vector<std::string> CheckShapes(const TLevelFile& f, const std::vector<int>
     std::vector<std::string> out;
     for (int k = 1; k <= f.KindCount; ++k)
         if (std::find(described.begin(), described.end(), f.ShapeNumber[k]) == described.end())
-            out.push_back("kind " + std::to_string(k) + " has shape " + std::to_string(f.ShapeNumber[k]) +
-                          ", which no stone describes");
+            out.push_back("kind " + std::to_string(k) + " has shape " + std::to_string(f.ShapeNumber[k])
+                          + ", which no stone describes");
     return out;
 }
 
@@ -113,8 +113,8 @@ std::vector<std::string> CheckNumbering(std::vector<int> numbers)
         if (numbers[i] == numbers[i - 1])
             out.push_back("level " + std::to_string(numbers[i]) + " is given twice");
         else if (numbers[i] != numbers[i - 1] + 1)
-            out.push_back("levels " + std::to_string(numbers[i - 1] + 1) + " to " + std::to_string(numbers[i] - 1) +
-                          " are missing");
+            out.push_back("levels " + std::to_string(numbers[i - 1] + 1) + " to " + std::to_string(numbers[i] - 1)
+                          + " are missing");
     }
     return out;
 }

@@ -141,8 +141,8 @@ Failure = DIESER STEIN BRACH;DIE REGEL.;;0
 
 // The plain look's colour of each shape, used for kinds without colours.
 const uint8_t ShapeColours[13][3] = {
-    {200, 200, 200}, {90, 90, 255},  {255, 255, 0}, {255, 0, 0},    {0, 255, 0},   {255, 0, 255}, {0, 255, 255},
-    {255, 150, 0},   {128, 0, 255},  {255, 0, 128}, {0, 255, 150},  {176, 225, 30}, {0, 168, 255},
+    {200, 200, 200}, {90, 90, 255}, {255, 255, 0}, {255, 0, 0},   {0, 255, 0},    {255, 0, 255}, {0, 255, 255},
+    {255, 150, 0},   {128, 0, 255}, {255, 0, 128}, {0, 255, 150}, {176, 225, 30}, {0, 168, 255},
 };
 
 enum class TType { F32, U8, I8, I16, U16, I32, Bool, Text };
@@ -377,14 +377,29 @@ void StoreItem(const TField& field, int i, const TEntry& e, const std::string& i
 {
     try {
         switch (field.type) {
-        case TType::F32: static_cast<float*>(field.data)[i] = static_cast<float>(rtl::StrToFloat(item)); break;
-        case TType::Bool: static_cast<bool*>(field.data)[i] = rtl::StrToBool(item); break;
-        case TType::U8: StoreWhole<uint8_t>(field.data, i, e, item); break;
-        case TType::I8: StoreWhole<int8_t>(field.data, i, e, item); break;
-        case TType::I16: StoreWhole<int16_t>(field.data, i, e, item); break;
-        case TType::U16: StoreWhole<uint16_t>(field.data, i, e, item); break;
-        case TType::I32: StoreWhole<int32_t>(field.data, i, e, item); break;
-        case TType::Text: break;
+        case TType::F32:
+            static_cast<float*>(field.data)[i] = static_cast<float>(rtl::StrToFloat(item));
+            break;
+        case TType::Bool:
+            static_cast<bool*>(field.data)[i] = rtl::StrToBool(item);
+            break;
+        case TType::U8:
+            StoreWhole<uint8_t>(field.data, i, e, item);
+            break;
+        case TType::I8:
+            StoreWhole<int8_t>(field.data, i, e, item);
+            break;
+        case TType::I16:
+            StoreWhole<int16_t>(field.data, i, e, item);
+            break;
+        case TType::U16:
+            StoreWhole<uint16_t>(field.data, i, e, item);
+            break;
+        case TType::I32:
+            StoreWhole<int32_t>(field.data, i, e, item);
+            break;
+        case TType::Text:
+            break;
         }
     } catch (const rtl::EConvertError&) {
         Fail(e.file, e.line, std::string(field.name) + ": \"" + item + "\" does not convert");
@@ -402,8 +417,8 @@ void StoreField(const TField& field, int kinds, const TEntry& e)
     const bool broadcast = field.perKind && items.size() == 1;
     if (!broadcast && static_cast<int>(items.size()) != count)
         Fail(e.file, e.line,
-             std::string(field.name) + " needs " + std::to_string(count) + " values, not " +
-                 std::to_string(items.size()));
+             std::string(field.name) + " needs " + std::to_string(count) + " values, not "
+                 + std::to_string(items.size()));
     for (int i = 0; i < count; ++i)
         StoreItem(field, i, e, items[broadcast ? 0 : i]);
 }
@@ -509,14 +524,22 @@ void Merge(TSourceMap& base, const TSourceMap& level)
 std::string ItemText(const TField& field, int i)
 {
     switch (field.type) {
-    case TType::F32: return rtl::FloatToStr(static_cast<const float*>(field.data)[i]);
-    case TType::Bool: return static_cast<const bool*>(field.data)[i] ? "1" : "0";
-    case TType::U8: return std::to_string(static_cast<const uint8_t*>(field.data)[i]);
-    case TType::I8: return std::to_string(static_cast<const int8_t*>(field.data)[i]);
-    case TType::I16: return std::to_string(static_cast<const int16_t*>(field.data)[i]);
-    case TType::U16: return std::to_string(static_cast<const uint16_t*>(field.data)[i]);
-    case TType::I32: return std::to_string(static_cast<const int32_t*>(field.data)[i]);
-    case TType::Text: return *static_cast<const std::string*>(field.data);
+    case TType::F32:
+        return rtl::FloatToStr(static_cast<const float*>(field.data)[i]);
+    case TType::Bool:
+        return static_cast<const bool*>(field.data)[i] ? "1" : "0";
+    case TType::U8:
+        return std::to_string(static_cast<const uint8_t*>(field.data)[i]);
+    case TType::I8:
+        return std::to_string(static_cast<const int8_t*>(field.data)[i]);
+    case TType::I16:
+        return std::to_string(static_cast<const int16_t*>(field.data)[i]);
+    case TType::U16:
+        return std::to_string(static_cast<const uint16_t*>(field.data)[i]);
+    case TType::I32:
+        return std::to_string(static_cast<const int32_t*>(field.data)[i]);
+    case TType::Text:
+        return *static_cast<const std::string*>(field.data);
     }
     return {};
 }

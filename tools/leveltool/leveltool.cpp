@@ -40,10 +40,9 @@ struct TOptions {
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: leveltool build --langs FILE [--shapes FILE] [--data DIR] SOURCE...\n"
-                 "       leveltool check [--shapes FILE] [--data DIR] FILE...\n"
-                 "       leveltool dump [--data DIR] FILE\n");
+    std::fprintf(stderr, "usage: leveltool build --langs FILE [--shapes FILE] [--data DIR] SOURCE...\n"
+                         "       leveltool check [--shapes FILE] [--data DIR] FILE...\n"
+                         "       leveltool dump [--data DIR] FILE\n");
     return 2;
 }
 
@@ -78,7 +77,8 @@ bool SplitLevelPath(const std::string& path, std::string& set, int& number)
     if (slash == std::string::npos || slash == 0)
         return false;
     const size_t folder = p.rfind('/', slash - 1);
-    set = p.substr(folder == std::string::npos ? 0 : folder + 1, slash - (folder == std::string::npos ? 0 : folder + 1));
+    set =
+        p.substr(folder == std::string::npos ? 0 : folder + 1, slash - (folder == std::string::npos ? 0 : folder + 1));
     const std::string stem = p.substr(slash + 1, p.find('.', slash) - slash - 1);
     try {
         size_t used = 0;
@@ -148,7 +148,8 @@ int Build(const TOptions& o, const TEncrypt& encrypt)
             if (!SplitLevelPath(source, set, number))
                 throw std::runtime_error("a level source is named <set>/<number>.level");
             rtl::TStringList lines;
-            for (const std::string& line : WriteLevelFile(ReadLevelSource(toolfiles::ReadWholeFile(source), source, languages)))
+            for (const std::string& line :
+                 WriteLevelFile(ReadLevelSource(toolfiles::ReadWholeFile(source), source, languages)))
                 lines.Add(line);
             const std::string name = LevelFileName(set, number);
             lines.FileName = name;

@@ -18,8 +18,7 @@ using write3ds::Vec3;
 // Reads the numbers and words of one line in order.
 class LineReader {
 public:
-    LineReader(const std::string& text, const std::string& source, int line)
-        : in_(text), source_(source), line_(line)
+    LineReader(const std::string& text, const std::string& source, int line) : in_(text), source_(source), line_(line)
     {
     }
 
@@ -106,10 +105,10 @@ void AddStones(std::vector<MeshFile>& files, LineReader& line, const std::vector
     for (const stoneshapes::StoneShape& shape : shapes) {
         const std::string number = std::to_string(shape.number);
         const Prism prism = StonePrism(shape);
-        files.push_back(Single("MESHES\\STONES\\DUMMY" + number + ".K4M",
-                               BevelledPrism(prism, bevel, uvSize, "Stone" + number)));
-        files.push_back(Single("MESHES\\STONES\\COMIX" + number + ".K4M",
-                               OutlinePrism(prism, width, "Outline" + number)));
+        files.push_back(
+            Single("MESHES\\STONES\\DUMMY" + number + ".K4M", BevelledPrism(prism, bevel, uvSize, "Stone" + number)));
+        files.push_back(
+            Single("MESHES\\STONES\\COMIX" + number + ".K4M", OutlinePrism(prism, width, "Outline" + number)));
     }
 }
 
@@ -202,8 +201,8 @@ std::vector<MeshFile> BuildMeshes(const std::string& text, const std::string& so
             line.End();
             if (tiles != std::floor(tiles) || tiles > 100)
                 line.Error("tiles must be a whole number up to 100");
-            files.push_back(Single(path, Ground(size, top, thickness, static_cast<int>(tiles), uvSize,
-                                                ObjectName(path))));
+            files.push_back(
+                Single(path, Ground(size, top, thickness, static_cast<int>(tiles), uvSize, ObjectName(path))));
         } else if (kind == "spinner") {
             files.push_back(Spinner(path, line));
         } else {

@@ -12,7 +12,7 @@
 namespace meshgen {
 
 struct MeshFile {
-    std::string path;            // the program's path, e.g. "MESHES\STONES\DUMMY1.K4M"
+    std::string path; // the program's path, e.g. "MESHES\STONES\DUMMY1.K4M"
     write3ds::Model model;
 };
 

@@ -14,12 +14,30 @@ using write3ds::Vec3;
 
 namespace {
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator*(Vec3 a, float f) { return {a.x * f, a.y * f, a.z * f}; }
-Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 operator+(Vec3 a, Vec3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator-(Vec3 a, Vec3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 operator*(Vec3 a, float f)
+{
+    return {a.x * f, a.y * f, a.z * f};
+}
+Vec3 operator-(Vec3 a)
+{
+    return {-a.x, -a.y, -a.z};
+}
+float Dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 Cross(Vec3 a, Vec3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 Vec3 Normalised(Vec3 v)
 {
@@ -39,7 +57,7 @@ public:
     {
         Vec3 normal = Cross(c - b, a - b);
         if (Dot(normal, normal) < 1e-12f)
-            return;   // no area
+            return; // no area
         if (Dot(normal, outward) < 0) {
             std::swap(a, c);
             normal = -normal;
@@ -97,8 +115,8 @@ private:
 // directed so that the cells lie on their left.
 struct Segment {
     int fromColumn, fromRow, toColumn, toRow;
-    int dx, dy;        // direction
-    int nx, ny;        // normal into the cells
+    int dx, dy; // direction
+    int nx, ny; // normal into the cells
 };
 
 // Corner point of the grid in the lattice of cell corners.
@@ -128,8 +146,8 @@ Outline TraceOutline(const Prism& prism)
             outline.segments.push_back({c, r + 1, c, r, 0, -1, 1, 0});
     }
     for (const Segment& s : outline.segments) {
-        const bool fresh = outline.outgoing.emplace(Lattice{s.fromColumn, s.fromRow}, &s).second &&
-                           outline.incoming.emplace(Lattice{s.toColumn, s.toRow}, &s).second;
+        const bool fresh = outline.outgoing.emplace(Lattice{s.fromColumn, s.fromRow}, &s).second
+                           && outline.incoming.emplace(Lattice{s.toColumn, s.toRow}, &s).second;
         if (!fresh)
             throw std::runtime_error("cells that touch at a corner only cannot be bevelled");
     }
@@ -149,7 +167,10 @@ private:
     const Prism& prism_;
 };
 
-Vec3 Direction(int x, int y) { return {static_cast<float>(x), static_cast<float>(y), 0}; }
+Vec3 Direction(int x, int y)
+{
+    return {static_cast<float>(x), static_cast<float>(y), 0};
+}
 
 // A corner of the cells moved by `distance` along the inward normal of
 // every side of the outline that passes through it (outward when negative).
@@ -170,8 +191,8 @@ Vec3 MovedCorner(const Outline& outline, const PrismFrame& frame, Lattice p, flo
 // The corners of a cell around its rim.
 std::array<Lattice, 4> CellCorners(const GridCell& cell)
 {
-    return {Lattice{cell.column, cell.row}, Lattice{cell.column + 1, cell.row},
-            Lattice{cell.column + 1, cell.row + 1}, Lattice{cell.column, cell.row + 1}};
+    return {Lattice{cell.column, cell.row}, Lattice{cell.column + 1, cell.row}, Lattice{cell.column + 1, cell.row + 1},
+            Lattice{cell.column, cell.row + 1}};
 }
 
 // The cells' faces at zFront and zBack, their corners placed by `corner`.
@@ -269,8 +290,7 @@ write3ds::Object OutlinePrism(const Prism& prism, float width, const std::string
     CellFaces(mesh, prism, grown, zFront, zBack, Vec3{0, 0, 1});
     for (const Segment& s : outline.segments) {
         const Lattice from{s.fromColumn, s.fromRow}, to{s.toColumn, s.toRow};
-        mesh.Quad(grown(from, zFront), grown(to, zFront), grown(to, zBack), grown(from, zBack),
-                  Direction(s.nx, s.ny));
+        mesh.Quad(grown(from, zFront), grown(to, zFront), grown(to, zBack), grown(from, zBack), Direction(s.nx, s.ny));
     }
     return mesh.Take();
 }

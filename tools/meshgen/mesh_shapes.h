@@ -17,8 +17,8 @@ struct GridCell {
 };
 
 struct Prism {
-    std::vector<GridCell> cells;       // joined by their sides, no two touching at a corner only
-    float originX = 0, originY = 0;    // lower-left corner of cell (0, 0)
+    std::vector<GridCell> cells;    // joined by their sides, no two touching at a corner only
+    float originX = 0, originY = 0; // lower-left corner of cell (0, 0)
     float cellWidth = 1, cellHeight = 1;
     float zMin = -0.5f, zMax = 0.5f;
 };
@@ -34,8 +34,7 @@ write3ds::Object OutlinePrism(const Prism& prism, float width, const std::string
 
 // A slab whose top (at `top`, facing up) is split into tiles x tiles
 // squares, `size` wide and deep, centred on x = z = 0, `thickness` thick.
-write3ds::Object Ground(float size, float top, float thickness, int tiles, float uvSize,
-                        const std::string& name);
+write3ds::Object Ground(float size, float top, float thickness, int tiles, float uvSize, const std::string& name);
 
 // The box from min to max as a one-cell prism.
 Prism BoxPrism(const write3ds::Vec3& min, const write3ds::Vec3& max);

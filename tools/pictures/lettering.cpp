@@ -10,7 +10,8 @@
 
 namespace {
 
-std::string FontFile(const std::string& family) {
+std::string FontFile(const std::string& family)
+{
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -20,14 +21,17 @@ std::string FontFile(const std::string& family) {
     FcChar8* path = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
         file = reinterpret_cast<const char*>(path);
-    if (match) FcPatternDestroy(match);
+    if (match)
+        FcPatternDestroy(match);
     FcPatternDestroy(pattern);
-    if (file.empty()) throw std::runtime_error("no font for " + family);
+    if (file.empty())
+        throw std::runtime_error("no font for " + family);
     return file;
 }
 
 // Grows a coverage mask by radius pixels (the outline).
-std::vector<float> Dilate(const std::vector<float>& mask, int w, int h, float radius) {
+std::vector<float> Dilate(const std::vector<float>& mask, int w, int h, float radius)
+{
     std::vector<float> out(mask.size(), 0.0f);
     const int r = static_cast<int>(std::ceil(radius));
     for (int y = 0; y < h; ++y)
@@ -36,7 +40,8 @@ std::vector<float> Dilate(const std::vector<float>& mask, int w, int h, float ra
             for (int dy = -r; dy <= r; ++dy)
                 for (int dx = -r; dx <= r; ++dx) {
                     const int sx = x + dx, sy = y + dy;
-                    if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+                        continue;
                     const float fall = Clamp01(radius + 0.5f - std::hypot(float(dx), float(dy)));
                     best = std::max(best, mask[static_cast<size_t>(sy) * w + sx] * fall);
                 }
@@ -45,19 +50,22 @@ std::vector<float> Dilate(const std::vector<float>& mask, int w, int h, float ra
     return out;
 }
 
-std::vector<float> BoxBlur(const std::vector<float>& mask, int w, int h, int radius) {
+std::vector<float> BoxBlur(const std::vector<float>& mask, int w, int h, int radius)
+{
     std::vector<float> tmp(mask.size()), out(mask.size());
     const float n = 2.0f * radius + 1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float s = 0;
-            for (int d = -radius; d <= radius; ++d) s += mask[static_cast<size_t>(y) * w + std::clamp(x + d, 0, w - 1)];
+            for (int d = -radius; d <= radius; ++d)
+                s += mask[static_cast<size_t>(y) * w + std::clamp(x + d, 0, w - 1)];
             tmp[static_cast<size_t>(y) * w + x] = s / n;
         }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float s = 0;
-            for (int d = -radius; d <= radius; ++d) s += tmp[static_cast<size_t>(std::clamp(y + d, 0, h - 1)) * w + x];
+            for (int d = -radius; d <= radius; ++d)
+                s += tmp[static_cast<size_t>(std::clamp(y + d, 0, h - 1)) * w + x];
             out[static_cast<size_t>(y) * w + x] = s / n;
         }
     return out;
@@ -65,21 +73,27 @@ std::vector<float> BoxBlur(const std::vector<float>& mask, int w, int h, int rad
 
 } // namespace
 
-Lettering::Lettering() {
+Lettering::Lettering()
+{
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
+    if (FT_Init_FreeType(&library) != 0)
+        throw std::runtime_error("FreeType does not start");
     library_ = library;
 }
 
-Lettering::~Lettering() {
-    for (auto& entry : faces_) FT_Done_Face(static_cast<FT_Face>(entry.second));
+Lettering::~Lettering()
+{
+    for (auto& entry : faces_)
+        FT_Done_Face(static_cast<FT_Face>(entry.second));
     FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
-void* Lettering::FaceFor(const std::string& family, int pixelHeight) {
+void* Lettering::FaceFor(const std::string& family, int pixelHeight)
+{
     FT_Face face = nullptr;
     for (auto& entry : faces_)
-        if (entry.first == family) face = static_cast<FT_Face>(entry.second);
+        if (entry.first == family)
+            face = static_cast<FT_Face>(entry.second);
     if (!face) {
         if (FT_New_Face(static_cast<FT_Library>(library_), FontFile(family).c_str(), 0, &face) != 0)
             throw std::runtime_error("cannot open the font of " + family);
@@ -89,7 +103,8 @@ void* Lettering::FaceFor(const std::string& family, int pixelHeight) {
     return face;
 }
 
-Lettering::Mask Lettering::Render(const std::string& text, const TextStyle& style) {
+Lettering::Mask Lettering::Render(const std::string& text, const TextStyle& style)
+{
     FT_Face face = static_cast<FT_Face>(FaceFor(style.family, style.pixelHeight));
     const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     const int descent = static_cast<int>(-(face->size->metrics.descender >> 6));
@@ -113,7 +128,8 @@ Lettering::Mask Lettering::Render(const std::string& text, const TextStyle& styl
         for (unsigned row = 0; row < bitmap.rows; ++row)
             for (unsigned col = 0; col < bitmap.width; ++col) {
                 const int x = left + static_cast<int>(col), y = top + static_cast<int>(row);
-                if (x < 0 || y < 0 || x >= mask.width || y >= mask.height) continue;
+                if (x < 0 || y < 0 || x >= mask.width || y >= mask.height)
+                    continue;
                 float& c = mask.coverage[static_cast<size_t>(y) * mask.width + x];
                 c = std::max(c, bitmap.buffer[row * bitmap.pitch + col] / 255.0f);
             }
@@ -122,21 +138,22 @@ Lettering::Mask Lettering::Render(const std::string& text, const TextStyle& styl
     return mask;
 }
 
-void Lettering::DrawCentred(Canvas& canvas, const std::string& text, float x, float baseline,
-                            const TextStyle& style) {
+void Lettering::DrawCentred(Canvas& canvas, const std::string& text, float x, float baseline, const TextStyle& style)
+{
     const Mask mask = Render(text, style);
     const int w = mask.width, h = mask.height;
     const int left = static_cast<int>(std::lround(x - w / 2.0f));
     const int top = static_cast<int>(std::lround(baseline)) - mask.ascent;
-    const std::vector<float> outline = style.outlineWidth > 0 ? Dilate(mask.coverage, w, h, style.outlineWidth)
-                                                              : mask.coverage;
+    const std::vector<float> outline =
+        style.outlineWidth > 0 ? Dilate(mask.coverage, w, h, style.outlineWidth) : mask.coverage;
     const std::vector<float> shadow = BoxBlur(outline, w, h, static_cast<int>(style.shadowBlur));
     const int offset = static_cast<int>(style.shadowOffset);
     const float glyphTop = static_cast<float>(mask.ascent - style.pixelHeight * 0.72f);
     for (int y = 0; y < h; ++y)
         for (int i = 0; i < w; ++i) {
             const int sx = i - offset, sy = y - offset;
-            if (sx >= 0 && sy >= 0) canvas.Blend(left + i, top + y, style.shadow, shadow[static_cast<size_t>(sy) * w + sx]);
+            if (sx >= 0 && sy >= 0)
+                canvas.Blend(left + i, top + y, style.shadow, shadow[static_cast<size_t>(sy) * w + sx]);
         }
     for (int y = 0; y < h; ++y) {
         const float t = Clamp01((y - glyphTop) / (mask.ascent - glyphTop));

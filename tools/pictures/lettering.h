@@ -7,16 +7,16 @@
 #include "canvas.h"
 
 struct TextStyle {
-    std::string family = "DejaVu Sans:bold";  // a fontconfig pattern
+    std::string family = "DejaVu Sans:bold"; // a fontconfig pattern
     int pixelHeight = 32;
-    Colour top = Rgb(0xFFFFFF);      // fill at the top of the letters
-    Colour bottom = Rgb(0xC8C8C8);   // fill at the baseline
+    Colour top = Rgb(0xFFFFFF);    // fill at the top of the letters
+    Colour bottom = Rgb(0xC8C8C8); // fill at the baseline
     Colour outline = Rgb(0x000000, 0.85f);
     float outlineWidth = 2.0f;
     Colour shadow = Rgb(0x000000, 0.6f);
     float shadowOffset = 3.0f;
     float shadowBlur = 4.0f;
-    float tracking = 0.0f;  // extra pixels between letters
+    float tracking = 0.0f; // extra pixels between letters
 };
 
 class Lettering {
@@ -27,8 +27,7 @@ public:
     Lettering& operator=(const Lettering&) = delete;
 
     // Draws the text centred on x with its baseline at y.
-    void DrawCentred(Canvas& canvas, const std::string& text, float x, float baseline,
-                     const TextStyle& style);
+    void DrawCentred(Canvas& canvas, const std::string& text, float x, float baseline, const TextStyle& style);
 
 private:
     struct Mask {

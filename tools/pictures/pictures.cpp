@@ -17,30 +17,34 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Colour Lift(const Colour& c, float amount) { return {c.r + amount, c.g + amount, c.b + amount, c.a}; }
+Colour Lift(const Colour& c, float amount)
+{
+    return {c.r + amount, c.g + amount, c.b + amount, c.a};
+}
 
 // ---------------------------------------------------------------------------
 // Landscape pieces
 
 struct Palette {
     Colour zenith, horizon, glow, farHills, nearHills, valley;
-    float sunX, sunY;  // 0..1 of the picture
+    float sunX, sunY; // 0..1 of the picture
 };
 
-const Palette kDusk{Rgb(0x1B2447), Rgb(0xE89A5B), Rgb(0xFFC27A), Rgb(0x6B5A7A), Rgb(0x3B3550),
-                    Rgb(0x232034), 0.68f, 0.50f};
-const Palette kDay{Rgb(0x2F6DB5), Rgb(0xBFE3F2), Rgb(0xFFF6D8), Rgb(0x7E9CB5), Rgb(0x4F7A5A),
-                   Rgb(0x2F4A33), 0.25f, 0.20f};
-const Palette kMorning{Rgb(0x3E5C8F), Rgb(0xF4D3B0), Rgb(0xFFE9C4), Rgb(0x8E95AE), Rgb(0x5A6B74),
-                       Rgb(0x34423F), 0.15f, 0.45f};
-const Palette kEvening{Rgb(0x2A1E3F), Rgb(0xD7665A), Rgb(0xFF9966), Rgb(0x5E3F5C), Rgb(0x38283F),
-                       Rgb(0x1E1726), 0.80f, 0.52f};
-const Palette kNight{Rgb(0x070B1E), Rgb(0x253A66), Rgb(0xB8CCFF), Rgb(0x1E2A48), Rgb(0x141C33),
-                     Rgb(0x0B1020), 0.78f, 0.18f};
-const Palette kGolden{Rgb(0x4A2B12), Rgb(0xFFD27A), Rgb(0xFFF2C0), Rgb(0xB07A3E), Rgb(0x7A4E2A),
-                      Rgb(0x3E2614), 0.50f, 0.46f};
+const Palette kDusk{Rgb(0x1B2447), Rgb(0xE89A5B), Rgb(0xFFC27A), Rgb(0x6B5A7A),
+                    Rgb(0x3B3550), Rgb(0x232034), 0.68f,         0.50f};
+const Palette kDay{Rgb(0x2F6DB5), Rgb(0xBFE3F2), Rgb(0xFFF6D8), Rgb(0x7E9CB5),
+                   Rgb(0x4F7A5A), Rgb(0x2F4A33), 0.25f,         0.20f};
+const Palette kMorning{Rgb(0x3E5C8F), Rgb(0xF4D3B0), Rgb(0xFFE9C4), Rgb(0x8E95AE),
+                       Rgb(0x5A6B74), Rgb(0x34423F), 0.15f,         0.45f};
+const Palette kEvening{Rgb(0x2A1E3F), Rgb(0xD7665A), Rgb(0xFF9966), Rgb(0x5E3F5C),
+                       Rgb(0x38283F), Rgb(0x1E1726), 0.80f,         0.52f};
+const Palette kNight{Rgb(0x070B1E), Rgb(0x253A66), Rgb(0xB8CCFF), Rgb(0x1E2A48),
+                     Rgb(0x141C33), Rgb(0x0B1020), 0.78f,         0.18f};
+const Palette kGolden{Rgb(0x4A2B12), Rgb(0xFFD27A), Rgb(0xFFF2C0), Rgb(0xB07A3E),
+                      Rgb(0x7A4E2A), Rgb(0x3E2614), 0.50f,         0.46f};
 
-void PaintSky(Canvas& c, const Palette& p, float horizon) {
+void PaintSky(Canvas& c, const Palette& p, float horizon)
+{
     c.Fill([&](float u, float v) {
         const float t = std::pow(Clamp01(v / horizon), 1.6f);
         Colour sky = Mix(p.zenith, p.horizon, t);
@@ -59,7 +63,8 @@ void PaintSky(Canvas& c, const Palette& p, float horizon) {
 // A mountain ridge: everything below its crest is painted with the colour,
 // hazier toward the crest and lit toward the sun.
 void PaintRidge(Canvas& c, float base, float height, float roughness, float seed, const Colour& colour,
-                const Colour& haze, float sunX) {
+                const Colour& haze, float sunX)
+{
     auto crest = [&](float u) {
         const float peaks = 1 - std::fabs(Fbm(u * roughness, 0.5f, seed, 5));
         return base - height * (0.25f + 0.9f * peaks * peaks);
@@ -75,35 +80,41 @@ void PaintRidge(Canvas& c, float base, float height, float roughness, float seed
             const float streak = 0.03f * Fbm(u * 24, v * 18, seed + 3, 4);
             Colour col = Mix(haze, colour, 0.45f + 0.55f * depth);
             const float light = sunlit * (1 - depth) + streak;
-            col.r += light; col.g += light; col.b += light;
+            col.r += light;
+            col.g += light;
+            col.b += light;
             c.Blend(x, y, col, cover);
         }
     }
 }
 
 // One stone of a tower: a rounded block with light from above and grain.
-void PaintStone(Canvas& c, float cx, float cy, float hw, float hh, const Colour& tone, float seed) {
+void PaintStone(Canvas& c, float cx, float cy, float hw, float hh, const Colour& tone, float seed)
+{
     const float radius = std::min(hw, hh) * 0.75f;
-    c.Shape(int(cx - hw - 2), int(cy - hh - 2), int(cx + hw + 2), int(cy + hh + 2),
-            [&](float x, float y) { return RoundedBox(x, y, cx, cy, hw, hh, radius); },
-            [&](float x, float y) {
-                const float v = (y - (cy - hh)) / (2 * hh);
-                const float grain = 0.10f * Fbm(x * 0.08f, y * 0.08f, seed, 4);
-                const float edge = -RoundedBox(x, y, cx, cy, hw, hh, radius);
-                const float rim = SmoothStep(0, 4, edge);
-                float light = 1.15f - 0.55f * v + grain;
-                light *= 0.65f + 0.35f * rim;
-                return Colour{tone.r * light, tone.g * light, tone.b * light, 1};
-            });
+    c.Shape(
+        int(cx - hw - 2), int(cy - hh - 2), int(cx + hw + 2), int(cy + hh + 2),
+        [&](float x, float y) { return RoundedBox(x, y, cx, cy, hw, hh, radius); },
+        [&](float x, float y) {
+            const float v = (y - (cy - hh)) / (2 * hh);
+            const float grain = 0.10f * Fbm(x * 0.08f, y * 0.08f, seed, 4);
+            const float edge = -RoundedBox(x, y, cx, cy, hw, hh, radius);
+            const float rim = SmoothStep(0, 4, edge);
+            float light = 1.15f - 0.55f * v + grain;
+            light *= 0.65f + 0.35f * rim;
+            return Colour{tone.r * light, tone.g * light, tone.b * light, 1};
+        });
 }
 
 // A tower of stones standing on the ground line at (x, groundY), with its
 // shadow on the ground.
-void PaintTower(Canvas& c, float x, float groundY, float unit, int stones, float seed, float shade) {
+void PaintTower(Canvas& c, float x, float groundY, float unit, int stones, float seed, float shade)
+{
     const Colour tones[] = {Rgb(0x9A8F80), Rgb(0x7E8A96), Rgb(0xA08468), Rgb(0x8C9A7E), Rgb(0x9C9CA4)};
-    c.Shape(int(x - unit * 3), int(groundY - unit), int(x + unit * 4), int(groundY + unit),
-            [&](float px, float py) { return (std::hypot((px - x - unit * 0.6f) / 2.6f, py - groundY) - unit * 0.5f); },
-            [](float, float) { return Rgb(0x000000, 0.35f); });
+    c.Shape(
+        int(x - unit * 3), int(groundY - unit), int(x + unit * 4), int(groundY + unit),
+        [&](float px, float py) { return (std::hypot((px - x - unit * 0.6f) / 2.6f, py - groundY) - unit * 0.5f); },
+        [](float, float) { return Rgb(0x000000, 0.35f); });
     float y = groundY;
     for (int i = 0; i < stones; ++i) {
         const float n = Fbm(i * 0.71f + 0.3f, seed * 0.37f, seed, 2);
@@ -111,13 +122,16 @@ void PaintTower(Canvas& c, float x, float groundY, float unit, int stones, float
         const float hh = unit * (0.55f + 0.3f * std::fabs(Fbm(i * 1.3f, seed, 2, 1)));
         const float cx = x + unit * 0.45f * Fbm(i * 0.53f, seed + 1, seed, 2);
         Colour tone = tones[(i * 3 + int(seed)) % 5];
-        tone.r *= shade; tone.g *= shade; tone.b *= shade;
+        tone.r *= shade;
+        tone.g *= shade;
+        tone.b *= shade;
         PaintStone(c, cx, y - hh, hw, hh, tone, seed + i);
         y -= 2 * hh - unit * 0.12f;
     }
 }
 
-Canvas Landscape(int w, int h, const Palette& p, float seed, float towerX) {
+Canvas Landscape(int w, int h, const Palette& p, float seed, float towerX)
+{
     Canvas c(w, h);
     PaintSky(c, p, 0.62f);
     PaintRidge(c, 0.60f, 0.20f, 3.0f, seed, p.farHills, p.horizon, p.sunX);
@@ -132,7 +146,8 @@ Canvas Landscape(int w, int h, const Palette& p, float seed, float towerX) {
 // ---------------------------------------------------------------------------
 // Lettering styles
 
-TextStyle TitleStyle(int height) {
+TextStyle TitleStyle(int height)
+{
     TextStyle s;
     s.family = "DejaVu Serif:bold";
     s.pixelHeight = height;
@@ -146,7 +161,8 @@ TextStyle TitleStyle(int height) {
     return s;
 }
 
-TextStyle LabelStyle(int height) {
+TextStyle LabelStyle(int height)
+{
     TextStyle s;
     s.pixelHeight = height;
     s.top = Rgb(0xFFFFFF);
@@ -167,14 +183,17 @@ constexpr float kDesign = 1.28f;
 // The loading bar printed on the splash picture, in design units.
 constexpr float kBarLeft = 362, kBarRight = 757, kBarTop = 497, kBarBottom = 533;
 
-void PaintBarGroove(Canvas& c, float x0, float y0, float x1, float y1) {
+void PaintBarGroove(Canvas& c, float x0, float y0, float x1, float y1)
+{
     const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hw = (x1 - x0) / 2 + 6, hh = (y1 - y0) / 2 + 6;
-    c.Shape(int(x0 - 8), int(y0 - 8), int(x1 + 8), int(y1 + 8),
-            [&](float x, float y) { return RoundedBox(x, y, cx, cy, hw, hh, hh); },
-            [&](float, float y) { return Mix(Rgb(0x0C0A10, 0.85f), Rgb(0x3A3340, 0.85f), (y - y0) / (y1 - y0)); });
+    c.Shape(
+        int(x0 - 8), int(y0 - 8), int(x1 + 8), int(y1 + 8),
+        [&](float x, float y) { return RoundedBox(x, y, cx, cy, hw, hh, hh); },
+        [&](float, float y) { return Mix(Rgb(0x0C0A10, 0.85f), Rgb(0x3A3340, 0.85f), (y - y0) / (y1 - y0)); });
 }
 
-Canvas Splash(Lettering& text) {
+Canvas Splash(Lettering& text)
+{
     Canvas c = Landscape(kPicW, kPicH, kDusk, 3, 0.20f);
     text.DrawCentred(c, "STACKVALE", kPicW / 2.0f, 230, TitleStyle(118));
     text.DrawCentred(c, "A GAME OF STONES AND BALANCE", kPicW / 2.0f, 300, LabelStyle(26));
@@ -182,20 +201,24 @@ Canvas Splash(Lettering& text) {
     const float y0 = kBarTop * kDesign, y1 = kBarBottom * kDesign;
     PaintBarGroove(c, x0, y0, x1, y1);
     // The full bar; the cover picture hides what is not loaded yet.
-    c.Shape(int(x0), int(y0), int(x1), int(y1),
-            [&](float x, float y) { return RoundedBox(x, y, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, 10); },
-            [&](float x, float y) {
-                const float v = (y - y0) / (y1 - y0);
-                const Colour base = Mix(Rgb(0xFFE7A0), Rgb(0xD8661A), SmoothStep(0.0f, 1.0f, v));
-                const float gloss = 0.35f * (1 - SmoothStep(0.1f, 0.45f, v)) + 0.05f * Fbm((x - x0) * 0.02f, v, 3, 2);
-                return Lift(base, gloss);
-            });
+    c.Shape(
+        int(x0), int(y0), int(x1), int(y1),
+        [&](float x, float y) {
+            return RoundedBox(x, y, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, 10);
+        },
+        [&](float x, float y) {
+            const float v = (y - y0) / (y1 - y0);
+            const Colour base = Mix(Rgb(0xFFE7A0), Rgb(0xD8661A), SmoothStep(0.0f, 1.0f, v));
+            const float gloss = 0.35f * (1 - SmoothStep(0.1f, 0.45f, v)) + 0.05f * Fbm((x - x0) * 0.02f, v, 3, 2);
+            return Lift(base, gloss);
+        });
     text.DrawCentred(c, "LOADING", (x0 + x1) / 2, y0 - 18, LabelStyle(22));
     return c;
 }
 
 // The cover of the loading bar: the empty groove, stretched over the bar.
-Canvas SplashCover() {
+Canvas SplashCover()
+{
     Canvas c(512, 64);
     c.Fill([](float u, float v) {
         const float grain = 0.03f * Fbm(u * 30, v * 4, 5, 3);
@@ -209,7 +232,8 @@ Canvas SplashCover() {
     return c;
 }
 
-Canvas Congratulations() {
+Canvas Congratulations()
+{
     Canvas c = Landscape(kPicW, kPicH, kGolden, 21, 0.5f);
     for (int ray = 0; ray < 18; ++ray) {
         const float angle = ray * kPi / 9;
@@ -228,14 +252,16 @@ Canvas Congratulations() {
     return c;
 }
 
-Canvas MenuBackdrop(const Palette& p, float seed, float towerX) {
+Canvas MenuBackdrop(const Palette& p, float seed, float towerX)
+{
     return Landscape(kPicW, kPicH, p, seed, towerX);
 }
 
 // Preview-sized pictures (4:3, as the level previews).
 constexpr int kPrevW = 256, kPrevH = 192;
 
-Canvas NoPreview(Lettering& text) {
+Canvas NoPreview(Lettering& text)
+{
     Canvas c(kPrevW, kPrevH);
     c.Fill([](float u, float v) {
         const float n = 0.08f * Fbm(u * 6, v * 5, 2, 4);
@@ -249,42 +275,47 @@ Canvas NoPreview(Lettering& text) {
 }
 
 // A picture frame with a transparent centre: a bevelled band and corner studs.
-Canvas PreviewFrame(const Colour& metal, const Colour& stud) {
+Canvas PreviewFrame(const Colour& metal, const Colour& stud)
+{
     Canvas c(kPrevW, kPrevH);
     const float band = 12;
     const float cx = kPrevW / 2.0f, cy = kPrevH / 2.0f;
-    c.Shape(0, 0, kPrevW, kPrevH,
-            [&](float x, float y) {
-                const float outer = RoundedBox(x, y, cx, cy, cx - 1, cy - 1, 10);
-                const float inner = RoundedBox(x, y, cx, cy, cx - band, cy - band, 4);
-                return std::max(outer, -inner);
-            },
-            [&](float x, float y) {
-                const float inner = -RoundedBox(x, y, cx, cy, cx - band, cy - band, 4);
-                const float across = Clamp01(-inner / (band - 1));
-                // A rounded band lit from the top left.
-                const float light = 0.8f + 0.25f * std::sin(across * kPi) + 0.25f * (0.5f - (x + y) / (kPrevW + kPrevH)) +
-                                    0.06f * Fbm(x * 0.2f, y * 0.2f, 9, 2);
-                return Colour{metal.r * light, metal.g * light, metal.b * light, 1};
-            });
-    const float studs[4][2] = {{band, band}, {kPrevW - band, band}, {band, kPrevH - band}, {kPrevW - band, kPrevH - band}};
+    c.Shape(
+        0, 0, kPrevW, kPrevH,
+        [&](float x, float y) {
+            const float outer = RoundedBox(x, y, cx, cy, cx - 1, cy - 1, 10);
+            const float inner = RoundedBox(x, y, cx, cy, cx - band, cy - band, 4);
+            return std::max(outer, -inner);
+        },
+        [&](float x, float y) {
+            const float inner = -RoundedBox(x, y, cx, cy, cx - band, cy - band, 4);
+            const float across = Clamp01(-inner / (band - 1));
+            // A rounded band lit from the top left.
+            const float light = 0.8f + 0.25f * std::sin(across * kPi) + 0.25f * (0.5f - (x + y) / (kPrevW + kPrevH))
+                                + 0.06f * Fbm(x * 0.2f, y * 0.2f, 9, 2);
+            return Colour{metal.r * light, metal.g * light, metal.b * light, 1};
+        });
+    const float studs[4][2] = {
+        {band, band}, {kPrevW - band, band}, {band, kPrevH - band}, {kPrevW - band, kPrevH - band}};
     for (const auto& s : studs)
-        c.Shape(int(s[0] - 9), int(s[1] - 9), int(s[0] + 9), int(s[1] + 9),
-                [&](float x, float y) { return std::hypot(x - s[0], y - s[1]) - 7; },
-                [&](float x, float y) { return Mix(stud, Rgb(0xFFFFFF), Clamp01(0.5f - (x - s[0] + y - s[1]) / 14)); });
+        c.Shape(
+            int(s[0] - 9), int(s[1] - 9), int(s[0] + 9), int(s[1] + 9),
+            [&](float x, float y) { return std::hypot(x - s[0], y - s[1]) - 7; },
+            [&](float x, float y) { return Mix(stud, Rgb(0xFFFFFF), Clamp01(0.5f - (x - s[0] + y - s[1]) / 14)); });
     return c;
 }
 
 // The mouse pointer: a white arrow with a black outline, its tip at (0, 0).
-Canvas Cursor() {
+Canvas Cursor()
+{
     Canvas c(32, 32);
     const float pts[][2] = {{1, 1}, {1, 24}, {7, 18}, {11, 28}, {15, 26}, {11, 17}, {19, 17}};
     constexpr int n = 7;
     auto inside = [&](float x, float y) {
         bool in = false;
         for (int i = 0, j = n - 1; i < n; j = i++)
-            if ((pts[i][1] > y) != (pts[j][1] > y) &&
-                x < (pts[j][0] - pts[i][0]) * (y - pts[i][1]) / (pts[j][1] - pts[i][1]) + pts[i][0])
+            if ((pts[i][1] > y) != (pts[j][1] > y)
+                && x < (pts[j][0] - pts[i][0]) * (y - pts[i][1]) / (pts[j][1] - pts[i][1]) + pts[i][0])
                 in = !in;
         return in;
     };
@@ -292,16 +323,18 @@ Canvas Cursor() {
         float best = 1e9f;
         for (int i = 0, j = n - 1; i < n; j = i++) {
             const float ax = pts[j][0], ay = pts[j][1], bx = pts[i][0], by = pts[i][1];
-            const float t = Clamp01(((x - ax) * (bx - ax) + (y - ay) * (by - ay)) /
-                                    ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)));
+            const float t = Clamp01(((x - ax) * (bx - ax) + (y - ay) * (by - ay))
+                                    / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)));
             best = std::min(best, std::hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay)));
         }
         return best;
     };
-    c.Shape(0, 0, 31, 31, [&](float x, float y) { return (inside(x, y) ? -edge(x, y) : edge(x, y)) - 1.2f; },
-            [](float, float) { return Rgb(0x000000); });
-    c.Shape(0, 0, 31, 31, [&](float x, float y) { return inside(x, y) ? -edge(x, y) + 0.9f : edge(x, y) + 0.9f; },
-            [](float x, float y) { return Mix(Rgb(0xFFFFFF), Rgb(0xC8D4E0), Clamp01((x + y) / 40)); });
+    c.Shape(
+        0, 0, 31, 31, [&](float x, float y) { return (inside(x, y) ? -edge(x, y) : edge(x, y)) - 1.2f; },
+        [](float, float) { return Rgb(0x000000); });
+    c.Shape(
+        0, 0, 31, 31, [&](float x, float y) { return inside(x, y) ? -edge(x, y) + 0.9f : edge(x, y) + 0.9f; },
+        [](float x, float y) { return Mix(Rgb(0xFFFFFF), Rgb(0xC8D4E0), Clamp01((x + y) / 40)); });
     return c;
 }
 
@@ -309,13 +342,15 @@ Canvas Cursor() {
 // Textures of the game
 
 // A tileable texture from a function of its coordinates in 0..1.
-Canvas Tileable(int size, const std::function<Colour(float, float)>& shade) {
+Canvas Tileable(int size, const std::function<Colour(float, float)>& shade)
+{
     Canvas c(size, size);
     c.Fill(shade);
     return c;
 }
 
-Canvas StoneTexture() {
+Canvas StoneTexture()
+{
     return Tileable(256, [](float u, float v) {
         const float base = Fbm(u * 4, v * 4, 1, 6, 4, 4);
         const float speck = Fbm(u * 64, v * 64, 2, 2, 64, 64);
@@ -326,7 +361,8 @@ Canvas StoneTexture() {
     });
 }
 
-Canvas NeutralTexture() {
+Canvas NeutralTexture()
+{
     return Tileable(128, [](float u, float v) {
         const float n = Fbm(u * 3, v * 3, 4, 4, 3, 3);
         const float grid = std::max(SmoothStep(0.47f, 0.5f, std::fabs(std::fmod(u * 4, 1.0f) - 0.5f)),
@@ -337,12 +373,14 @@ Canvas NeutralTexture() {
 
 // A sphere map: the sky above, a bright horizon and warm ground below, with
 // a highlight, seen in a mirror ball.
-Canvas SphereMap() {
+Canvas SphereMap()
+{
     Canvas c(256, 256, Rgb(0x101418));
     c.Fill([](float u, float v) {
         const float x = u * 2 - 1, y = v * 2 - 1;
         const float r = std::sqrt(x * x + y * y);
-        if (r > 1) return Rgb(0x2A2F36);
+        if (r > 1)
+            return Rgb(0x2A2F36);
         const float ny = y / std::max(r, 1e-3f) * std::sin(r * kPi / 2);
         Colour sky = Mix(Rgb(0x3C78C8), Rgb(0xE8F4FF), Clamp01(ny + 1));
         Colour ground = Mix(Rgb(0xC8B090), Rgb(0x5A4630), Clamp01(ny * 1.5f));
@@ -353,7 +391,8 @@ Canvas SphereMap() {
     return c;
 }
 
-Canvas SockleTexture() {
+Canvas SockleTexture()
+{
     return Tileable(256, [](float u, float v) {
         const float rows = 4, cols = 2;
         const float row = std::floor(v * rows);
@@ -369,7 +408,8 @@ Canvas SockleTexture() {
     });
 }
 
-Canvas GroundTexture() {
+Canvas GroundTexture()
+{
     return Tileable(256, [](float u, float v) {
         const float patches = Fbm(u * 3, v * 3, 8, 5, 3, 3);
         const float blades = Fbm(u * 48, v * 48, 9, 2, 48, 48);
@@ -379,7 +419,8 @@ Canvas GroundTexture() {
     });
 }
 
-Canvas MossTexture() {
+Canvas MossTexture()
+{
     return Tileable(128, [](float u, float v) {
         const float n = Fbm(u * 4, v * 4, 12, 5, 4, 4);
         return Mix(Rgb(0x4B5A3A), Rgb(0x8A9A6A), 0.5f + 0.5f * n);
@@ -387,7 +428,8 @@ Canvas MossTexture() {
 }
 
 // A smooth bump pattern around middle grey.
-Canvas DistortionTexture() {
+Canvas DistortionTexture()
+{
     return Tileable(64, [](float u, float v) {
         const float du = Fbm(u * 2, v * 2, 14, 3, 2, 2), dv = Fbm(u * 2, v * 2, 15, 3, 2, 2);
         return Colour{0.5f + 0.25f * du, 0.5f + 0.25f * dv, 0.5f, 1};
@@ -396,7 +438,8 @@ Canvas DistortionTexture() {
 
 // Height markers: white (tinted by the game), stripes in the alpha channel
 // and an arrow pointing up (Max) or down (Min).
-Canvas Marker(bool up) {
+Canvas Marker(bool up)
+{
     Canvas c(64, 64);
     c.Fill([up](float u, float v) {
         const float stripes = SmoothStep(0.3f, 0.5f, std::fabs(std::fmod(u * 4 + v * 2, 1.0f) - 0.5f) * 2);
@@ -409,7 +452,8 @@ Canvas Marker(bool up) {
     return c;
 }
 
-Canvas Particle() {
+Canvas Particle()
+{
     Canvas c(32, 32);
     c.Fill([](float u, float v) {
         const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
@@ -421,7 +465,8 @@ Canvas Particle() {
 
 // Sky-box faces. N, E, S and W go round the horizon seamlessly; U is the
 // zenith and D the ground.
-Canvas SkyFace(const Palette& p, char face, bool stars) {
+Canvas SkyFace(const Palette& p, char face, bool stars)
+{
     const int size = 256;
     const int index = face == 'N' ? 0 : face == 'E' ? 1 : face == 'S' ? 2 : 3;
     Canvas c(size, size);
@@ -429,7 +474,8 @@ Canvas SkyFace(const Palette& p, char face, bool stars) {
         c.Fill([&](float u, float v) {
             const float r = std::hypot(u - 0.5f, v - 0.5f) * 1.4f;
             Colour col = Mix(p.zenith, Mix(p.zenith, p.horizon, 0.35f), Clamp01(r));
-            if (stars && Fbm(u * 90, v * 90, 30, 1) > 0.82f) col = Lift(col, 0.6f);
+            if (stars && Fbm(u * 90, v * 90, 30, 1) > 0.82f)
+                col = Lift(col, 0.6f);
             return col;
         });
         return c;
@@ -444,17 +490,22 @@ Canvas SkyFace(const Palette& p, char face, bool stars) {
     c.Fill([&](float u, float v) {
         const float angle = (index + u) * kPi / 2;
         const float ridge = 0.5f - 0.10f * (0.6f + 0.5f * Fbm(std::cos(angle) * 2.2f, std::sin(angle) * 2.2f, 40, 5));
-        const float nearRidge = 0.5f - 0.04f * (0.6f + 0.5f * Fbm(std::cos(angle) * 4.0f, std::sin(angle) * 4.0f, 41, 5));
-        if (v > nearRidge) return Mix(p.nearHills, p.valley, Clamp01((v - nearRidge) * 3));
-        if (v > ridge) return Mix(p.farHills, p.nearHills, Clamp01((v - ridge) * 8));
+        const float nearRidge =
+            0.5f - 0.04f * (0.6f + 0.5f * Fbm(std::cos(angle) * 4.0f, std::sin(angle) * 4.0f, 41, 5));
+        if (v > nearRidge)
+            return Mix(p.nearHills, p.valley, Clamp01((v - nearRidge) * 3));
+        if (v > ridge)
+            return Mix(p.farHills, p.nearHills, Clamp01((v - ridge) * 8));
         Colour sky = Mix(p.zenith, p.horizon, std::pow(Clamp01(v / 0.5f), 1.8f));
-        if (stars && v < 0.35f && Fbm(u * 90 + index * 90, v * 90, 30, 1) > 0.82f) sky = Lift(sky, 0.6f);
+        if (stars && v < 0.35f && Fbm(u * 90 + index * 90, v * 90, 30, 1) > 0.82f)
+            sky = Lift(sky, 0.6f);
         return sky;
     });
     return c;
 }
 
-Canvas SkyPicture(const Palette& p, float seed) {
+Canvas SkyPicture(const Palette& p, float seed)
+{
     Canvas c(512, 512);
     PaintSky(c, p, 1.0f);
     c.Fill([&, sky = c](float u, float v) {
@@ -467,38 +518,46 @@ Canvas SkyPicture(const Palette& p, float seed) {
 
 // The message box: four faces of the stone messenger in row 0 (running,
 // solved, failed, spare) and two speech bubbles below.
-void PaintMessenger(Canvas& c, float ox, float oy, int mood) {
+void PaintMessenger(Canvas& c, float ox, float oy, int mood)
+{
     const float cx = ox + 64, cy = oy + 68;
     PaintStone(c, cx, cy, 50, 44, Rgb(0x9C9488), 17 + mood);
     const Colour eye = Rgb(0x1A1410);
     for (float side : {-1.0f, 1.0f}) {
         const float ex = cx + side * 18, ey = cy - 8;
         if (mood == 3 && side > 0) {
-            c.Shape(int(ex - 9), int(ey - 3), int(ex + 9), int(ey + 3),
-                    [&](float x, float y) { return RoundedBox(x, y, ex, ey, 8, 2, 2); }, [&](float, float) { return eye; });
+            c.Shape(
+                int(ex - 9), int(ey - 3), int(ex + 9), int(ey + 3),
+                [&](float x, float y) { return RoundedBox(x, y, ex, ey, 8, 2, 2); }, [&](float, float) { return eye; });
             continue;
         }
-        c.Shape(int(ex - 8), int(ey - 8), int(ex + 8), int(ey + 8),
-                [&](float x, float y) { return std::hypot(x - ex, y - ey) - 6; }, [&](float, float) { return eye; });
-        c.Shape(int(ex - 4), int(ey - 6), int(ex), int(ey - 2),
-                [&](float x, float y) { return std::hypot(x - ex + 2, y - ey + 4) - 1.8f; },
-                [](float, float) { return Rgb(0xFFFFFF); });
+        c.Shape(
+            int(ex - 8), int(ey - 8), int(ex + 8), int(ey + 8),
+            [&](float x, float y) { return std::hypot(x - ex, y - ey) - 6; }, [&](float, float) { return eye; });
+        c.Shape(
+            int(ex - 4), int(ey - 6), int(ex), int(ey - 2),
+            [&](float x, float y) { return std::hypot(x - ex + 2, y - ey + 4) - 1.8f; },
+            [](float, float) { return Rgb(0xFFFFFF); });
     }
     // Mouth: a smile, a frown or a straight line.
     const float bend = mood == 1 ? 10.0f : mood == 2 ? -9.0f : mood == 3 ? 6.0f : 1.0f;
-    c.Shape(int(cx - 24), int(cy + 6), int(cx + 24), int(cy + 34),
-            [&](float x, float y) {
-                const float t = (x - cx) / 18;
-                if (std::fabs(t) > 1) return 10.0f;
-                const float curve = cy + 18 + bend * (1 - t * t);
-                return std::fabs(y - curve) - 2.5f;
-            },
-            [&](float, float) { return eye; });
+    c.Shape(
+        int(cx - 24), int(cy + 6), int(cx + 24), int(cy + 34),
+        [&](float x, float y) {
+            const float t = (x - cx) / 18;
+            if (std::fabs(t) > 1)
+                return 10.0f;
+            const float curve = cy + 18 + bend * (1 - t * t);
+            return std::fabs(y - curve) - 2.5f;
+        },
+        [&](float, float) { return eye; });
 }
 
-Canvas MessageBox() {
+Canvas MessageBox()
+{
     Canvas c(512, 512);
-    for (int mood = 0; mood < 4; ++mood) PaintMessenger(c, mood * 128.0f, 0, mood);
+    for (int mood = 0; mood < 4; ++mood)
+        PaintMessenger(c, mood * 128.0f, 0, mood);
     for (int bubble = 0; bubble < 2; ++bubble) {
         const float top = 128.0f + bubble * 128, cx = 266, cy = top + 64;
         const Colour paper = bubble == 0 ? Rgb(0xF6EBD0) : Rgb(0xE3EEF7);
@@ -509,8 +568,9 @@ Canvas MessageBox() {
             const float tail = (x < 30 && x > 4) ? std::fabs(y - (cy + 20)) - 14 * (1 - t) : 10.0f;
             return std::min(box, tail);
         };
-        c.Shape(0, int(top), 511, int(top + 127), [&](float x, float y) { return body(x, y) - 3; },
-                [](float, float) { return Rgb(0x3A2A18); });
+        c.Shape(
+            0, int(top), 511, int(top + 127), [&](float x, float y) { return body(x, y) - 3; },
+            [](float, float) { return Rgb(0x3A2A18); });
         c.Shape(0, int(top), 511, int(top + 127), body,
                 [&](float, float y) { return Mix(paper, Lift(paper, -0.10f), (y - top) / 128); });
     }
@@ -525,20 +585,29 @@ struct Picture {
     bool jpeg = false;
 };
 
-std::map<std::string, Picture> Catalogue() {
+std::map<std::string, Picture> Catalogue()
+{
     std::map<std::string, Picture> pictures;
     auto add = [&](const std::string& name, std::function<Canvas(Lettering&)> paint, bool jpeg = false) {
         pictures[name] = {std::move(paint), jpeg};
     };
-    add("GRAPHICS\\SPLASH.K4G", [](Lettering& t) { return Splash(t); }, true);
+    add(
+        "GRAPHICS\\SPLASH.K4G", [](Lettering& t) { return Splash(t); }, true);
     add("GRAPHICS\\SPLASHB.K4G", [](Lettering&) { return SplashCover(); });
-    add("GRAPHICS\\DEFAULT.K4G", [](Lettering&) { return MenuBackdrop(kDusk, 5, 0.82f); }, true);
-    add("GRAPHICS\\M-1.K4G", [](Lettering&) { return MenuBackdrop(kDay, 1, 0.80f); }, true);
-    add("GRAPHICS\\M-2.K4G", [](Lettering&) { return MenuBackdrop(kMorning, 2, 0.84f); }, true);
-    add("GRAPHICS\\M-3.K4G", [](Lettering&) { return MenuBackdrop(kEvening, 9, 0.80f); }, true);
-    add("GRAPHICS\\M-4.K4G", [](Lettering&) { return MenuBackdrop(kDusk, 4, 0.86f); }, true);
-    add("GRAPHICS\\M-99.K4G", [](Lettering&) { return MenuBackdrop(kNight, 6, 0.78f); }, true);
-    add("GRAPHICS\\CONGR.K4G", [](Lettering&) { return Congratulations(); }, true);
+    add(
+        "GRAPHICS\\DEFAULT.K4G", [](Lettering&) { return MenuBackdrop(kDusk, 5, 0.82f); }, true);
+    add(
+        "GRAPHICS\\M-1.K4G", [](Lettering&) { return MenuBackdrop(kDay, 1, 0.80f); }, true);
+    add(
+        "GRAPHICS\\M-2.K4G", [](Lettering&) { return MenuBackdrop(kMorning, 2, 0.84f); }, true);
+    add(
+        "GRAPHICS\\M-3.K4G", [](Lettering&) { return MenuBackdrop(kEvening, 9, 0.80f); }, true);
+    add(
+        "GRAPHICS\\M-4.K4G", [](Lettering&) { return MenuBackdrop(kDusk, 4, 0.86f); }, true);
+    add(
+        "GRAPHICS\\M-99.K4G", [](Lettering&) { return MenuBackdrop(kNight, 6, 0.78f); }, true);
+    add(
+        "GRAPHICS\\CONGR.K4G", [](Lettering&) { return Congratulations(); }, true);
     add("GRAPHICS\\CORNER.K4P", [](Lettering&) { return PreviewFrame(Rgb(0xB8BEC8), Rgb(0x6A7280)); });
     add("GRAPHICS\\CORNER2.K4P", [](Lettering&) { return PreviewFrame(Rgb(0xC9A45A), Rgb(0x7A5A26)); });
     add("GRAPHICS\\CURSOR.K4P", [](Lettering&) { return Cursor(); });
@@ -568,20 +637,24 @@ std::map<std::string, Picture> Catalogue() {
     return pictures;
 }
 
-std::string OutputPath(const std::string& dir, const std::string& name) {
+std::string OutputPath(const std::string& dir, const std::string& name)
+{
     std::string rel = name;
     for (char& ch : rel)
-        if (ch == '\\') ch = '/';
+        if (ch == '\\')
+            ch = '/';
     return dir + "/" + rel;
 }
 
-bool HasAlpha(const std::string& name) {
+bool HasAlpha(const std::string& name)
+{
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".K4P") == 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3) {
         std::fprintf(stderr, "usage: pictures OUTDIR NAME...\n");
         return 2;

@@ -66,8 +66,7 @@ int main(int argc, char** argv)
         return Usage();
     std::vector<char> bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     if (key != 0)
-        encrypt.ScrambleBytes(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(),
-                              command == "encode" ? 0 : 1, key);
+        encrypt.ScrambleBytes(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), command == "encode" ? 0 : 1, key);
     std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return std::cout ? 0 : 1;
 }

@@ -163,7 +163,7 @@ void SetWon(Track& t)
 // Music
 
 struct Chord {
-    double root;  // MIDI note of the bass
+    double root; // MIDI note of the bass
     bool minor;
 };
 
@@ -210,7 +210,8 @@ Track Compose(const Song& song, Instrument arp, Instrument lead)
         const Chord& chord = song.bars[b];
         const double at = static_cast<double>(b) * bar;
         for (double p : ChordTones(chord))
-            PlayNote(t, Instrument::Pad, {at, bar * 0.95, p + 12, 0.09f, static_cast<float>((p - chord.root) / 10.0 - 0.3)});
+            PlayNote(t, Instrument::Pad,
+                     {at, bar * 0.95, p + 12, 0.09f, static_cast<float>((p - chord.root) / 10.0 - 0.3)});
         const std::vector<double> tones = ChordTones(chord);
         for (int e = 0; e < 8; ++e) {
             const double pitch = tones[static_cast<size_t>(e) % 3] + 24 + (e >= 6 ? 12 : 0);
@@ -241,18 +242,45 @@ Track Compose(const Song& song, Instrument arp, Instrument lead)
 
 Track MenuTune()
 {
-    const Song song{88, {{45, true}, {41, false}, {48, false}, {43, false}, {45, true}, {41, false}, {48, false},
-                         {43, false}, {38, true}, {45, true}, {41, false}, {40, false}},
-                    false, 0x4D454E55u};
+    const Song song{88,
+                    {{45, true},
+                     {41, false},
+                     {48, false},
+                     {43, false},
+                     {45, true},
+                     {41, false},
+                     {48, false},
+                     {43, false},
+                     {38, true},
+                     {45, true},
+                     {41, false},
+                     {40, false}},
+                    false,
+                    0x4D454E55u};
     return Compose(song, Instrument::Marimba, Instrument::Bell);
 }
 
 Track PlayTune()
 {
-    const Song song{112, {{48, false}, {43, false}, {45, true}, {41, false}, {48, false}, {43, false}, {41, false},
-                          {43, false}, {45, true}, {41, false}, {48, false}, {43, false}, {41, false}, {43, false},
-                          {48, false}, {48, false}},
-                    true, 0x504C4159u};
+    const Song song{112,
+                    {{48, false},
+                     {43, false},
+                     {45, true},
+                     {41, false},
+                     {48, false},
+                     {43, false},
+                     {41, false},
+                     {43, false},
+                     {45, true},
+                     {41, false},
+                     {48, false},
+                     {43, false},
+                     {41, false},
+                     {43, false},
+                     {48, false},
+                     {48, false}},
+                    true,
+                    0x504C4159u};
     return Compose(song, Instrument::Pluck, Instrument::Lead);
 }
 
@@ -277,12 +305,24 @@ int main(int argc, char** argv)
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
     const std::vector<Effect> effects = {
-        {"X", 0.08, false, MenuTick},        {"S0", 0.15, false, MenuEnter},      {"S1", 0.35, false, MenuClick},
-        {"S2", 0.4, false, OptionClick},     {"S3", 1.6, false, Solved},          {"S4", 0.4, false, DropSpace},
-        {"S5", 0.9, false, GroundFail},      {"S6", 0.5, true, CountdownTick, 0.6f},    {"S7", 0.3, false, StoneClack},
-        {"S8", 2.2, false, NewRecord},       {"S9", 1.4, false, LevelStart},      {"S10", 0.5, false, StoneAppears},
-        {"S11", 0.7, false, LimitWarning, 0.45f},   {"S12", 4.0, true, Ambience, 0.5f},        {"S13", 0.4, false, Swap},
-        {"S14", 0.35, false, Refused, 0.5f},       {"S15", 2.0, false, OtherFail},      {"WIN", 3.4, false, SetWon},
+        {"X", 0.08, false, MenuTick},
+        {"S0", 0.15, false, MenuEnter},
+        {"S1", 0.35, false, MenuClick},
+        {"S2", 0.4, false, OptionClick},
+        {"S3", 1.6, false, Solved},
+        {"S4", 0.4, false, DropSpace},
+        {"S5", 0.9, false, GroundFail},
+        {"S6", 0.5, true, CountdownTick, 0.6f},
+        {"S7", 0.3, false, StoneClack},
+        {"S8", 2.2, false, NewRecord},
+        {"S9", 1.4, false, LevelStart},
+        {"S10", 0.5, false, StoneAppears},
+        {"S11", 0.7, false, LimitWarning, 0.45f},
+        {"S12", 4.0, true, Ambience, 0.5f},
+        {"S13", 0.4, false, Swap},
+        {"S14", 0.35, false, Refused, 0.5f},
+        {"S15", 2.0, false, OtherFail},
+        {"WIN", 3.4, false, SetWon},
     };
     try {
         for (const Effect& e : effects) {

@@ -111,7 +111,7 @@ void PlayBass(Track& track, const Note& note)
     for (size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / Rate;
         const double body = std::sin(TwoPi * f * t) + 0.35 * std::sin(TwoPi * 2.0 * f * t)
-                          + 0.12 * std::tanh(3.0 * std::sin(TwoPi * f * t));
+                            + 0.12 * std::tanh(3.0 * std::sin(TwoPi * f * t));
         const double amp = HeldEnvelope(t, note.length, 0.004, 0.06) * (0.55 + 0.45 * std::exp(-t / 0.25));
         track.Add(begin + i, static_cast<float>(note.volume * amp * body * 0.7), note.pan);
     }
@@ -128,8 +128,7 @@ void PlayLead(Track& track, const Note& note)
         const double vibrato = 1.0 + 0.004 * std::sin(TwoPi * 5.5 * t) * std::min(1.0, t / 0.3);
         phase += f * vibrato / Rate;
         const double v = 0.7 * Triangle(phase) + 0.3 * std::sin(TwoPi * 2.0 * phase);
-        track.Add(begin + i, static_cast<float>(note.volume * v * HeldEnvelope(t, note.length, 0.02, 0.15)),
-                  note.pan);
+        track.Add(begin + i, static_cast<float>(note.volume * v * HeldEnvelope(t, note.length, 0.02, 0.15)), note.pan);
     }
 }
 

@@ -32,9 +32,9 @@ private:
 enum class Instrument { Bell, Marimba, Pluck, Pad, Bass, Lead };
 
 struct Note {
-    double start;    // seconds
-    double length;   // seconds the key is held
-    double pitch;    // MIDI note number (69 = 440 Hz)
+    double start;  // seconds
+    double length; // seconds the key is held
+    double pitch;  // MIDI note number (69 = 440 Hz)
     float volume;
     float pan;
 };
@@ -53,8 +53,8 @@ struct Sweep {
     double toHz;
     float volume;
     double attack = 0.003;
-    double decay = 0.1;   // time constant of the fall, seconds
-    int harmonics = 1;    // 1 sine; more add odd harmonics (a hollow tone)
+    double decay = 0.1; // time constant of the fall, seconds
+    int harmonics = 1;  // 1 sine; more add odd harmonics (a hollow tone)
 };
 void PlaySweep(Track& track, const Sweep& sweep);
 

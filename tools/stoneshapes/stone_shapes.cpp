@@ -14,8 +14,7 @@ using toolfiles::Fail;
 using toolfiles::Trim;
 
 // Rows as read (top row first) into cells counted from the bottom.
-void FinishShape(StoneShape& shape, const std::vector<std::string>& rows,
-                 const std::string& source, int line)
+void FinishShape(StoneShape& shape, const std::vector<std::string>& rows, const std::string& source, int line)
 {
     shape.rows = static_cast<int>(rows.size());
     shape.columns = 0;
@@ -52,9 +51,8 @@ void FinishShape(StoneShape& shape, const std::vector<std::string>& rows,
     for (size_t i = 0; i < reached.size(); ++i) {
         for (const Cell& c : shape.cells) {
             int distance = std::abs(c.column - reached[i].column) + std::abs(c.row - reached[i].row);
-            bool known = std::any_of(reached.begin(), reached.end(), [&](const Cell& r) {
-                return r.column == c.column && r.row == c.row;
-            });
+            bool known = std::any_of(reached.begin(), reached.end(),
+                                     [&](const Cell& r) { return r.column == c.column && r.row == c.row; });
             if (distance == 1 && !known)
                 reached.push_back(c);
         }
@@ -67,8 +65,7 @@ void FinishShape(StoneShape& shape, const std::vector<std::string>& rows,
 
 bool StoneShape::Covers(int column, int row) const
 {
-    return std::any_of(cells.begin(), cells.end(),
-                       [&](const Cell& c) { return c.column == column && c.row == row; });
+    return std::any_of(cells.begin(), cells.end(), [&](const Cell& c) { return c.column == column && c.row == row; });
 }
 
 Box StoneShape::RectBox(const Rect& rect) const

@@ -30,9 +30,9 @@ struct Box {
 };
 
 struct StoneShape {
-    int number = 0;          // file number of meshes, collisions and silhouettes, 1..15
+    int number = 0; // file number of meshes, collisions and silhouettes, 1..15
     std::string name;
-    int columns = 0;         // bounding box in cells
+    int columns = 0; // bounding box in cells
     int rows = 0;
     std::vector<Cell> cells; // sorted by row, then column
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-using TCell = std::pair<int, int>;  // x, y
+using TCell = std::pair<int, int>; // x, y
 
 struct TStone {
     int line = 0;
@@ -57,7 +57,7 @@ void PlaceCells(TStone& s)
 {
     const auto [w, h] = TurnedSize(s);
     for (const stoneshapes::Cell& c : s.shape->cells) {
-        const int x2 = 2 * c.column + 1 - s.shape->columns;  // twice the offset from the origin
+        const int x2 = 2 * c.column + 1 - s.shape->columns; // twice the offset from the origin
         const int y2 = 2 * c.row + 1 - s.shape->rows;
         const int tx2 = x2 * QuarterCos[s.turns] - y2 * QuarterSin[s.turns];
         const int ty2 = x2 * QuarterSin[s.turns] + y2 * QuarterCos[s.turns];
@@ -71,7 +71,8 @@ D3DXMATRIX MatrixOf(const TStone& s)
     const float c = static_cast<float>(QuarterCos[s.turns]);
     const float n = static_cast<float>(QuarterSin[s.turns]);
     const float minusN = static_cast<float>(-QuarterSin[s.turns]);
-    return D3DXMATRIX(c, n, 0, 0, minusN, c, 0, 0, 0, 0, 1, 0, static_cast<float>(s.column) + 0.5f * static_cast<float>(w),
+    return D3DXMATRIX(c, n, 0, 0, minusN, c, 0, 0, 0, 0, 1, 0,
+                      static_cast<float>(s.column) + 0.5f * static_cast<float>(w),
                       static_cast<float>(s.row) + 0.5f * static_cast<float>(h), 0, 1);
 }
 

@@ -36,10 +36,10 @@ struct RotationKey {
 struct Object {
     std::string name;
     std::vector<Vec3> positions;
-    std::vector<Vec2> uvs;                           // none, or one per position
+    std::vector<Vec2> uvs; // none, or one per position
     std::vector<std::array<uint16_t, 3>> faces;
-    std::string material;                            // empty: no face material
-    uint16_t parent = 0xFFFF;                        // keyframer parent, 0xFFFF none
+    std::string material;     // empty: no face material
+    uint16_t parent = 0xFFFF; // keyframer parent, 0xFFFF none
     Vec3 pivot;
     std::vector<VectorKey> positionKeys{VectorKey{}};
     std::vector<RotationKey> rotationKeys{RotationKey{}};
@@ -67,7 +67,7 @@ public:
     void U16(uint16_t value);
     void U32(uint32_t value);
     void F32(float value);
-    void Vector(const Vec3& v);   // program (x, y, z) as file (x, z, y)
+    void Vector(const Vec3& v); // program (x, y, z) as file (x, z, y)
     void String(const std::string& text);
     void Bytes(const void* data, size_t count);
     const std::vector<uint8_t>& Data() const { return bytes_; }
