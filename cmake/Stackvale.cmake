@@ -37,14 +37,21 @@ if(STACKVALE_SANITIZE)
 endif()
 target_include_directories(stackvale_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
-# stackvale_area(NAME DIR [EXCLUDE files...] [LINKS targets...])
-# One static library per area from every .cpp of its folder.
-function(stackvale_area name dir)
+# stackvale_area(<library> <folder>... [EXCLUDE <file>...] [LINKS <target>...]):
+# one static library of the sources of the folders (an interface library when
+# they hold none). EXCLUDE names files relative to the first folder.
+function(stackvale_area name)
   cmake_parse_arguments(A "" "" "EXCLUDE;LINKS" ${ARGN})
-  get_filename_component(dir ${dir} ABSOLUTE)
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(sources "")
+  foreach(dir IN LISTS A_UNPARSED_ARGUMENTS)
+    get_filename_component(dir ${dir} ABSOLUTE)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
+  list(GET A_UNPARSED_ARGUMENTS 0 first)
+  get_filename_component(first ${first} ABSOLUTE)
   foreach(ex IN LISTS A_EXCLUDE)
-    list(REMOVE_ITEM sources ${dir}/${ex})
+    list(REMOVE_ITEM sources ${first}/${ex})
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
