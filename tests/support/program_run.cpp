@@ -202,6 +202,11 @@ ProgramFolder::~ProgramFolder()
     std::filesystem::remove_all(root_, ignored);
 }
 
+const std::string& ProgramDisplayName()
+{
+    return PrivateDisplay::Name();
+}
+
 void ProgramFolder::PutMinimalData(const ProgramFolder& folder)
 {
     folder.PutText("FILELIST.TXT", {"0"}, DataFileKey);

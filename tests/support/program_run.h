@@ -69,6 +69,10 @@ private:
     void Drain(bool block);
 };
 
+// The name of the X display the program runs use (":N"); starts it when no
+// run has yet.
+const std::string& ProgramDisplayName();
+
 // Runs the program to its end (killing it when it does not end by itself).
 ProgramExit RunProgramToEnd(const ProgramFolder& folder, const std::vector<std::string>& args,
                             const std::vector<std::string>& env = {});
