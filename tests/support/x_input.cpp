@@ -42,7 +42,7 @@ int TScreenImage::Varied(int x, int y, int w, int h, int tolerance) const
 
 void TScreenImage::SavePng(const std::string& file) const
 {
-    WritePng(file, pixels, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    gltest::WritePng(file, pixels, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
 
 TXInput::TXInput(const std::string& display)
