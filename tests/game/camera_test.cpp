@@ -262,8 +262,10 @@ TEST_F(GameCamera, MovesAlikeAtAnyFrameRate)
     ASSERT_EQ(slow.size(), 4u);
     for (size_t s = 0; s < fast.size(); ++s) {
         EXPECT_NEAR(fast[s].distance, slow[s].distance, 0.1) << "second " << s + 1;
-        EXPECT_NEAR(fast[s].x, slow[s].x, 0.05) << "second " << s + 1;
-        EXPECT_NEAR(fast[s].y, slow[s].y, 0.05) << "second " << s + 1;
+        // The follow speeds come from the frame before: one frame's lag at
+        // 5 per second is all the look-at point may differ by.
+        EXPECT_NEAR(fast[s].x, slow[s].x, 0.1) << "second " << s + 1;
+        EXPECT_NEAR(fast[s].y, slow[s].y, 0.1) << "second " << s + 1;
     }
     // The scenario moved the camera: the fly-in, the overview and the pull-back.
     EXPECT_LT(fast[0].distance, 70);
