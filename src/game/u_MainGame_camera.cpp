@@ -9,11 +9,6 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 
-D3DXMATRIX CameraMatrix;
-float CameraYaw = 180, CameraPitch = 60;
-float FollowSpeedX = 0, FollowSpeedY = 0;
-bool CameraPullBack = false;
-
 namespace {
 
 // The player's zoom range and rates.

@@ -11,10 +11,6 @@
 #include "platform/rtl_convert.h"
 #include "platform/rtl_random.h"
 
-std::array<D3DXMATRIX, 256> WobbleMatrices{};
-uint32_t ShakeEnd = 0;
-float ShakeX = 0, ShakeY = 0;
-
 namespace {
 
 // A decoration's clock runs over the frames of its model's animation range.

@@ -8,13 +8,6 @@
 #include "platform/rtl_convert.h"
 #include "platform/rtl_strings.h"
 
-std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette{};
-uint8_t ShapeSilhouetteCount = 0;
-TCellGrid CoverageGrid;
-bool OutsideCell = false;
-float RotationSin = 0.70710677f;
-float RotationCos = 0.70710677f;
-
 namespace {
 
 constexpr const char* SilhouetteFileName = "StSil.txt";

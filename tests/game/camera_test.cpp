@@ -13,18 +13,12 @@ protected:
     // The camera as a level start leaves it.
     void SetUp() override
     {
-        LevelData = TLevelData();
+        ResetLevelState();
+        ResetTryState();
         LevelData.OverviewDistance = 55;
-        CameraYaw = 180;
-        CameraPitch = 60;
-        FollowSpeedX = FollowSpeedY = 0;
         CameraDistance = DefaultCameraDistance = 70;
         CameraTarget = {0, 2, 0};
         CameraGoal = {0, 2};
-        IntroPending = false;
-        CameraPullBack = false;
-        ShakeX = ShakeY = 0;
-        TowerHeight = 0;
     }
     // Frames of dt seconds for the given time, the frame built by `frame`
     // from the time passed so far.

@@ -18,8 +18,9 @@ protected:
         previous_ = Engine;
         Engine = &engine_;
         engine_.ElapsedTime = 1.0f / 60;
+        ResetLevelState();
+        ResetTryState();
         FrameTick = 10000;
-        Decorations = {};
         rtl::RandSeed = 1234;
     }
     void TearDown() override { Engine = previous_; }

@@ -137,19 +137,16 @@ class Silhouette : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ResetProgramState();
+        ResetLevelState();
+        ResetTryState();
         const std::vector<TShapeSilhouette> shapes = ReadStoneSilhouettes(ListOf(WorkedTable()));
-        ShapeSilhouette.fill(TShapeSilhouette{});
         ShapeSilhouette[1] = shapes[0];
         ShapeSilhouette[2] = shapes[1];
         ShapeSilhouetteCount = 2;
-        LevelData = TLevelData();
         LevelData.KindCount = 2;
         LevelData.TargetShapeNumber[1] = 1;
         LevelData.TargetShapeNumber[2] = 2;
-        TargetData = TTargetData();
-        TargetCells = TCellGrid();
-        CoverageGrid = TCellGrid();
-        PlacedCount = 0;
         // The window x -2..1, y 0..2; the cells of rows 0 and 1 are needed.
         GridXLow = -2;
         GridXHigh = 1;
@@ -302,6 +299,9 @@ TEST(ShippedSilhouette, TheTargetStonesFillTheSilhouette)
     TEncrypt encrypt;
     Encrypt = &encrypt;
     LevelServices = nullptr;
+    ResetProgramState();
+    ResetLevelState();
+    ResetTryState();
     TMainGame game;
     game.LoadStoneSilhouettes();
     EXPECT_GE(ShapeSilhouetteCount, 3);
@@ -309,9 +309,6 @@ TEST(ShippedSilhouette, TheTargetStonesFillTheSilhouette)
     EXPECT_EQ(ShapeSilhouette[2].OffsetX[0], 0.5f);
     LevelSetNames.Clear();
     LevelSetNames.Add("BASICS");
-    CurLevelSet = 0;
-    LevelData = TLevelData();
-    TargetData = TTargetData();
     LevelData.CurLevel = 2;
     ASSERT_TRUE(game.LoadLevel(true)) << LevelError;
     game.LoadRecordTower();
