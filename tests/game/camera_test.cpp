@@ -126,10 +126,12 @@ TEST_F(GameCamera, FliesInToFortyFiveAndEndsOnceTheFollowIsSlow)
     float endedAt = -1;
     Run(6, 1.0f / 60, [&](TCameraFrame& f, float t) {
         f.HangingY = 30;
-        if (IntroPending && endedAt < 0 && t > 0)
+        if (IntroPending && t > 0) {
             EXPECT_LE(FollowSpeedY, 5.0f);
-        if (!IntroPending && endedAt < 0)
+        }
+        if (!IntroPending && endedAt < 0) {
             endedAt = t;
+        }
     });
     EXPECT_GT(endedAt, 25.0f / 15);
     EXPECT_EQ(CameraDistance, 45);
