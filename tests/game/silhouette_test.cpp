@@ -291,7 +291,7 @@ TEST_F(Silhouette, TheSolutionBecomesTheTarget)
     }
 }
 
-// The shipped table and the shipped silhouette level: the level's target
+// The shipped table and every shipped silhouette level: the level's target
 // stones, put where the target tower stands, cover every needed cell.
 TEST(ShippedSilhouette, TheTargetStonesFillTheSilhouette)
 {
@@ -309,32 +309,40 @@ TEST(ShippedSilhouette, TheTargetStonesFillTheSilhouette)
     EXPECT_EQ(ShapeSilhouette[2].OffsetX[0], 0.5f);
     LevelSetNames.Clear();
     LevelSetNames.Add("BASICS");
-    LevelData.CurLevel = 2;
-    ASSERT_TRUE(game.LoadLevel(true)) << LevelError;
-    game.LoadRecordTower();
-    ASSERT_TRUE(LevelData.SilhouetteMode);
-    int needed = 0;
-    for (int x = GridXLow; x <= GridXHigh; ++x)
-        for (int y = GridYLow; y <= GridYHigh; ++y)
-            needed += TargetCells(x, y);
-    int cells = 0;
-    PlacedCount = RecordTowerCount;
-    const float sign = LevelData.Mirror ? -1.0f : 1.0f;
-    for (int i = 1; i <= PlacedCount; ++i) {
-        StoneSequence[i] = TargetSequence[i];
-        StoneMatrices[i] = RecordStoneMatrices[i];
-        StoneMatrices[i]._41 -= LevelData.RecordOffset[0] * sign;
-        StoneMatrices[i]._42 -= LevelData.RecordOffset[1];
-        cells += ShapeSilhouette[LevelData.TargetShapeNumber[StoneSequence[i]]].CellCount;
+    game.ScanLevelFiles();
+    int silhouetteLevels = 0;
+    for (int level = LevelData.LowestLevel; level <= LevelData.HighestLevel; ++level) {
+        LevelData.CurLevel = static_cast<int16_t>(level);
+        ASSERT_TRUE(game.LoadLevel(true)) << level << ": " << LevelError;
+        game.LoadRecordTower();
+        if (!LevelData.TargetMode || !LevelData.SilhouetteMode)
+            continue;
+        ++silhouetteLevels;
+        int needed = 0;
+        for (int x = GridXLow; x <= GridXHigh; ++x)
+            for (int y = GridYLow; y <= GridYHigh; ++y)
+                needed += TargetCells(x, y);
+        // The stones the player gets are the target's.
+        int cells = 0;
+        PlacedCount = RecordTowerCount;
+        const float sign = LevelData.Mirror ? -1.0f : 1.0f;
+        for (int i = 1; i <= PlacedCount; ++i) {
+            StoneSequence[i] = TargetSequence[i];
+            StoneMatrices[i] = RecordStoneMatrices[i];
+            StoneMatrices[i]._41 -= LevelData.RecordOffset[0] * sign;
+            StoneMatrices[i]._42 -= LevelData.RecordOffset[1];
+            cells += ShapeSilhouette[LevelData.TargetShapeNumber[StoneSequence[i]]].CellCount;
+        }
+        EXPECT_EQ(cells, needed) << level;
+        game.CheckSilhouetteCoverage();
+        EXPECT_FALSE(OutsideCell) << level;
+        int covered = 0;
+        for (int x = GridXLow; x <= GridXHigh; ++x)
+            for (int y = GridYLow; y <= GridYHigh; ++y)
+                covered += CoverageGrid(x, y);
+        EXPECT_EQ(covered, needed) << level;
     }
-    EXPECT_EQ(cells, needed);
-    game.CheckSilhouetteCoverage();
-    EXPECT_FALSE(OutsideCell);
-    int covered = 0;
-    for (int x = GridXLow; x <= GridXHigh; ++x)
-        for (int y = GridYLow; y <= GridYHigh; ++y)
-            covered += CoverageGrid(x, y);
-    EXPECT_EQ(covered, needed);
+    EXPECT_GE(silhouetteLevels, 1);
     // Without the table file the load stops with the file's error.
     {
         TempDataFolder empty;
