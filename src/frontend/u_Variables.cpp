@@ -62,6 +62,12 @@ TMouseState MouseState;
 std::array<bool, 256> KeyPressed{};
 
 std::string CurrentPictureName;
+TQVTexture CurrentPicture;
+TQVTexture NextPicture;
+TQVTexture PreviewTexture;
+TQVTexture PreviewFrameTexture;
+TQVTexture PreviewFrame2Texture;
+TQVTexture ParticleTexture;
 
 TSceneLight SceneLight;
 bool DistortionOn = false;

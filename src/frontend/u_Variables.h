@@ -3,11 +3,12 @@
 // game play read and write directly, and the small records they share.
 //
 // Globals whose types belong to other units join this list with those units:
-// the texture slots (TQVTexture) and the text line and font tables.
+// the text line and font tables.
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "framework/u_texture.h"
 #include "platform/rtl_strings.h"
 
 class TQVMusicEngine;
@@ -159,6 +160,14 @@ extern std::array<bool, 256> KeyPressed;
 
 // Pictures.
 extern std::string CurrentPictureName;
+// Texture slots shared by the menus and the game (in a level: the back
+// picture, the base, the ground and the stones' textures).
+extern TQVTexture CurrentPicture;
+extern TQVTexture NextPicture;
+extern TQVTexture PreviewTexture;
+extern TQVTexture PreviewFrameTexture;
+extern TQVTexture PreviewFrame2Texture;
+extern TQVTexture ParticleTexture;
 
 // Game play state kept here.
 extern TSceneLight SceneLight;
