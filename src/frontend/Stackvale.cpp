@@ -9,6 +9,7 @@
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
+#include "framework/u_SkyBox.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
@@ -26,6 +27,7 @@ void CreateInstances()
     Variables = new TVariables();
     Encrypt = new TEncrypt();
     CheckSystem = new TCheckSystem();
+    SkyBox = new TSkyBox();
     Menu = new TMenu();
     MainGame = new TMainGame();
 }

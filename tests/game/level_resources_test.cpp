@@ -1,0 +1,270 @@
+// The level resources on a real device: every shipped level loads its
+// meshes, shadow volumes and textures in full, a second load leaves nothing
+// of the first behind, a missing fallback file is named and changes nothing,
+// and a loaded level's meshes drawn with their textures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "framework/qv_engine.h"
+#include "framework/u_Encrypt.h"
+#include "framework/u_SkyBox.h"
+#include "framework/u_helperfunctions.h"
+#include "framework/u_qvmodel.h"
+#include "framework/u_shadowvolumes.h"
+#include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "physics/u_pxWorld.h"
+#include "platform/rtl_files.h"
+#include "support/keep_values.h"
+#include "support/render_test_device.h"
+#include "support/temp_data_folder.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+// What a load leaves alive on the device and in the physics world.
+struct TLive {
+    uint32_t Textures = 0, VertexBuffers = 0, IndexBuffers = 0;
+    int Bodies = 0;
+    bool operator==(const TLive&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TLive& l)
+{
+    return out << l.Textures << " textures, " << l.VertexBuffers << " vertex and " << l.IndexBuffers
+               << " index buffers, " << l.Bodies << " bodies";
+}
+
+class LevelResources : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!device.Error().empty())
+            GTEST_SKIP() << device.Error();
+        device.Attach(engine);
+        rtl::SetDataFolder(STACKVALE_DATAS_DIR);
+        Encrypt = &encrypt_;
+        MainGame = &game_;
+        SkyBox = &sky_;
+        LevelSetNames.Clear();
+        LevelSetNames.Add("BASICS");
+        CurLevelSet = 0;
+        SoundCount = 16;
+        PlainLook = false;
+        RenderTargetReady = false;
+        LevelData = TLevelData();
+        before_ = Live();
+        game_.CreatePhysicsWorld();
+    }
+    void TearDown() override
+    {
+        game_.FreeGameResources();
+        SkyBox = nullptr;
+        MainGame = nullptr;
+        Encrypt = nullptr;
+        Engine = nullptr;
+        rtl::SetDataFolder("");
+    }
+
+    TLive Live() const
+    {
+        TLive l;
+        l.Textures = device.Device->LiveResources(D3DRTYPE_TEXTURE);
+        l.VertexBuffers = device.Device->LiveResources(D3DRTYPE_VERTEXBUFFER);
+        l.IndexBuffers = device.Device->LiveResources(D3DRTYPE_INDEXBUFFER);
+        l.Bodies = PhysicsWorld ? NewtonWorldGetBodyCount(PhysicsWorld->GetNewtonWorld()) : 0;
+        return l;
+    }
+
+    // A full load of the level and its resources, as the level change does.
+    void Load(int level, bool firstTime = false)
+    {
+        LevelData.CurLevel = static_cast<int16_t>(level);
+        ASSERT_TRUE(game_.LoadLevel(false)) << LevelError;
+        ASSERT_TRUE(game_.LoadLevelResources(true, true, firstTime)) << ResourceError;
+    }
+
+    // Every resource the level in LevelData needs is there.
+    static void ExpectLoadedInFull()
+    {
+        for (TQVModel* model : {TargetStoneModel, GoalTModel, GoalLModel, GoalRModel, BaseModel, GroundModel})
+            ASSERT_TRUE(model && model->Loaded && model->ObjectCount > 0);
+        EXPECT_EQ(BaseOutlineModel != nullptr, OutlineOn);
+        EXPECT_EQ(GroundOutlineModel != nullptr, OutlineOn);
+        ASSERT_NE(BaseShadow, nullptr);
+        for (int k = 1; k <= MaxKinds; ++k) {
+            const bool used = k <= LevelData.KindCount;
+            EXPECT_EQ(StoneModels[k] != nullptr, used) << k;
+            EXPECT_EQ(StoneHullModels[k] != nullptr, used) << k;
+            EXPECT_EQ(StoneOutlineModels[k] != nullptr, used) << k;
+            EXPECT_EQ(StoneShadows[k] != nullptr, used) << k;
+            if (used) {
+                EXPECT_FALSE(StoneHullModels[k]->Objects.empty());
+            }
+        }
+        for (int d = 1; d <= MaxDecorations; ++d) {
+            const bool used = d <= LevelData.DecorationCount;
+            EXPECT_EQ(Decorations[d].Model != nullptr, used) << d;
+            EXPECT_EQ(Decorations[d].Shadow != nullptr, used) << d;
+            EXPECT_EQ(static_cast<bool>(DecorationTextures[d].Texture), used) << d;
+            if (used) {
+                EXPECT_EQ(Decorations[d].Model->Objects[0]->Texture.Texture.get(), DecorationTextures[d].Texture.get());
+            }
+        }
+        for (const TQVTexture* t :
+             {&BlackTexture, &ParticleTexture, &NextPicture, &TargetTowerTexture, &PreviewTexture, &PreviewFrameTexture,
+              &PreviewFrame2Texture, &MinMarkerTexture, &MaxMarkerTexture, &ShineTexture, &PelkTexture})
+            EXPECT_TRUE(t->Texture);
+        EXPECT_EQ(BaseModel->Objects[0]->Texture.Texture.get(), PreviewTexture.Texture.get());
+        EXPECT_EQ(GroundModel->Objects[0]->Texture.Texture.get(), PreviewFrameTexture.Texture.get());
+        EXPECT_FALSE(PelkLayoutFile.empty());
+        EXPECT_NE(GroundBody, nullptr);
+        EXPECT_NE(BaseBody, nullptr);
+    }
+
+    RenderTestDevice device{kWidth, kHeight};
+    TQVEngine engine;
+    TEncrypt encrypt_;
+    TMainGame game_;
+    TSkyBox sky_;
+    TLive before_;
+    KeepValues<uint8_t, bool> keep_{SoundCount, RenderTargetReady};
+};
+
+TEST_F(LevelResources, EveryShippedLevelLoadsInFullAndASecondLoadLeavesNothingOfTheFirst)
+{
+    Load(0, true);
+    std::map<int, TLive> live;
+    for (int level = 0; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        Load(level);
+        ExpectLoadedInFull();
+        live[level] = Live();
+    }
+    // Each level again, after another: exactly what it held the first time.
+    for (int level : {3, 0, 5, 1, 4, 2}) {
+        SCOPED_TRACE(level);
+        Load(level);
+        EXPECT_EQ(Live(), live[level]);
+    }
+    // The plain look loads too, and the end frees everything.
+    PlainLook = true;
+    Load(4);
+    ExpectLoadedInFull();
+    EXPECT_EQ(LevelData.TextureTheme, "PLASTIC");
+    game_.FreeGameResources();
+    EXPECT_EQ(Live(), before_);
+}
+
+TEST_F(LevelResources, TheShippedLevelsUseThemesAndFallbacksTheOutlineAndTheDistortionLook)
+{
+    std::set<std::string> themes, sets, sounds;
+    bool outline = false, distortion = false, ownSounds = false, decorated = false;
+    Load(0, true);
+    for (int level = 0; level <= 5; ++level) {
+        Load(level);
+        themes.insert(LevelData.MeshTheme + "/" + LevelData.TextureTheme);
+        sets.insert(LevelData.DecorationSet);
+        sounds.insert(LevelData.SoundSet);
+        outline = outline || OutlineOn;
+        distortion =
+            distortion || DistortionSources[0] || DistortionSources[1] || DistortionSources[2] || DistortionSources[3];
+        ownSounds = ownSounds || AmbientLoop;
+        decorated = decorated || LevelData.DecorationCount > 0;
+    }
+    EXPECT_GE(themes.size(), 2u);
+    EXPECT_GE(sets.size(), 2u);
+    EXPECT_GE(sounds.size(), 2u);
+    EXPECT_TRUE(outline);
+    EXPECT_TRUE(distortion);
+    EXPECT_TRUE(ownSounds);
+    EXPECT_TRUE(decorated);
+}
+
+TEST_F(LevelResources, WithoutTheRenderTargetALevelIsDrawnWithoutDistortion)
+{
+    Load(0, true);
+    for (int level = 0; level <= 5; ++level) {
+        Load(level);
+        EXPECT_FALSE(DistortionOn) << level;
+        EXPECT_FALSE(DistortTexture.Texture) << level;
+    }
+}
+
+TEST_F(LevelResources, AMissingFallbackFileIsNamedAndChangesNothing)
+{
+    Load(1, true);
+    const TLive loaded = Live();
+    IDirect3DTexture8* stones = PreviewFrame2Texture.Texture.get();
+
+    // The shipped data folder without the common stone texture.
+    TempDataFolder folder;
+    std::filesystem::copy(STACKVALE_DATAS_DIR, folder.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(folder.Path() + "/TEXTURES/STONES/DEFAULT.K4G");
+    LevelData.CurLevel = 1;
+    ASSERT_TRUE(game_.LoadLevel(false)) << LevelError;
+    EXPECT_FALSE(game_.LoadLevelResources(true, true, false));
+    EXPECT_NE(ResourceError.find("TEXTURES\\STONES\\DEFAULT.K4G"), std::string::npos) << ResourceError;
+    // The meshes of that load are in; the textures of the level before stay.
+    EXPECT_EQ(PreviewFrame2Texture.Texture.get(), stones);
+    EXPECT_EQ(Live(), loaded);
+    TQVModel* base = BaseModel;
+
+    // A mesh without a fallback: the outline stone of an outline level.
+    std::filesystem::remove(folder.Path() + "/MESHES/STONES/COMIX1.K4M");
+    OutlineOn = true;
+    EXPECT_FALSE(game_.LoadLevelResources(false, true, false));
+    EXPECT_NE(ResourceError.find("MESHES\\STONES\\Comix1.K4M"), std::string::npos) << ResourceError;
+    EXPECT_EQ(BaseModel, base);
+    EXPECT_EQ(Live(), loaded);
+}
+
+TEST_F(LevelResources, ALoadedLevelDrawsItsMeshesWithTheirTextures)
+{
+    Load(0, true);
+    Load(1);
+    IDirect3DDevice8* d = device.Device;
+    D3DXMATRIX view, projection, world;
+    const D3DXVECTOR3 eye(0, 4, -16), at(0, 1.5f, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, static_cast<float>(kWidth) / kHeight, 0.5f, 400);
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &projection);
+    engine.SetDirectionalLight({1, 1, 1, 0}, {0.5f, 0.5f, 0.5f, 0}, {0, 0, 0, 0}, D3DXVECTOR3(0, -40, -52), 0, 0);
+    d->SetRenderState(D3DRS_AMBIENT, 0xFF808080);
+
+    device.BeginFrame(0xFF000000);
+    SkyBox->Render(eye, 0, 0, 0, LevelData.SkyAngleX, LevelData.SkyAngleY, LevelData.SkyAngleZ);
+    d->SetRenderState(D3DRS_LIGHTING, 1);
+    D3DXMatrixIdentity(&world);
+    SetMaterialColor(255, 255, 255, 255);
+    GroundModel->SetWorldMatrix(world);
+    GroundModel->Render(true, false, false);
+    BaseModel->SetWorldMatrix(world);
+    BaseModel->Render(true, false, false);
+    engine.BindTexture(0, PreviewFrame2Texture);
+    // A small tower: one stone of each kind on the base.
+    float y = 0;
+    for (int k = 1; k <= LevelData.KindCount; ++k) {
+        TQVModel& stone = *StoneModels[k];
+        const float height = stone.Extent.y;
+        D3DXMatrixTranslation(&world, k - 2.0f, y + height / 2, 0);
+        y += height;
+        SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k], 255);
+        stone.SetWorldMatrix(world);
+        stone.Render(false, false, false);
+    }
+    device.EndFrame();
+    device.Save("level_1", "game");
+
+    // Sky above, the base's face in the middle, the ground below, not black.
+    for (const auto& [x, yy] : {std::pair{kWidth / 2, 10}, std::pair{kWidth / 2, kHeight - 10},
+                                std::pair{kWidth / 2 + 60, kHeight / 2 + 40}}) {
+        const uint32_t p = device.Pixel(x, yy);
+        EXPECT_GT(Red(p) + Green(p) + Blue(p), 60) << x << "," << yy;
+    }
+}
+
+} // namespace
