@@ -221,49 +221,60 @@ TEST_F(LevelResources, AMissingFallbackFileIsNamedAndChangesNothing)
     EXPECT_EQ(Live(), loaded);
 }
 
-TEST_F(LevelResources, ALoadedLevelDrawsItsMeshesWithTheirTextures)
+TEST_F(LevelResources, LoadedLevelsDrawTheirMeshesWithTheirTextures)
 {
     Load(0, true);
-    Load(1);
     IDirect3DDevice8* d = device.Device;
-    D3DXMATRIX view, projection, world;
-    const D3DXVECTOR3 eye(0, 4, -16), at(0, 1.5f, 0), up(0, 1, 0);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, static_cast<float>(kWidth) / kHeight, 0.5f, 400);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &projection);
-    engine.SetDirectionalLight({1, 1, 1, 0}, {0.5f, 0.5f, 0.5f, 0}, {0, 0, 0, 0}, D3DXVECTOR3(0, -40, -52), 0, 0);
-    d->SetRenderState(D3DRS_AMBIENT, 0xFF808080);
+    for (int level : {1, 2, 3, 4}) {
+        SCOPED_TRACE(level);
+        Load(level);
+        D3DXMATRIX view, projection, world;
+        const D3DXVECTOR3 eye(0, 5, -18), at(0, 2, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, static_cast<float>(kWidth) / kHeight, 0.5f, 400);
+        d->SetTransform(D3DTS_VIEW, &view);
+        d->SetTransform(D3DTS_PROJECTION, &projection);
+        const D3DXVECTOR3 light(SceneLight.MainVector[0], SceneLight.MainVector[1], SceneLight.MainVector[2]);
+        engine.SetDirectionalLight({1, 1, 1, 0}, {0.45f, 0.45f, 0.5f, 0}, {0, 0, 0, 0}, light, 0, 0);
 
-    device.BeginFrame(0xFF000000);
-    SkyBox->Render(eye, 0, 0, 0, LevelData.SkyAngleX, LevelData.SkyAngleY, LevelData.SkyAngleZ);
-    d->SetRenderState(D3DRS_LIGHTING, 1);
-    D3DXMatrixIdentity(&world);
-    SetMaterialColor(255, 255, 255, 255);
-    GroundModel->SetWorldMatrix(world);
-    GroundModel->Render(true, false, false);
-    BaseModel->SetWorldMatrix(world);
-    BaseModel->Render(true, false, false);
-    engine.BindTexture(0, PreviewFrame2Texture);
-    // A small tower: one stone of each kind on the base.
-    float y = 0;
-    for (int k = 1; k <= LevelData.KindCount; ++k) {
-        TQVModel& stone = *StoneModels[k];
-        const float height = stone.Extent.y;
-        D3DXMatrixTranslation(&world, k - 2.0f, y + height / 2, 0);
-        y += height;
-        SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k], 255);
-        stone.SetWorldMatrix(world);
-        stone.Render(false, false, false);
-    }
-    device.EndFrame();
-    device.Save("level_1", "game");
+        device.BeginFrame(0xFF000000);
+        SkyBox->Render(eye, 0, 0, 0, LevelData.SkyAngleX, LevelData.SkyAngleY, LevelData.SkyAngleZ);
+        d->SetRenderState(D3DRS_LIGHTING, 1);
+        D3DXMatrixIdentity(&world);
+        SetMaterialColor(255, 255, 255, 255);
+        GroundModel->SetWorldMatrix(world);
+        GroundModel->Render(true, false, false);
+        BaseModel->SetWorldMatrix(world);
+        BaseModel->Render(true, false, false);
+        for (int n = 1; n <= LevelData.DecorationCount; ++n) {
+            TQVModel& decoration = *Decorations[n].Model;
+            decoration.SetAnimFrame(30);
+            decoration.SetWorldMatrix(world);
+            decoration.Render(true, false, Decorations[n].AlphaBlend);
+        }
+        // A small tower: the kinds side by side on the base, the first again on top.
+        engine.BindTexture(0, PreviewFrame2Texture);
+        float x = -2.5f;
+        for (int k = 1; k <= LevelData.KindCount; ++k) {
+            TQVModel& stone = *StoneModels[k];
+            D3DXMatrixTranslation(&world, x + stone.Extent.x / 2, stone.Extent.y / 2, 0);
+            x += stone.Extent.x + 0.1f;
+            SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k], 255);
+            stone.SetWorldMatrix(world);
+            stone.Render(false, false, false);
+        }
+        D3DXMatrixTranslation(&world, -2, 1.5f, 0);
+        StoneModels[1]->SetWorldMatrix(world);
+        StoneModels[1]->Render(false, false, false);
+        device.EndFrame();
+        device.Save("level_" + std::to_string(level), "game");
 
-    // Sky above, the base's face in the middle, the ground below, not black.
-    for (const auto& [x, yy] : {std::pair{kWidth / 2, 10}, std::pair{kWidth / 2, kHeight - 10},
-                                std::pair{kWidth / 2 + 60, kHeight / 2 + 40}}) {
-        const uint32_t p = device.Pixel(x, yy);
-        EXPECT_GT(Red(p) + Green(p) + Blue(p), 60) << x << "," << yy;
+        // Sky above, the ground below and the base's face: drawn, not black.
+        for (const auto& [px, py] : {std::pair{kWidth / 2, 8}, std::pair{kWidth / 2, kHeight - 8},
+                                     std::pair{kWidth / 2 + 50, kHeight / 2 + 35}}) {
+            const uint32_t p = device.Pixel(px, py);
+            EXPECT_GT(Red(p) + Green(p) + Blue(p), 60) << px << "," << py;
+        }
     }
 }
 
