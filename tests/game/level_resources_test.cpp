@@ -183,7 +183,7 @@ TEST_F(LevelResources, TheShippedLevelsUseThemesAndFallbacksTheOutlineAndTheDist
     EXPECT_TRUE(decorated);
 }
 
-TEST_F(LevelResources, WithoutTheRenderTargetALevelIsDrawnWithoutDistortion)
+TEST_F(LevelResources, TheDistortionLookLoadsItsBumpMapOnlyWithTheRenderTarget)
 {
     Load(0, true);
     for (int level = 0; level <= 5; ++level) {
@@ -191,6 +191,13 @@ TEST_F(LevelResources, WithoutTheRenderTargetALevelIsDrawnWithoutDistortion)
         EXPECT_FALSE(DistortionOn) << level;
         EXPECT_FALSE(DistortTexture.Texture) << level;
     }
+    RenderTargetReady = true;
+    Load(3);
+    EXPECT_TRUE(DistortionOn);
+    EXPECT_TRUE(DistortTexture.Texture);
+    Load(1);
+    EXPECT_FALSE(DistortionOn);
+    EXPECT_FALSE(DistortTexture.Texture);
 }
 
 TEST_F(LevelResources, AMissingFallbackFileIsNamedAndChangesNothing)
