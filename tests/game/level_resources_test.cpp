@@ -12,6 +12,8 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
 #include "framework/u_shadowvolumes.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxWorld.h"
@@ -226,6 +228,28 @@ TEST_F(LevelResources, AMissingFallbackFileIsNamedAndChangesNothing)
     EXPECT_NE(ResourceError.find("MESHES\\STONES\\Comix1.K4M"), std::string::npos) << ResourceError;
     EXPECT_EQ(BaseModel, base);
     EXPECT_EQ(Live(), loaded);
+}
+
+TEST_F(LevelResources, ALevelWhoseDataCannotLoadEndsTheProgramInOrderNamingTheFile)
+{
+    Load(0, true);
+    TempDataFolder folder;
+    std::filesystem::copy(STACKVALE_DATAS_DIR, folder.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(folder.Path() + "/MESHES/SOCKLE/DEFAULT.K4M");
+    LevelData.CurLevel = 1;
+    ASSERT_TRUE(game_.LoadLevel(false)) << LevelError;
+    // The child runs the test again from its start (the renderer runs threads).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // What the level change does with a resource load that fails.
+    const auto change = [this] {
+        TMenu menu;
+        Menu = &menu;
+        LoadCounter = 0;
+        if (!game_.LoadLevelResources(true, true, false))
+            FailLevelData(ResourceError);
+        std::exit(0);
+    };
+    EXPECT_EXIT(change(), ::testing::ExitedWithCode(ExitFilesMissing), "Meshes.Sockle.DEFAULT.K4M");
 }
 
 TEST_F(LevelResources, LoadedLevelsDrawTheirMeshesWithTheirTextures)
