@@ -1,8 +1,9 @@
-// datacheck <DATAS folder>: every file each level of every level set makes
-// the game open exists, found by the game's own rules (its level reader and
-// the fallbacks of its level resources), for the level's own look and for
-// the plain look. Prints one line per missing file, naming the level, and
-// fails when there is one.
+// datacheck <DATAS folder> [--list]: every file each level of every level set
+// makes the game open exists, found by the game's own rules (its level reader
+// and the fallbacks of its level resources), for the level's own look and
+// for the plain look. Prints one line per missing file, naming the level, and
+// fails when there is one. With --list it prints every file the levels open,
+// one per line, sorted.
 #include <cstdio>
 #include <set>
 #include <string>
@@ -21,12 +22,13 @@ bool Exists(const std::string& file)
     return rtl::FileExists(file);
 }
 
-// The problems of the level now in LevelData.
-std::vector<std::string> CheckLoadedLevel()
+// The problems of the level now in LevelData; its files join `opened`.
+std::vector<std::string> CheckLoadedLevel(std::set<std::string>& opened)
 {
     std::vector<std::string> problems;
     // The distortion files are shipped whether or not a device can draw them.
     const std::vector<std::string> files = LevelFiles(LevelData, OutlineOn, DistortionOn, SoundCount, Exists);
+    opened.insert(files.begin(), files.end());
     for (const std::string& file : std::set<std::string>(files.begin(), files.end()))
         if (!Exists(file))
             problems.push_back(file + " is missing");
@@ -42,8 +44,9 @@ std::vector<std::string> CheckLoadedLevel()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: datacheck <DATAS folder>\n");
+    const bool list = argc == 3 && std::string(argv[2]) == "--list";
+    if (argc != 2 && !list) {
+        std::fprintf(stderr, "usage: datacheck <DATAS folder> [--list]\n");
         return 2;
     }
     rtl::SetDataFolder(argv[1]);
@@ -58,6 +61,7 @@ int main(int argc, char** argv)
             LevelSetNames.Add(name);
     int problems = 0;
     int levels = 0;
+    std::set<std::string> opened;
     for (int set = 0; set < LevelSetNames.Count(); ++set) {
         CurLevelSet = static_cast<uint8_t>(set);
         for (int n = LowestLevelNumber; n <= HighestLevelNumber; ++n) {
@@ -72,7 +76,7 @@ int main(int argc, char** argv)
                 if (!game.LoadLevel(true))
                     found.push_back("does not load: " + LevelError);
                 else
-                    found = CheckLoadedLevel();
+                    found = CheckLoadedLevel(opened);
                 for (const std::string& problem : found)
                     std::fprintf(stderr, "%s%s: %s\n", name.c_str(), plain ? " (plain look)" : "", problem.c_str());
                 problems += static_cast<int>(found.size());
@@ -83,5 +87,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "datacheck: no level in %s\\LEVELS\n", argv[1]);
         return 1;
     }
+    if (list)
+        for (const std::string& file : opened)
+            std::printf("%s\n", file.c_str());
     return problems == 0 ? 0 : 1;
 }
