@@ -34,7 +34,7 @@ add_custom_command(OUTPUT ${mesh_outputs}
 foreach(path IN LISTS mesh_paths)
   string(REPLACE "\\" "/" relative "${path}")
   # Decorations and the themes' own meshes are found when there.
-  if(path MATCHES "\\.ADD\\\\" OR path MATCHES "^MESHES\\\\ICE\\\\")
+  if(path MATCHES "\\.ADD\\\\" OR path MATCHES "^MESHES\\\\(ICE|DESERT)\\\\")
     stackvale_data(NAME "${path}" SOURCE ${mesh_dir}/${relative} BASE DATA)
   else()
     stackvale_data(NAME "${path}" SOURCE ${mesh_dir}/${relative} BASE DATA REQUIRED)
