@@ -171,39 +171,52 @@ TLevelTextureFiles ChooseTextureFiles(const TLevelData& level, uint8_t decoratio
     return t;
 }
 
+std::vector<std::string> MeshFileList(const TLevelMeshFiles& m, int kindCount)
+{
+    std::vector<std::string> files;
+    for (int d = 1; d <= m.DecorationCount; ++d)
+        files.push_back(m.Decorations[d]);
+    for (const std::string* file : {&m.Base, &m.Ground, &m.BaseOutline, &m.GroundOutline})
+        if (!file->empty())
+            files.push_back(*file);
+    for (int k = 1; k <= kindCount && k <= MaxKinds; ++k)
+        for (const std::string* file : {&m.Stones[k], &m.Hulls[k], &m.StoneOutlines[k]})
+            files.push_back(*file);
+    return files;
+}
+
+std::vector<std::string> TextureFileList(const TLevelTextureFiles& t, int decorationCount)
+{
+    std::vector<std::string> files{t.BackPicture};
+    for (int d = 1; d <= decorationCount && d <= MaxDecorations; ++d)
+        files.push_back(t.Decorations[d]);
+    for (const std::string* file : {&t.TargetTower, &t.Base, &t.Ground, &t.Stones, &t.MinMarker, &t.MaxMarker, &t.Shine,
+                                    &t.Distort, &t.Pelk, &t.PelkLayout})
+        if (!file->empty())
+            files.push_back(*file);
+    return files;
+}
+
 std::vector<std::string> LevelFiles(const TLevelData& level, bool outlineOn, bool distortion, int soundCount,
                                     const TFileTest& exists)
 {
     std::vector<std::string> files;
+    const auto add = [&files](const std::vector<std::string>& more) {
+        files.insert(files.end(), more.begin(), more.end());
+    };
     files.push_back(GroundCollisionFile(level.MeshTheme, exists));
     files.push_back(BaseCollisionFile(level.BaseName, exists));
     for (int k = 1; k <= level.KindCount && k <= MaxKinds; ++k)
         files.push_back(StoneCollisionFile(level.ShapeNumber[k]));
     for (const TSoundFile& sound : LevelSoundFiles(level.SoundSet, soundCount, exists))
         files.push_back(sound.Path);
-    for (const std::string& file : FirstTimeMeshFiles())
-        files.push_back(file);
+    add(FirstTimeMeshFiles());
     const TLevelMeshFiles m = ChooseMeshFiles(level, outlineOn, exists);
-    for (int d = 1; d <= m.DecorationCount; ++d)
-        files.push_back(m.Decorations[d]);
-    for (const std::string* file : {&m.Base, &m.Ground, &m.BaseOutline, &m.GroundOutline})
-        if (!file->empty())
-            files.push_back(*file);
-    for (int k = 1; k <= level.KindCount && k <= MaxKinds; ++k)
-        for (const std::string* file : {&m.Stones[k], &m.Hulls[k], &m.StoneOutlines[k]})
-            files.push_back(*file);
-    for (const std::string& file : FirstTimeTextureFiles())
-        files.push_back(file);
+    add(MeshFileList(m, level.KindCount));
+    add(FirstTimeTextureFiles());
     const TLevelTextureFiles t = ChooseTextureFiles(level, m.DecorationCount, distortion, exists);
-    for (const std::string& file : t.Sky.Files())
-        files.push_back(file);
-    files.push_back(t.BackPicture);
-    for (int d = 1; d <= m.DecorationCount; ++d)
-        files.push_back(t.Decorations[d]);
-    for (const std::string* file : {&t.TargetTower, &t.Base, &t.Ground, &t.Stones, &t.MinMarker, &t.MaxMarker, &t.Shine,
-                                    &t.Distort, &t.Pelk, &t.PelkLayout})
-        if (!file->empty())
-            files.push_back(*file);
+    add(t.Sky.Files());
+    add(TextureFileList(t, m.DecorationCount));
     return files;
 }
 

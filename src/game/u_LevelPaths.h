@@ -79,6 +79,11 @@ TLevelMeshFiles ChooseMeshFiles(const TLevelData& level, bool outlineOn, const T
 TLevelTextureFiles ChooseTextureFiles(const TLevelData& level, uint8_t decorationCount, bool distortion,
                                       const TFileTest& exists);
 
+// The files of the choices in load order (empty names left out; the sky box
+// faces are not among a texture list, the sky box draws a missing one white).
+std::vector<std::string> MeshFileList(const TLevelMeshFiles& files, int kindCount);
+std::vector<std::string> TextureFileList(const TLevelTextureFiles& files, int decorationCount);
+
 // Throws the file-open error naming the first file of the list (empty names
 // skipped) that does not exist.
 void CheckFilesExist(const std::vector<std::string>& files, const TFileTest& exists);

@@ -94,18 +94,6 @@ struct TLevelMeshes {
 
 TLevelMeshes ReadMeshes(const TLevelMeshFiles& files, bool firstTime)
 {
-    std::vector<std::string> all;
-    if (firstTime)
-        all = FirstTimeMeshFiles();
-    for (int d = 1; d <= files.DecorationCount; ++d)
-        all.push_back(files.Decorations[d]);
-    for (const std::string* file : {&files.Base, &files.Ground, &files.BaseOutline, &files.GroundOutline})
-        all.push_back(*file);
-    for (int k = 1; k <= LevelData.KindCount; ++k)
-        for (const std::string* file : {&files.Stones[k], &files.Hulls[k], &files.StoneOutlines[k]})
-            all.push_back(*file);
-    CheckFilesExist(all, rtl::FileExists);
-
     TLevelMeshes m;
     if (firstTime) {
         const std::vector<std::string> fixed = FirstTimeMeshFiles();
@@ -191,19 +179,8 @@ struct TLevelTextures {
     TQVTexture TargetTower, Base, Ground, Stones, MinMarker, MaxMarker, Shine, Distort, Pelk;
 };
 
-TLevelTextures ReadTextures(const TLevelTextureFiles& files, bool firstTime)
+TLevelTextures ReadTextures(const TLevelTextureFiles& files, int decorationCount, bool firstTime)
 {
-    std::vector<std::string> all;
-    if (firstTime)
-        all = FirstTimeTextureFiles();
-    all.push_back(files.BackPicture);
-    for (int d = 1; d <= LevelData.DecorationCount; ++d)
-        all.push_back(files.Decorations[d]);
-    for (const std::string* file : {&files.TargetTower, &files.Base, &files.Ground, &files.Stones, &files.MinMarker,
-                                    &files.MaxMarker, &files.Shine, &files.Distort, &files.Pelk, &files.PelkLayout})
-        all.push_back(*file);
-    CheckFilesExist(all, rtl::FileExists);
-
     TLevelTextures t;
     if (firstTime) {
         const std::vector<std::string> fixed = FirstTimeTextureFiles();
@@ -211,7 +188,7 @@ TLevelTextures ReadTextures(const TLevelTextureFiles& files, bool firstTime)
         t.Particle = ReadTexture(fixed[1]);
     }
     t.BackPicture = ReadTexture(files.BackPicture);
-    for (int d = 1; d <= LevelData.DecorationCount; ++d)
+    for (int d = 1; d <= decorationCount; ++d)
         t.Decorations[d] = ReadTexture(files.Decorations[d]);
     t.TargetTower = ReadTexture(files.TargetTower);
     t.Base = ReadTexture(files.Base);
@@ -284,17 +261,42 @@ bool TMainGame::LoadLevelResources(bool LoadTextures, bool LoadMeshes, bool Firs
 {
     ResourceError.clear();
     try {
+        // Every file is found and read before anything of the level before
+        // is freed.
+        TLevelMeshFiles meshFiles;
+        TLevelTextureFiles textureFiles;
+        std::vector<std::string> files;
+        const auto add = [&files](const std::vector<std::string>& more) {
+            files.insert(files.end(), more.begin(), more.end());
+        };
+        int decorations = LevelData.DecorationCount;
         if (LoadMeshes) {
-            TLevelMeshes meshes = ReadMeshes(ChooseMeshFiles(LevelData, OutlineOn, rtl::FileExists), FirstTime);
-            PlaceMeshes(meshes, FirstTime);
+            meshFiles = ChooseMeshFiles(LevelData, OutlineOn, rtl::FileExists);
+            decorations = meshFiles.DecorationCount;
+            if (FirstTime)
+                add(FirstTimeMeshFiles());
+            add(MeshFileList(meshFiles, LevelData.KindCount));
         }
         if (LoadTextures) {
             const bool distortion = RenderTargetReady && DistortionOn;
-            const TLevelTextureFiles files =
-                ChooseTextureFiles(LevelData, LevelData.DecorationCount, distortion, rtl::FileExists);
-            TLevelTextures textures = ReadTextures(files, FirstTime);
-            PlaceTextures(textures, files, FirstTime);
+            textureFiles =
+                ChooseTextureFiles(LevelData, static_cast<uint8_t>(decorations), distortion, rtl::FileExists);
+            if (FirstTime)
+                add(FirstTimeTextureFiles());
+            add(TextureFileList(textureFiles, decorations));
         }
+        CheckFilesExist(files, rtl::FileExists);
+        TLevelMeshes meshes;
+        TLevelTextures textures;
+        if (LoadMeshes)
+            meshes = ReadMeshes(meshFiles, FirstTime);
+        if (LoadTextures)
+            textures = ReadTextures(textureFiles, decorations, FirstTime);
+
+        if (LoadMeshes)
+            PlaceMeshes(meshes, FirstTime);
+        if (LoadTextures)
+            PlaceTextures(textures, textureFiles, FirstTime);
         DressModels();
     } catch (const std::exception& e) {
         ResourceError = e.what();

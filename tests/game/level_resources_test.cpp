@@ -206,6 +206,7 @@ TEST_F(LevelResources, AMissingFallbackFileIsNamedAndChangesNothing)
 {
     Load(1, true);
     const TLive loaded = Live();
+    TQVModel* base = BaseModel;
     IDirect3DTexture8* stones = PreviewFrame2Texture.Texture.get();
 
     // The shipped data folder without the common stone texture.
@@ -216,10 +217,10 @@ TEST_F(LevelResources, AMissingFallbackFileIsNamedAndChangesNothing)
     ASSERT_TRUE(game_.LoadLevel(false)) << LevelError;
     EXPECT_FALSE(game_.LoadLevelResources(true, true, false));
     EXPECT_NE(ResourceError.find("TEXTURES\\STONES\\DEFAULT.K4G"), std::string::npos) << ResourceError;
-    // The meshes of that load are in; the textures of the level before stay.
+    // Nothing of the level before is freed: its meshes and textures stay.
     EXPECT_EQ(PreviewFrame2Texture.Texture.get(), stones);
+    EXPECT_EQ(BaseModel, base);
     EXPECT_EQ(Live(), loaded);
-    TQVModel* base = BaseModel;
 
     // A mesh without a fallback: the outline stone of an outline level.
     std::filesystem::remove(folder.Path() + "/MESHES/STONES/COMIX1.K4M");
