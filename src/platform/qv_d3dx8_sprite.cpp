@@ -64,7 +64,7 @@ const TStageValue kSpriteStageStates[] = {
 struct ID3DXSprite::SavedStates {
     std::vector<uint32_t> renderStates;
     std::vector<uint32_t> stageStates;
-    IDirect3DTexture8* texture = nullptr;
+    TComPtr<IDirect3DTexture8> texture; // bound before Begin, bound again by End
 };
 
 ID3DXSprite::ID3DXSprite(IDirect3DDevice8* device) : device_(device), saved_(std::make_unique<SavedStates>())
@@ -98,7 +98,7 @@ HRESULT ID3DXSprite::Begin()
         saved.stageStates.push_back(old);
         device_->SetTextureStageState(s.stage, s.type, s.value);
     }
-    device_->GetTexture(0, &saved.texture);
+    device_->GetTexture(0, saved.texture.Put());
     inBatch_ = true;
     return S_OK;
 }
@@ -115,9 +115,7 @@ HRESULT ID3DXSprite::End()
         device_->SetTextureStageState(kSpriteStageStates[i].stage, kSpriteStageStates[i].type, saved.stageStates[i]);
     }
     device_->SetTexture(0, saved.texture);
-    if (saved.texture)
-        saved.texture->Release();
-    saved.texture = nullptr;
+    saved.texture.Reset();
     inBatch_ = false;
     return S_OK;
 }
