@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 
 namespace {
@@ -276,7 +277,7 @@ HRESULT ID3DXFont::OnResetDevice()
         device_->CreateTexture(g.atlasW, g.atlasH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, g.texture.Put());
     if (FAILED(hr))
         return hr;
-    g.texture->Upload(g.rgba.data());
+    D3DLayer::Upload(*g.texture, g.rgba.data());
     return D3DXCreateSprite(device_, sprite_.Put());
 }
 

@@ -2,6 +2,7 @@
 // batch needs set by Begin and given back by End.
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 
 namespace {
@@ -129,8 +130,10 @@ HRESULT ID3DXSprite::Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, co
     const bool ownBatch = !inBatch_;
     if (ownBatch)
         Begin();
-    const auto texW = static_cast<float>(SrcTexture->Width()), texH = static_cast<float>(SrcTexture->Height());
-    const RECT whole{0, 0, static_cast<int32_t>(SrcTexture->Width()), static_cast<int32_t>(SrcTexture->Height())};
+    const auto texW = static_cast<float>(D3DLayer::Width(*SrcTexture)),
+               texH = static_cast<float>(D3DLayer::Height(*SrcTexture));
+    const RECT whole{0, 0, static_cast<int32_t>(D3DLayer::Width(*SrcTexture)),
+                     static_cast<int32_t>(D3DLayer::Height(*SrcTexture))};
     const RECT src = SrcRect ? *SrcRect : whole;
     const auto w = static_cast<float>(RectWidth(src)), h = static_cast<float>(RectHeight(src));
     D3DXMATRIX place;
