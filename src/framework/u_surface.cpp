@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr float kRadiansPerDegree = D3DX_PI / 180.0f;
+constexpr float RadiansPerDegree = D3DX_PI / 180.0f;
 
 } // namespace
 
@@ -116,5 +116,5 @@ void TQVSpriteEngine::DrawRectMirrored(uint16_t x, uint16_t y, float w, float h,
     scaling.x *= factorX;
     scaling.y *= factorY;
     const D3DXVECTOR2 centre(static_cast<float>(cx), static_cast<float>(cy));
-    Place(texture, &srcRect, &scaling, &centre, -angle * kRadiansPerDegree, x, y, color);
+    Place(texture, &srcRect, &scaling, &centre, -angle * RadiansPerDegree, x, y, color);
 }

@@ -38,14 +38,14 @@ struct TScreenVertex {
     D3DCOLOR colour;
     float u, v;
 };
-constexpr uint32_t kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t ScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct TModelVertex {
     float x, y, z, nx, ny, nz;
     D3DCOLOR colour;
     float u, v;
 };
-constexpr uint32_t kModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t ModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // Windowed present parameters of a back buffer of that size with a
 // depth-stencil buffer (D24S8).
