@@ -11,7 +11,7 @@ TPXBodyData* DataOf(const NewtonBody* body)
     return static_cast<TPXBodyData*>(NewtonBodyGetUserData(body));
 }
 
-// The event of the body, told which body it now serves; nullptr without one.
+// The event of the body, told which body it now serves; null without one.
 TPXBodyEvent* EventFor(const NewtonBody* body)
 {
     TPXBodyData* data = DataOf(body);

@@ -52,7 +52,7 @@ constexpr uint32_t ModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DF
 D3DPRESENT_PARAMETERS WindowedParameters(SDL_Window* window, uint32_t width, uint32_t height);
 
 // A window, the Direct3D object and a device drawing into a back buffer of
-// the window's size. Check Device() before use: nullptr when creation failed.
+// the window's size. Check Device() before use: null when creation failed.
 class TTestDevice {
 public:
     TTestDevice(uint32_t width, uint32_t height, D3DMULTISAMPLE_TYPE samples = D3DMULTISAMPLE_NONE);
@@ -80,7 +80,7 @@ private:
 };
 
 // A D3DX font of 12-pixel Verdana (or the installed font closest to it) on
-// the device; nullptr when fontconfig finds none.
+// the device; null when fontconfig finds none.
 ID3DXFont* CreateTestFont(IDirect3DDevice8* device);
 
 // Saves ARGB pixels (top row first) as a PNG file, making its folder.
