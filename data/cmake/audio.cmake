@@ -17,6 +17,7 @@ add_custom_command(OUTPUT ${audio_outputs}
   COMMAND soundgen ${audio_gen}
   DEPENDS soundgen
   COMMENT "Making the default sounds and music" VERBATIM)
+stackvale_generated(audio ${audio_outputs})
 
 foreach(name IN LISTS audio_effects)
   stackvale_data(NAME "SOUNDS\\${name}.K4V" SOURCE ${audio_gen}/${name}.WAV BASE DATA)
