@@ -15,6 +15,10 @@ using namespace chunk3ds;
 constexpr size_t kHeaderSize = 6;
 constexpr size_t kMaxString = 255; // bytes, the zero included
 constexpr uint16_t kNoParent = 65535;
+// Chunks nest a few levels in a real file (main, editor, object, mesh, face
+// list); the readers recurse once per level, so a file of nothing but nested
+// headers would run the stack out: deeper nesting is malformed.
+constexpr int kMaxNesting = 32;
 
 // Thrown inside the reader for data that does not hold together; LoadModel
 // turns it into False and the error text.
@@ -62,6 +66,7 @@ bool T3DSLoader::LoadModel(T3DModel& model, const std::string& fileName, rtl::TS
     error_.clear();
     data_.clear();
     position_ = 0;
+    nesting_ = 0;
     try {
         if (stream) {
             data_.resize(static_cast<size_t>(stream->Size()));
@@ -149,6 +154,13 @@ T3DSChunk T3DSLoader::ReadChunkHeader(const T3DSChunk& parent)
     return chunk;
 }
 
+void T3DSLoader::EnterNested(const T3DSChunk& chunk)
+{
+    if (++nesting_ > kMaxNesting)
+        throw MalformedModel("chunk " + Hex(chunk.ID) + " at offset " + std::to_string(chunk.Start)
+                             + " is nested deeper than " + std::to_string(kMaxNesting) + " levels");
+}
+
 void T3DSLoader::Skip(const T3DSChunk& chunk)
 {
     position_ = chunk.End();
@@ -171,6 +183,7 @@ std::string T3DSLoader::ReadCString(const T3DSChunk& within)
 // The main chunk and, with the same table, the editor chunk.
 void T3DSLoader::ReadMainChunk(T3DModel& model, const T3DSChunk& chunk)
 {
+    EnterNested(chunk);
     while (position_ < chunk.End()) {
         const T3DSChunk child = ReadChunkHeader(chunk);
         switch (child.ID) {
@@ -197,6 +210,7 @@ void T3DSLoader::ReadMainChunk(T3DModel& model, const T3DSChunk& chunk)
         }
         Skip(child);
     }
+    --nesting_;
 }
 
 // The editor chunk's first sub-chunk is the mesh version, passed over.
@@ -209,6 +223,7 @@ void T3DSLoader::ReadEditorChunk(T3DModel& model, const T3DSChunk& chunk)
 
 void T3DSLoader::ReadObjectChunk(T3DModel& model, T3DObject& object, const T3DSChunk& chunk)
 {
+    EnterNested(chunk);
     while (position_ < chunk.End()) {
         const T3DSChunk child = ReadChunkHeader(chunk);
         switch (child.ID) {
@@ -234,6 +249,7 @@ void T3DSLoader::ReadObjectChunk(T3DModel& model, T3DObject& object, const T3DSC
         }
         Skip(child);
     }
+    --nesting_;
 }
 
 void T3DSLoader::ReadVertices(T3DObject& object, const T3DSChunk& chunk)
