@@ -241,9 +241,7 @@ public:
     void StoreSolutionAsTarget();
 
     // The game camera, once per frame: zoom, fly-in, follow, overview and
-    // pull-back advanced by the frame time, then placed (PlaceCamera).
-    void UpdateCamera();
-    // The same with the frame's time and input given.
+    // pull-back advanced by the frame's time and input.
     void AdvanceCamera(const TCameraFrame& frame);
     // Camera's Position and LookAt from the camera state, applied; no time
     // passes (a pass that moved the camera puts it back with this).
