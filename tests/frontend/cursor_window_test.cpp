@@ -66,7 +66,7 @@ TEST(CursorWindow, PointerOutsideTheClientAreaGoesToItsMiddle)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         GTEST_SKIP() << "needs a process of its own, as ctest runs it";
-    const LeaksOfTheWindowSystem notCounted;
+    [[maybe_unused]] const LeaksOfTheWindowSystem notCounted;
     testenv::TPrivateDisplay display;
     ASSERT_EQ(display.Error(), "");
     WNDCLASS wc{};
