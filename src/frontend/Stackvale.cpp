@@ -12,6 +12,8 @@
 #include "framework/u_SkyBox.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_CheckSystem.h"
+#include "frontend/u_Cursor.h"
+#include "frontend/u_Effects.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
@@ -27,9 +29,11 @@ void CreateInstances()
     Variables = new TVariables();
     Encrypt = new TEncrypt();
     CheckSystem = new TCheckSystem();
+    Effects = new TEffects();
     SkyBox = new TSkyBox();
     Menu = new TMenu();
     MainGame = new TMainGame();
+    Cursor = new TCursor();
 }
 
 void SetUpEngine()
