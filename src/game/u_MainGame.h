@@ -4,6 +4,7 @@
 // write directly.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/rtl_strings.h"
 
 class TPXBody;
+class TQVXFollowTarget;
 
 // The loaded level.
 struct TLevelData {
@@ -205,6 +207,46 @@ public:
     // At shutdown: the record of a try still waiting for its end, then the
     // settings.
     void SaveOnExit();
+
+    // Level flow (u_MainGame_flow.cpp).
+    // The game defaults, once, during the loading screen.
+    void InitGame();
+    // The menu's start: enters game state 50 with the chosen level loaded.
+    void StartLevelFromMenu();
+    // Resets the try, builds the stone sequence and hangs the first stone.
+    void StartLevel();
+    // Leaves a finished or restarted try (to state 30, or 60 after the set's
+    // last level).
+    void EndLevel();
+    // Loads the level's music into music slot 1 (played by StartLevel).
+    void PlayLevelMusic();
+    // Per-frame handlers of game states 50, 30 to 40 and 60 to 70.
+    void StateMenuFadeOut();
+    void StateLevelChange();
+    void StateReturnToMenu();
+
+    // The hanging stone (u_MainGame_stone.cpp).
+    void PlaceFirstStone();
+    void PlaceNextStone(bool KeepPosition);
+    void CreateHeldStoneBody();
+    void UpdateActiveStone();
+    void DropHeldStone();
+    void WaitDroppedStoneSettled();
+    void SwapNextStones();
+    // The keys of game states 20 to 50 (polls the input engine first).
+    void HandleGameKeys();
+
+    // The play frame (u_MainGame_play.cpp).
+    // Game state 20.
+    void StatePlay();
+    // The scan of the placed stones (poses, height, widths, tilt bonus, the
+    // failures a stone causes) and their drawing.
+    void UpdateTower();
+    // The level's goals and limits against this frame's scan.
+    void EvaluateGoals();
+    void CheckLevelGoal();
+    // Ends a failed try; Code is the failing stone, or 255 for none.
+    void FinishLevel(uint8_t Code);
 };
 
 extern TMainGame* MainGame;
@@ -282,3 +324,44 @@ extern float TowerHeight;
 extern bool NewRecord;
 extern std::array<TPXBody*, 256> StoneBodies; // [1..255], nil beyond PlacedCount
 extern TPXBody* BaseBody;
+
+// The stone sequence of a try from the level as loaded: the fixed part, then
+// random kinds (or the target tower's kinds). Uses the class library's
+// Random; tower-builder levels keep the sequence the level load made.
+void BuildStoneSequence();
+
+// The game controller's state of a try (reset by StartLevel unless said).
+extern D3DXMATRIX HangingMatrix; // pose of the hanging stone
+extern D3DXMATRIX ControlMatrix; // where the player steers it
+extern TPXBody* HangingBody;     // nil while no stone hangs
+extern std::unique_ptr<TQVXFollowTarget> FollowTarget;
+extern float TowerLeft, TowerRight;
+extern uint8_t TopStone; // the stone holding the highest point; 0 before any scan
+extern float MaxStoneSpeed;
+extern int16_t DropPoints;
+extern int16_t TiltBonus;
+// 0 while the try runs; 1..254 the failing stone; 255 a failure of no one stone.
+extern uint8_t FinishCode;
+// 0 ground contact, 9 fell below -3.0, 10 stacking rule or silhouette, 255 none.
+extern uint8_t FailReason;
+extern bool Solved;
+extern bool SetCompleted;
+extern uint32_t EndTimer; // 0 = no end wait; else the tick the wait ends
+extern float StableTime, CalmTime, NoStonesTime, SettleTime, LimitTime;
+extern float AppearAlpha;  // fade-in of the next stone, -100 .. 255.3
+extern float FadeAlpha;    // the black fade of states 30 to 70, 0..255
+extern float MessageAlpha; // fade of the message box
+extern bool GoalMet, TowerCalm, GoalMissing, LimitCrossed;
+extern bool StoneHanging, DropReleased, StoneTilted, SwapLatch;
+extern bool AllowMove, AllowTurn;
+extern bool QuickRestart;   // R during play: meshes, textures and camera stay
+extern bool ReplaySame;     // R during the end wait: the same level again
+extern bool RecordChanged;  // that try had set a record: its tower is reloaded
+extern bool CameraPullBack; // a failure: the camera backs off
+extern bool StartAfterManual;
+extern bool TabRefused;                // TAB held after the refused-swap sound
+extern float SwayAngleX, SwayAngleY;   // degrees
+extern float SwayOffsetX, SwayOffsetY; // of the last frame
+extern uint8_t MessageState;           // 255: the message of the moment is due
+extern uint32_t MessageDeadline;
+extern uint8_t LineCount; // menu lines the game's text screen uses
