@@ -17,6 +17,7 @@
 #include "platform/rtl_files.h"
 #include "platform/rtl_random.h"
 #include "support/game_harness.h"
+#include "support/level_fixture.h"
 
 namespace {
 
@@ -41,16 +42,31 @@ protected:
     bool BuildUntil(const std::function<bool()>& done, int stones)
     {
         for (int n = 0; n < stones && !done(); ++n) {
-            if (!game.WaitForNextStone())
-                return done();
-            const float x = TopStone ? StoneMatrices[TopStone]._41 : 0.0f;
-            if (!game.SteerTo(x))
-                return done();
-            if (!game.LowerUntilDropped())
+            if (!PlaceOnTop())
                 return done();
             game.RunUntil([] { return StoneHanging || FinishCode != 0 || Solved; }, 600);
         }
         return done();
+    }
+
+    // Level n of the set, made from level 1 with the changes.
+    static void PutVariant(int n, const std::function<void(TLevelFile&)>& change)
+    {
+        rtl::TStringList lines;
+        Encrypt->LoadStrings(LevelFileName("BASICS", 1), 1, lines, static_cast<int32_t>(TextFileKey), true);
+        TLevelFile level = ReadLevelFile(lines, false);
+        level.BigHint = 0;
+        change(level);
+        PutLevel(LevelFileName("BASICS", n), level);
+    }
+    // Steers the next stone over the top of the tower (the first one over
+    // the base) and lowers it until it touches and drops.
+    bool PlaceOnTop()
+    {
+        if (!game.WaitForNextStone())
+            return false;
+        const float x = PlacedCount > 0 && TopStone ? StoneMatrices[TopStone]._41 : 0.0f;
+        return game.SteerTo(x) && game.LowerUntilDropped();
     }
 
     GameHarness game;
@@ -93,6 +109,230 @@ TEST_F(Play, ATowerSolvesTheFirstLevelAndItsRecordIsStored)
     EXPECT_EQ(RecordStones[1], placed);
     EXPECT_FLOAT_EQ(RecordHeight[1], height);
     EXPECT_EQ(RecordName[1], "TESTER");
+}
+
+TEST_F(Play, AStoneOnTheGroundFailsTheTryAndTheSameLevelIsPlayedAgain)
+{
+    Enter(1);
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(12.0f));
+    game.Drop();
+    ASSERT_TRUE(game.RunUntil([] { return FinishCode != 0; }, 600));
+    EXPECT_EQ(FinishCode, 255);
+    EXPECT_EQ(FailReason, 0);
+    EXPECT_TRUE(CameraPullBack);
+    EXPECT_EQ(HangingBody, nullptr);
+    EXPECT_EQ(GroundContactEvent->SecondMarker, 0);
+    // The end wait starts on the next frame and lasts 3 s; SPACE held keeps it.
+    game.Frame();
+    const uint32_t end = EndTimer;
+    EXPECT_NE(end, 0u);
+    game.Key(Space, true);
+    ASSERT_TRUE(game.RunUntil([end] { return FrameTick > end + 200; }, 400));
+    EXPECT_EQ(GameState, GameStatePlay);
+    game.Key(Space, false);
+    game.Frames(2);
+    EXPECT_EQ(GameState, GameStateLevelChangeFirst);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 400));
+    EXPECT_EQ(LevelData.CurLevel, 1);
+    EXPECT_EQ(FinishCode, 0);
+    EXPECT_EQ(PlacedCount, 0);
+    EXPECT_NE(HangingBody, nullptr);
+}
+
+TEST_F(Play, AHeightLimitCrossedByACalmTowerFailsAfterTwoSeconds)
+{
+    // Two stones high is too high: the limit of 2 is crossed when the rounded height is 2.
+    PutVariant(6, [](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.LimitHeight = 2;
+        level.RequiredStones = 10;
+    });
+    Enter(6);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return LimitCrossed; }, 300));
+    ASSERT_TRUE(game.RunUntil([] { return LimitTime > 0; }, 600)) << "the tower never calmed down";
+    EXPECT_EQ(FinishCode, 0);
+    ASSERT_TRUE(game.RunUntil([] { return FinishCode != 0; }, 300));
+    EXPECT_EQ(FinishCode, 255);
+    // The failure message names the crossed limit; the scan gives no reason.
+    EXPECT_EQ(FailReason, 255);
+    EXPECT_FALSE(Solved);
+}
+
+TEST_F(Play, RestartsTheLevelWithRAndLeavesForTheMenuWithEscape)
+{
+    Enter(1);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_EQ(PlacedCount, 1);
+    game.Key(R, true);
+    game.Frame();
+    game.Key(R, false);
+    EXPECT_EQ(GameState, GameStateLevelChangeFirst);
+    EXPECT_TRUE(QuickRestart);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 400));
+    EXPECT_EQ(LevelData.CurLevel, 1);
+    EXPECT_EQ(PlacedCount, 0);
+    EXPECT_FALSE(QuickRestart);
+
+    game.Key(Escape, true);
+    game.Frame();
+    game.Key(Escape, false);
+    EXPECT_EQ(GameState, GameStateReturnFirst);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateReturnFirst + 5; }, 100));
+    game.Frame();
+    EXPECT_EQ(GameState, GameStateReturnLast);
+    EXPECT_EQ(MenuPage, 4);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 100));
+    EXPECT_EQ(FadeAlpha, 0);
+}
+
+TEST_F(Play, TheSolvedLastLevelOfTheSetEndsInTheCompletionPage)
+{
+    // The set's highest level, without goals: any calm stone solves it.
+    PutVariant(6, [](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.RequiredStones = 0;
+    });
+    Enter(6);
+    ASSERT_EQ(LevelData.HighestLevel, 6);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return Solved || FinishCode != 0; }, 1200));
+    ASSERT_TRUE(Solved);
+    ASSERT_TRUE(game.RunUntil([] { return GameState != GameStatePlay; }, 400));
+    EXPECT_EQ(GameState, GameStateReturnFirst);
+    EXPECT_TRUE(SetCompleted);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateReturnLast; }, 100));
+    EXPECT_EQ(MenuPage, 90);
+    EXPECT_TRUE(rtl::FileExists(RecordFileName("BASICS", 6)));
+}
+
+TEST_F(Play, TheLevelStatesFadeAtThreeHundredASecond)
+{
+    // With 1/64 s frames a fade moves 4.6875 a frame: 55 frames from one end to the other.
+    struct Step {
+        uint8_t from, to;
+        int frames;
+    } const steps[] = {{GameStateMenuFadeOut, GameStateLevelChangeLoad, 55},
+                       {GameStateLevelChangeLoad, GameStateLevelChangeLast, 1},
+                       {GameStateLevelChangeLast, GameStatePlay, 55}};
+    game.StartFromMenu("BASICS", 1);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(int(step.from));
+        ASSERT_EQ(GameState, step.from);
+        int frames = 0;
+        while (GameState == step.from && frames < 200) {
+            game.Frame();
+            ++frames;
+        }
+        // Level 1 has a hint page: state 40 goes to 25, which the harness clicks away.
+        EXPECT_EQ(GameState == GameStateBigHint ? GameStatePlay : GameState, step.to);
+        EXPECT_EQ(frames, step.frames);
+    }
+}
+
+// The keys held while the menu starts a game act on no stone of the last try.
+TEST_F(Play, EscapeOrTabHeldAtTheStartTouchNothingOfTheLastTry)
+{
+    Enter(1);
+    ASSERT_TRUE(PlaceOnTop());
+    game.Key(Escape, true);
+    game.Frame();
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    // ESC still held when START is chosen: the game goes back to the menu at once.
+    game.StartFromMenu("BASICS", 1);
+    EXPECT_EQ(PlacedCount, 0);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    game.Key(Escape, false);
+    // TAB held: nothing is swapped before the new try has its stone.
+    game.Key(Tab, true);
+    game.StartFromMenu("BASICS", 1);
+    game.Frame();
+    EXPECT_FALSE(SwapLatch);
+    game.Key(Tab, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 300));
+    EXPECT_NE(HangingBody, nullptr);
+}
+
+// A level whose sequence is empty (a target level followed by a missing one
+// keeps its target mode and gets no target stones) hangs no stone.
+TEST_F(Play, AnEmptySequenceHangsNoStoneAndSpaceDropsNothing)
+{
+    Enter(2);
+    ASSERT_TRUE(LevelData.TargetMode);
+    game.Key(Escape, true);
+    game.Frame();
+    game.Key(Escape, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    game.StartFromMenu("BASICS", 9);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 300));
+    EXPECT_EQ(StoneSequence[1], 0);
+    EXPECT_FALSE(StoneHanging);
+    EXPECT_EQ(HangingBody, nullptr);
+    game.Drop();
+    game.Frames(30);
+    EXPECT_EQ(PlacedCount, 0);
+    EXPECT_EQ(FinishCode, 0);
+}
+
+TEST_F(Play, ALimitCrossedWhenTheTryIsLeftFailsNothing)
+{
+    PutVariant(6, [](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.LimitHeight = 1;
+    });
+    Enter(6);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return LimitTime > 0; }, 600));
+    game.Key(Escape, true);
+    game.Frame();
+    game.Key(Escape, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    EXPECT_EQ(FinishCode, 0);
+    EXPECT_EQ(LimitTime, 0);
+}
+
+TEST_F(Play, ANewRecordIsKeptWhenTheProgramEndsDuringTheEndWait)
+{
+    PutVariant(6, [](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.RequiredStones = 0;
+    });
+    Enter(6);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return Solved; }, 1200));
+    ASSERT_TRUE(NewRecord);
+    const uint16_t points = RecordPoints[6];
+    MainGame->SaveOnExit();
+    rtl::TStringList lines;
+    Encrypt->LoadStrings(RecordFileName("BASICS", 6), 1, lines, static_cast<int32_t>(TextFileKey), true);
+    EXPECT_EQ(ReadRecordFile(lines).Points, points);
+}
+
+TEST_F(Play, TheHeightGoalIsReachedByTheRoundedHeight)
+{
+    Enter(1);
+    struct Case {
+        float goal, height;
+        bool reached;
+    } const cases[] = {{9.52f, 9.4f, false}, {9.52f, 9.5f, true},  {9.52f, 9.6f, true},
+                       {8.52f, 8.5f, false}, {8.52f, 8.51f, true}, {0.5f, 0.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        LevelData.GoalHeight = c.goal;
+        TowerHeight = c.height;
+        MainGame->EvaluateGoals();
+        EXPECT_EQ(!GoalMissing, c.reached);
+    }
+}
+
+TEST_F(Play, ADroppedStoneIsNoLongerWatchedForContacts)
+{
+    Enter(1);
+    ASSERT_TRUE(PlaceOnTop());
+    EXPECT_EQ(StoneContactEvent->WatchedBody, nullptr);
+    EXPECT_FALSE(StoneContactEvent->GetHit());
 }
 
 } // namespace
