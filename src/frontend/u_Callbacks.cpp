@@ -28,14 +28,6 @@ void ReturnToMenuFrame()
     MainGame->StateReturnToMenu();
 }
 
-template <typename T>
-void ReleaseAndClear(T*& resource)
-{
-    if (resource)
-        resource->Release();
-    resource = nullptr;
-}
-
 } // namespace
 
 TNotifyProc HandlerOfState(uint8_t state)
@@ -109,11 +101,11 @@ void OnRestoreDeviceObjects()
 
 void OnInvalidateDeviceObjects()
 {
-    ReleaseAndClear(RenderTargetTexture);
-    ReleaseAndClear(RenderTargetSurface);
-    ReleaseAndClear(RenderTargetDepth);
-    ReleaseAndClear(SavedRenderTarget);
-    ReleaseAndClear(SavedDepthStencil);
+    RenderTargetTexture.Reset();
+    RenderTargetSurface.Reset();
+    RenderTargetDepth.Reset();
+    SavedRenderTarget.Reset();
+    SavedDepthStencil.Reset();
 }
 
 void OnMouseDown(int Button, TShiftState, int, int)

@@ -6,10 +6,53 @@
 #include "framework/u_Encrypt.h"
 #include "frontend/u_Variables.h"
 #include "game/u_LevelFile.h"
+#include "physics/u_qvxEvents.h"
 #include "platform/rtl_files.h"
 
 TMainGame* MainGame = nullptr;
 TLevelServices* LevelServices = nullptr;
+
+// ---- Program ----
+
+rtl::TStringList LevelSetNames;
+uint8_t CurLevelSet = 0;
+std::string PlayerName, PreviousPlayerName;
+bool ManualPending = false;
+bool PlainLook = false;
+bool StartAfterManual = false;
+
+void ResetProgramState()
+{
+    ResetProgramVariables();
+    LevelSetNames = rtl::TStringList();
+    CurLevelSet = 0;
+    PlayerName.clear();
+    PreviousPlayerName.clear();
+    ManualPending = false;
+    PlainLook = false;
+    StartAfterManual = false;
+}
+
+// ---- Level set ----
+
+TLevelTable<float> RecordHeight;
+TLevelTable<uint8_t> RecordStones;
+TLevelTable<uint16_t> RecordPoints;
+TLevelTable<std::string> RecordName;
+uint8_t UnlockedLevel = 0;
+std::vector<std::string> RecordProblems;
+
+void ResetLevelSetState()
+{
+    RecordHeight = TLevelTable<float>();
+    RecordStones = TLevelTable<uint8_t>();
+    RecordPoints = TLevelTable<uint16_t>();
+    RecordName = TLevelTable<std::string>();
+    UnlockedLevel = 0;
+    RecordProblems.clear();
+}
+
+// ---- Level ----
 
 TLevelData LevelData;
 std::string LevelError;
@@ -49,18 +92,7 @@ std::array<float, 2> CameraGoal{};
 uint16_t PulseSpeed = 0;
 bool PulseOn = false;
 bool IntroPending = false;
-
-rtl::TStringList LevelSetNames;
-uint8_t CurLevelSet = 0;
-TLevelTable<float> RecordHeight;
-TLevelTable<uint8_t> RecordStones;
-TLevelTable<uint16_t> RecordPoints;
-TLevelTable<std::string> RecordName;
-uint8_t UnlockedLevel = 0;
-std::string PlayerName, PreviousPlayerName;
-bool ManualPending = false;
-bool PlainLook = false;
-std::vector<std::string> RecordProblems;
+uint8_t TopStone = 0;
 
 uint8_t RecordTowerCount = 0;
 std::array<int8_t, 256> TargetSequence{};
@@ -69,11 +101,125 @@ std::array<D3DXMATRIX, 256> StoneMatrices{};
 TCellGrid TargetCells;
 int8_t GridXLow = 0, GridXHigh = 0, GridYLow = 0, GridYHigh = 0;
 
+void ResetLevelState()
+{
+    ResetLevelVariables();
+    LevelData = TLevelData();
+    LevelError.clear();
+    MaterialParams.fill(0);
+    BaseMass = 0;
+    KindMass.fill(0);
+    KindQueueAngle.fill(0);
+    SwayAmplitude = 0;
+    SwayRateX = SwayRateY = 0;
+    TowerBuilder = false;
+    MusicPending = false;
+    EnvMapOn = false;
+    DistortionCameraZ = 0;
+    LevelFailTexts = false;
+    PreviewNumber = 0;
+    ShadowAlpha = 0;
+    ShadowFactor = 0;
+    LevelFogOn = false;
+    SkyBoxOn = false;
+    BackPictureOn = false;
+    StoneSequence.fill(0);
+    LoadedSequence.fill(0);
+    OutlineOn = false;
+    MessageLines = rtl::TStringList();
+    MessageCounts.fill(0);
+    OutlineColour.fill(0);
+    HudColours.fill(0);
+    Decorations.fill(TDecoration());
+    TargetData = TTargetData();
+    QueueLength = 0;
+    Tutorial = TTutorialState();
+    WobbleParams.fill(0);
+    WobbleStones = WobbleTarget = false;
+    CameraDistance = DefaultCameraDistance = 0;
+    CameraTarget.fill(0);
+    CameraGoal.fill(0);
+    PulseSpeed = 0;
+    PulseOn = false;
+    IntroPending = false;
+    TopStone = 0;
+
+    RecordTowerCount = 0;
+    TargetSequence.fill(0);
+    RecordStoneMatrices.fill(D3DXMATRIX());
+    StoneMatrices.fill(D3DXMATRIX());
+    TargetCells = TCellGrid();
+    GridXLow = GridXHigh = GridYLow = GridYHigh = 0;
+}
+
+// ---- Try ----
+
 int32_t PlacedCount = 0;
 float TowerHeight = 0;
 bool NewRecord = false;
 std::array<TPXBody*, 256> StoneBodies{};
 TPXBody* BaseBody = nullptr;
+D3DXMATRIX HangingMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+D3DXMATRIX ControlMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+TPXBody* HangingBody = nullptr;
+std::unique_ptr<TQVXFollowTarget> FollowTarget;
+float TowerLeft = 0, TowerRight = 0;
+float MaxStoneSpeed = 0;
+int16_t DropPoints = 0;
+int16_t TiltBonus = 0;
+uint8_t FinishCode = 0;
+uint8_t FailReason = 255;
+bool Solved = false;
+bool SetCompleted = false;
+uint32_t EndTimer = 0;
+float StableTime = 0, CalmTime = 0, NoStonesTime = 0, SettleTime = 0, LimitTime = 0;
+float AppearAlpha = 0;
+float FadeAlpha = 0;
+float MessageAlpha = 0;
+bool GoalMet = false, TowerCalm = false, GoalMissing = false, LimitCrossed = false;
+bool StoneHanging = false, DropReleased = false, StoneTilted = false, SwapLatch = false;
+bool AllowMove = true, AllowTurn = true;
+bool QuickRestart = false;
+bool ReplaySame = false;
+bool RecordChanged = false;
+bool CameraPullBack = false;
+bool TabRefused = false;
+float SwayAngleX = 0, SwayAngleY = 0;
+float SwayOffsetX = 0, SwayOffsetY = 0;
+uint8_t MessageState = 255;
+uint32_t MessageDeadline = 0;
+uint8_t LineCount = 9;
+
+void ResetTryState()
+{
+    ResetTryVariables();
+    PlacedCount = 0;
+    TowerHeight = 0;
+    NewRecord = false;
+    StoneBodies.fill(nullptr);
+    BaseBody = nullptr;
+    D3DXMatrixIdentity(&HangingMatrix);
+    D3DXMatrixIdentity(&ControlMatrix);
+    HangingBody = nullptr;
+    TowerLeft = TowerRight = 0;
+    MaxStoneSpeed = 0;
+    DropPoints = TiltBonus = 0;
+    FinishCode = 0;
+    FailReason = 255;
+    Solved = SetCompleted = false;
+    EndTimer = 0;
+    StableTime = CalmTime = NoStonesTime = SettleTime = LimitTime = 0;
+    AppearAlpha = FadeAlpha = MessageAlpha = 0;
+    GoalMet = TowerCalm = GoalMissing = LimitCrossed = false;
+    StoneHanging = DropReleased = StoneTilted = SwapLatch = false;
+    AllowMove = AllowTurn = true;
+    QuickRestart = ReplaySame = RecordChanged = CameraPullBack = false;
+    TabRefused = false;
+    SwayAngleX = SwayAngleY = SwayOffsetX = SwayOffsetY = 0;
+    MessageState = 255;
+    MessageDeadline = 0;
+    LineCount = 9;
+}
 
 namespace {
 

@@ -249,8 +249,48 @@ public:
     void FinishLevel(uint8_t Code);
 };
 
+// The game controller's state, grouped by how long its values live like the
+// program state in frontend/u_Variables.h. Each group's reset function gives
+// every variable of the group (here and in u_Variables) its start value; the
+// game calls it where that lifetime begins, test fixtures to start from a
+// known state. A new variable goes in the group of the shortest lifetime that
+// keeps its value long enough: declared here, defined with its start value in
+// u_MainGame.cpp and given that value again in the group's reset function.
+
+// Set once by the main block, never reset.
 extern TMainGame* MainGame;
 extern TLevelServices* LevelServices;
+
+// ---- Program: from start-up to the end (ResetProgramState) ----
+
+// The level sets found at start-up, the one chosen and the player's settings.
+extern rtl::TStringList LevelSetNames;
+extern uint8_t CurLevelSet;
+// The name of the current set (empty when there is none).
+std::string LevelSetName();
+extern std::string PlayerName, PreviousPlayerName;
+extern bool ManualPending;
+extern bool PlainLook;
+extern bool StartAfterManual; // the manual's last page starts the game
+
+// The program group here and in u_Variables (ResetProgramVariables).
+void ResetProgramState();
+
+// ---- Level set: while one level set is chosen (ResetLevelSetState) ----
+
+// The record tables of the set.
+extern TLevelTable<float> RecordHeight;
+extern TLevelTable<uint8_t> RecordStones;  // 0 = no record
+extern TLevelTable<uint16_t> RecordPoints; // above 0: solved
+extern TLevelTable<std::string> RecordName;
+extern uint8_t UnlockedLevel;
+// What the last record, tower or settings operation could not read or write,
+// one message per file, naming it.
+extern std::vector<std::string> RecordProblems;
+
+void ResetLevelSetState();
+
+// ---- Level: from one level load to the next (ResetLevelState) ----
 
 // The loaded level and the values its file gives beyond TLevelData.
 extern TLevelData LevelData;
@@ -291,52 +331,42 @@ extern std::array<float, 2> CameraGoal;   // and where it moves to (x, y)
 extern uint16_t PulseSpeed;
 extern bool PulseOn;
 extern bool IntroPending;
-
-// Level sets and records.
-extern rtl::TStringList LevelSetNames;
-extern uint8_t CurLevelSet;
-// The name of the current set (empty when there is none).
-std::string LevelSetName();
-extern TLevelTable<float> RecordHeight;
-extern TLevelTable<uint8_t> RecordStones;  // 0 = no record
-extern TLevelTable<uint16_t> RecordPoints; // above 0: solved
-extern TLevelTable<std::string> RecordName;
-extern uint8_t UnlockedLevel;
-extern std::string PlayerName, PreviousPlayerName;
-extern bool ManualPending;
-extern bool PlainLook;
-// What the last record, tower or settings operation could not read or write,
-// one message per file, naming it.
-extern std::vector<std::string> RecordProblems;
+// The placed stone that held the highest point at the last scan; 0 before
+// any (a new try keeps it until its first scan).
+extern uint8_t TopStone;
 
 // The record or target tower of the current level.
 extern uint8_t RecordTowerCount;                        // 0 = none
 extern std::array<int8_t, 256> TargetSequence;          // [1..255] kinds
 extern std::array<D3DXMATRIX, 256> RecordStoneMatrices; // [1..255] in world space
-extern std::array<D3DXMATRIX, 256> StoneMatrices;       // [0] the tower's base, [i] placed stone i
+// [0] the tower's base, set with the level's tower; [i] placed stone i of the
+// try, valid up to PlacedCount.
+extern std::array<D3DXMATRIX, 256> StoneMatrices;
 // The silhouette the target needs and the window of it the target file gives.
 extern TCellGrid TargetCells;
 extern int8_t GridXLow, GridXHigh, GridYLow, GridYHigh;
 
-// The try in play.
+// The level group here and in u_Variables (ResetLevelVariables).
+void ResetLevelState();
+
+// ---- Try: from the start of a try to its end (ResetTryState) ----
+
 extern int32_t PlacedCount;
 extern float TowerHeight;
 extern bool NewRecord;
-extern std::array<TPXBody*, 256> StoneBodies; // [1..255], nil beyond PlacedCount
+// The bodies belong to the physics world; a reset only forgets them.
+extern std::array<TPXBody*, 256> StoneBodies; // [1..255], null beyond PlacedCount
 extern TPXBody* BaseBody;
 
-// The stone sequence of a try from the level as loaded: the fixed part, then
-// random kinds (or the target tower's kinds). Uses the class library's
-// Random; tower-builder levels keep the sequence the level load made.
-void BuildStoneSequence();
-
-// The game controller's state of a try (reset by StartLevel unless said).
+// The hanging stone, the tower measures, the outcome and the timers and
+// flags of the try (StartLevel gives them their start values).
 extern D3DXMATRIX HangingMatrix; // pose of the hanging stone
 extern D3DXMATRIX ControlMatrix; // where the player steers it
 extern TPXBody* HangingBody;     // nil while no stone hangs
+// Pulls HangingBody toward ControlMatrix; owned here, kept by a reset (a
+// body of the world may still be pulled by it).
 extern std::unique_ptr<TQVXFollowTarget> FollowTarget;
 extern float TowerLeft, TowerRight;
-extern uint8_t TopStone; // the stone holding the highest point; 0 before any scan
 extern float MaxStoneSpeed;
 extern int16_t DropPoints;
 extern int16_t TiltBonus;
@@ -358,10 +388,18 @@ extern bool QuickRestart;   // R during play: meshes, textures and camera stay
 extern bool ReplaySame;     // R during the end wait: the same level again
 extern bool RecordChanged;  // that try had set a record: its tower is reloaded
 extern bool CameraPullBack; // a failure: the camera backs off
-extern bool StartAfterManual;
 extern bool TabRefused;                // TAB held after the refused-swap sound
 extern float SwayAngleX, SwayAngleY;   // degrees
 extern float SwayOffsetX, SwayOffsetY; // of the last frame
 extern uint8_t MessageState;           // 255: the message of the moment is due
 extern uint32_t MessageDeadline;
 extern uint8_t LineCount; // menu lines the game's text screen uses
+
+// The try group here and in u_Variables (ResetTryVariables).
+void ResetTryState();
+
+// The stone sequence of a try from the level as loaded: the fixed part, then
+// random kinds (or the target tower's kinds). Uses the class library's
+// Random; tower-builder levels keep the sequence the level load made.
+void BuildStoneSequence();
+

@@ -24,38 +24,6 @@
 
 TPlayServices* PlayServices = nullptr;
 
-D3DXMATRIX HangingMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-D3DXMATRIX ControlMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-TPXBody* HangingBody = nullptr;
-std::unique_ptr<TQVXFollowTarget> FollowTarget;
-float TowerLeft = 0, TowerRight = 0;
-uint8_t TopStone = 0;
-float MaxStoneSpeed = 0;
-int16_t DropPoints = 0;
-int16_t TiltBonus = 0;
-uint8_t FinishCode = 0;
-uint8_t FailReason = 255;
-bool Solved = false;
-bool SetCompleted = false;
-uint32_t EndTimer = 0;
-float StableTime = 0, CalmTime = 0, NoStonesTime = 0, SettleTime = 0, LimitTime = 0;
-float AppearAlpha = 0;
-float FadeAlpha = 0;
-float MessageAlpha = 0;
-bool GoalMet = false, TowerCalm = false, GoalMissing = false, LimitCrossed = false;
-bool StoneHanging = false, DropReleased = false, StoneTilted = false, SwapLatch = false;
-bool AllowMove = true, AllowTurn = true;
-bool QuickRestart = false;
-bool ReplaySame = false;
-bool RecordChanged = false;
-bool CameraPullBack = false;
-bool StartAfterManual = false;
-bool TabRefused = false;
-float SwayAngleX = 0, SwayAngleY = 0;
-float SwayOffsetX = 0, SwayOffsetY = 0;
-uint8_t MessageState = 255;
-uint32_t MessageDeadline = 0;
-uint8_t LineCount = 9;
 
 namespace {
 

@@ -44,9 +44,7 @@ protected:
         Engine = &engine_;
         StateHandlers = RecordingHandlers();
         Calls.clear();
-        Brightness = 0;
-        QuitRequested = false;
-        SlowFrameTime = 1.0f / 15.0f;
+        ResetProgramVariables();
     }
     void TearDown() override
     {
@@ -183,7 +181,7 @@ TEST(DispatcherBrightness, QuadLaidOverTheFrameWhenSet)
     TQVEngine engine;
     TQVEngine* previous = Engine;
     device.Device->AddRef();
-    engine.Device = device.Device;
+    engine.Device.Reset(device.Device);
     engine.PresentParams.BackBufferWidth = 64;
     engine.PresentParams.BackBufferHeight = 64;
     engine.SetupDeviceState();

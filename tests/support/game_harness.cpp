@@ -83,11 +83,14 @@ GameHarness::GameHarness()
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(SDL_GetError());
     SDL_SetHint(kNoMouseHint, "0");
+    ResetProgramState();
+    ResetLevelSetState();
+    ResetLevelState();
+    ResetTryState();
     Encrypt = &encrypt_;
     previousEngine_ = Engine;
     Engine = &engine_;
-    input_ = std::make_unique<TQVInputEngine>(nullptr);
-    engine_.Input = input_.get();
+    engine_.Input = std::make_unique<TQVInputEngine>(nullptr);
     engine_.ElapsedTime = FrameTime;
     previousGame_ = MainGame;
     MainGame = &game_;
@@ -105,8 +108,7 @@ GameHarness::~GameHarness()
     FreeLevelResources();
     LevelServices = nullptr;
     MainGame = previousGame_;
-    engine_.Input = nullptr;
-    input_.reset();
+    engine_.Input.reset();
     Engine = previousEngine_;
     Encrypt = nullptr;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -56,7 +56,6 @@ private:
     TempDataFolder folder_;
     TEncrypt encrypt_;
     TQVEngine engine_;
-    std::unique_ptr<TQVInputEngine> input_;
     TMainGame game_;
     TQVEngine* previousEngine_ = nullptr;
     TMainGame* previousGame_ = nullptr;
