@@ -384,10 +384,10 @@ extern float MessageAlpha; // fade of the message box
 extern bool GoalMet, TowerCalm, GoalMissing, LimitCrossed;
 extern bool StoneHanging, DropReleased, StoneTilted, SwapLatch;
 extern bool AllowMove, AllowTurn;
-extern bool QuickRestart;   // R during play: meshes, textures and camera stay
-extern bool ReplaySame;     // R during the end wait: the same level again
-extern bool RecordChanged;  // that try had set a record: its tower is reloaded
-extern bool CameraPullBack; // a failure: the camera backs off
+extern bool QuickRestart;              // R during play: meshes, textures and camera stay
+extern bool ReplaySame;                // R during the end wait: the same level again
+extern bool RecordChanged;             // that try had set a record: its tower is reloaded
+extern bool CameraPullBack;            // a failure: the camera backs off
 extern bool TabRefused;                // TAB held after the refused-swap sound
 extern float SwayAngleX, SwayAngleY;   // degrees
 extern float SwayOffsetX, SwayOffsetY; // of the last frame
@@ -402,4 +402,3 @@ void ResetTryState();
 // random kinds (or the target tower's kinds). Uses the class library's
 // Random; tower-builder levels keep the sequence the level load made.
 void BuildStoneSequence();
-

@@ -24,7 +24,6 @@
 
 TPlayServices* PlayServices = nullptr;
 
-
 namespace {
 
 // A fade covers 255 steps of alpha at 300 per second.
