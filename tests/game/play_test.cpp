@@ -13,6 +13,7 @@
 #include "game/u_MainGame_internal.h"
 #include "game/u_RecordFile.h"
 #include "physics/u_pxBody.h"
+#include "physics/u_pxWorld.h"
 #include "physics/u_rkEvent.h"
 #include "platform/rtl_files.h"
 #include "platform/rtl_random.h"
@@ -333,6 +334,88 @@ TEST_F(Play, ADroppedStoneIsNoLongerWatchedForContacts)
     ASSERT_TRUE(PlaceOnTop());
     EXPECT_EQ(StoneContactEvent->WatchedBody, nullptr);
     EXPECT_FALSE(StoneContactEvent->GetHit());
+}
+
+// A placed stone of kind k at the pose, as the scan finds it (not stepped).
+void PlaceStone(int i, int k, const D3DXMATRIX& pose)
+{
+    auto* body = new TPXBody(PhysicsWorld->GetNewtonWorld(), StoneCollisions[k]->GetHandle());
+    body->SetMatrix(pose);
+    StoneBodies[i] = body;
+    StoneSequence[i] = static_cast<int8_t>(k);
+    PlacedCount = std::max(PlacedCount, i);
+}
+
+D3DXMATRIX Turned(float degrees, float x, float y)
+{
+    D3DXMATRIX m;
+    D3DXMatrixRotationZ(&m, degrees * 3.14159265f / 180.0f);
+    m._41 = x;
+    m._42 = y;
+    return m;
+}
+
+TEST_F(Play, TheScanMeasuresTheTowerCountsTiltedStonesAndFailsAFallenOne)
+{
+    Enter(1);
+    FreeStoneBody(HangingBody);
+    LevelData.KindTiltBonus[2] = 2;
+    // A domino (2 x 1) turned by 45 degrees right of the centre line.
+    PlaceStone(1, 2, Turned(45, 3, 2));
+    for (int scan = 0; scan < 2; ++scan) {
+        MainGame->UpdateTower();
+        EXPECT_EQ(TiltBonus, 2) << "the bonus is counted anew by every scan";
+    }
+    // Half the turned box's width and height (the hull's corners are bevelled a little).
+    const float half = (2 + 1) * std::sqrt(0.5f) / 2;
+    EXPECT_NEAR(TowerHeight, 2 + half, 0.06);
+    EXPECT_NEAR(TowerRight, 3 + half, 0.06);
+    EXPECT_EQ(TowerLeft, 0);
+    EXPECT_EQ(TopStone, 1);
+    // Upright again, and one stone below -3.0: the first such stone fails the try.
+    PlaceStone(2, 1, Turned(0, -2, -3.5f));
+    PlaceStone(3, 1, Turned(0, -4, -3.5f));
+    StoneBodies[1]->SetMatrix(Turned(10, 3, 2));
+    MainGame->UpdateTower();
+    EXPECT_EQ(TiltBonus, 0);
+    EXPECT_EQ(FinishCode, 2);
+    EXPECT_EQ(FailReason, 9);
+    EXPECT_NEAR(TowerLeft, -4.5f, 0.01);
+}
+
+TEST_F(Play, ATowerBuilderStoneNotAboveTheOneBeforeFailsTheTry)
+{
+    Enter(3);
+    ASSERT_TRUE(TowerBuilder);
+    FreeStoneBody(HangingBody);
+    PlaceStone(1, 1, Turned(0, 0, 1.0f));
+    PlaceStone(2, 1, Turned(0, 2, 1.6f));
+    MainGame->UpdateTower();
+    EXPECT_EQ(FinishCode, 0);
+    PlaceStone(3, 1, Turned(0, 4, 1.9f));
+    MainGame->UpdateTower();
+    EXPECT_EQ(FinishCode, 3);
+    EXPECT_EQ(FailReason, 10);
+}
+
+TEST_F(Play, TabSwapsTheNextTwoStonesOncePerPress)
+{
+    Enter(1);
+    ASSERT_TRUE(LevelData.SwapAllowed);
+    ASSERT_TRUE(game.WaitForNextStone());
+    const int8_t first = StoneSequence[1], second = StoneSequence[2];
+    game.Key(Tab, true);
+    game.Frames(10);
+    EXPECT_EQ(StoneSequence[1], second);
+    EXPECT_EQ(StoneSequence[2], first);
+    EXPECT_NE(HangingBody, nullptr);
+    game.Key(Tab, false);
+    game.Frames(2);
+    game.Key(Tab, true);
+    game.Frames(2);
+    game.Key(Tab, false);
+    EXPECT_EQ(StoneSequence[1], first);
+    EXPECT_EQ(StoneSequence[2], second);
 }
 
 } // namespace
