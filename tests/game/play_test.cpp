@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "frontend/u_Variables.h"
 #include "game/u_LevelResourcesSeam.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
+#include "game/u_PlayServices.h"
 #include "game/u_RecordFile.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_pxWorld.h"
@@ -416,6 +418,87 @@ TEST_F(Play, TabSwapsTheNextTwoStonesOncePerPress)
     game.Key(Tab, false);
     EXPECT_EQ(StoneSequence[1], first);
     EXPECT_EQ(StoneSequence[2], second);
+}
+
+// What the tutorial and the silhouette report to the rules, set by a test.
+class ScriptedServices final : public TPlayServices {
+public:
+    ScriptedServices() { PlayServices = this; }
+    ~ScriptedServices() override { PlayServices = nullptr; }
+    void UpdateCamera() override { IntroPending = false; }
+    void ParseTutorialStep(uint8_t page) override
+    {
+        pages.push_back(page);
+        heightAtPage = TowerHeight;
+    }
+    bool StoneOutsideSilhouette() override { return outside; }
+
+    std::vector<int> pages;
+    float heightAtPage = -1;
+    bool outside = false;
+};
+
+// A failure left with ESC during its end wait does not make the next game
+// from the menu resume a tutorial, and a tutorial's first page is measured
+// against no tower.
+TEST_F(Play, ATutorialStartsAtItsFirstPageAfterAFailureLeftWithEscape)
+{
+    Enter(1);
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(12.0f));
+    game.Drop();
+    ASSERT_TRUE(game.RunUntil([] { return EndTimer != 0; }, 600));
+    TowerHeight = 5; // the last scan of the failed try
+    game.Key(Escape, true);
+    game.Frame();
+    game.Key(Escape, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    ScriptedServices services;
+    game.Folder().PutScrambled("LEVELS\\BASICS\\0.TUT", "PAGE ONE\r\nPAGE TWO\r\n", static_cast<int32_t>(TextFileKey));
+    game.StartFromMenu("BASICS", 0);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 300));
+    ASSERT_TRUE(Tutorial.Active);
+    EXPECT_LT(Tutorial.StartValue, 0);
+    EXPECT_EQ(Tutorial.Page, 0);
+    ASSERT_FALSE(services.pages.empty());
+    EXPECT_EQ(services.pages.back(), 0);
+    EXPECT_EQ(services.heightAtPage, 0);
+}
+
+// A stone outside a strict silhouette ends the try like every failure: the
+// hanging stone goes and the camera backs off.
+TEST_F(Play, AStoneOutsideAStrictSilhouetteFailsTheTryAsAnyFailure)
+{
+    ScriptedServices services;
+    Enter(2);
+    ASSERT_TRUE(LevelData.TargetMode);
+    TargetData.SilhouetteStrict = true;
+    services.outside = true;
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return FinishCode != 0; }, 600));
+    EXPECT_EQ(FinishCode, 1);
+    EXPECT_EQ(FailReason, 10);
+    EXPECT_TRUE(CameraPullBack);
+    EXPECT_EQ(HangingBody, nullptr);
+}
+
+// A level of 255 stones: nothing reads beyond the sequence after the last.
+TEST_F(Play, NothingHangsAfterTheLastOfAFullSequence)
+{
+    Enter(1);
+    FreeStoneBody(HangingBody);
+    for (int i = 1; i <= MaxSequence; ++i)
+        StoneSequence[i] = 1;
+    PlacedCount = MaxSequence;
+    StoneHanging = true;
+    AppearAlpha = 0;
+    MainGame->PlaceNextStone(false);
+    MainGame->CreateHeldStoneBody();
+    MainGame->UpdateActiveStone();
+    AppearAlpha = 255.3f;
+    MainGame->SwapNextStones();
+    EXPECT_EQ(HangingBody, nullptr);
+    PlacedCount = 0;
 }
 
 } // namespace
