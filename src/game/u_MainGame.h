@@ -395,6 +395,11 @@ extern uint8_t MessageState;           // 255: the message of the moment is due
 extern uint32_t MessageDeadline;
 extern uint8_t LineCount; // menu lines the game's text screen uses
 
+// The whole seconds the stability countdown still shows: 5.9 less
+// StableTime, reckoned in double and rounded half to even (5 from 0.5 s to
+// 1.4 s, 0 beyond 5.4 s).
+int CountdownSeconds();
+
 // The try group here and in u_Variables (ResetTryVariables).
 void ResetTryState();
 

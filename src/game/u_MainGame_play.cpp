@@ -96,6 +96,12 @@ int Points()
 
 } // namespace
 
+int CountdownSeconds()
+{
+    // In single precision 5.9 - 1.4 is 4.5 exactly and would show 4.
+    return RoundHalfEven(Countdown - static_cast<double>(StableTime));
+}
+
 void RenderLevelScene(bool distortion, bool updateStone)
 {
     SceneBackground(distortion);

@@ -330,6 +330,16 @@ TEST_F(Play, TheHeightGoalIsReachedByTheRoundedHeight)
     }
 }
 
+TEST(Countdown, ShowsTheSecondsLeftOfTheDoubleFiveNine)
+{
+    const std::pair<float, int> cases[] = {{0.5f, 5}, {1.4f, 5}, {1.5f, 4}, {3.4f, 2}, {5.4f, 0}, {5.89f, 0}};
+    for (const auto& [stable, shown] : cases) {
+        StableTime = stable;
+        EXPECT_EQ(CountdownSeconds(), shown) << stable;
+    }
+    StableTime = 0;
+}
+
 TEST_F(Play, ADroppedStoneIsNoLongerWatchedForContacts)
 {
     Enter(1);
