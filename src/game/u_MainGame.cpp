@@ -20,6 +20,10 @@ std::string PlayerName, PreviousPlayerName;
 bool ManualPending = false;
 bool PlainLook = false;
 bool StartAfterManual = false;
+std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette{};
+uint8_t ShapeSilhouetteCount = 0;
+float RotationSin = 0.70710677f;
+float RotationCos = 0.70710677f;
 
 void ResetProgramState()
 {
@@ -31,6 +35,9 @@ void ResetProgramState()
     ManualPending = false;
     PlainLook = false;
     StartAfterManual = false;
+    ShapeSilhouette.fill(TShapeSilhouette{});
+    ShapeSilhouetteCount = 0;
+    RotationSin = RotationCos = 0.70710677f;
 }
 
 // ---- Level set ----
@@ -182,17 +189,35 @@ bool AllowMove = true, AllowTurn = true;
 bool QuickRestart = false;
 bool ReplaySame = false;
 bool RecordChanged = false;
-bool CameraPullBack = false;
 bool TabRefused = false;
 float SwayAngleX = 0, SwayAngleY = 0;
 float SwayOffsetX = 0, SwayOffsetY = 0;
 uint8_t MessageState = 255;
 uint32_t MessageDeadline = 0;
-uint8_t LineCount = 9;
+
+TCellGrid CoverageGrid;
+bool OutsideCell = false;
+D3DXMATRIX CameraMatrix{};
+float CameraYaw = 180, CameraPitch = 60;
+float FollowSpeedX = 0, FollowSpeedY = 0;
+bool CameraPullBack = false;
+std::array<D3DXMATRIX, 256> WobbleMatrices{};
+uint32_t ShakeEnd = 0;
+float ShakeX = 0, ShakeY = 0;
 
 void ResetTryState()
 {
     ResetTryVariables();
+    CoverageGrid = TCellGrid();
+    OutsideCell = false;
+    CameraMatrix = D3DXMATRIX();
+    CameraYaw = 180;
+    CameraPitch = 60;
+    FollowSpeedX = FollowSpeedY = 0;
+    CameraPullBack = false;
+    WobbleMatrices.fill(D3DXMATRIX());
+    ShakeEnd = 0;
+    ShakeX = ShakeY = 0;
     PlacedCount = 0;
     TowerHeight = 0;
     NewRecord = false;
@@ -213,12 +238,11 @@ void ResetTryState()
     GoalMet = TowerCalm = GoalMissing = LimitCrossed = false;
     StoneHanging = DropReleased = StoneTilted = SwapLatch = false;
     AllowMove = AllowTurn = true;
-    QuickRestart = ReplaySame = RecordChanged = CameraPullBack = false;
+    QuickRestart = ReplaySame = RecordChanged = false;
     TabRefused = false;
     SwayAngleX = SwayAngleY = SwayOffsetX = SwayOffsetY = 0;
     MessageState = 255;
     MessageDeadline = 0;
-    LineCount = 9;
 }
 
 namespace {
