@@ -20,6 +20,7 @@ TQVModel* BaseModel = nullptr;
 TKindTable<TQVModel*> StoneModels{};
 TKindTable<TQVModel*> StoneHullModels{};
 TQVTexture BlackTexture;
+TQVTexture ParticleTexture;
 bool AmbientLoop = false;
 
 namespace {
@@ -124,8 +125,10 @@ void LoadLevelMeshes()
         StoneModels[k] = LoadModel(
             Either("MESHES\\STONES\\" + std::string(1, style) + s + ".K4M", "MESHES\\STONES\\DUMMY" + s + ".K4M"));
     }
-    if (Engine && Engine->Device && !BlackTexture.Texture)
+    if (Engine && Engine->Device && !BlackTexture.Texture) {
         LoadTexture("TEXTURES\\BLACK.K4G", 0, 0, BlackTexture, 1, static_cast<int32_t>(DataFileKey), true);
+        LoadTexture("TEXTURES\\PARTICLE.K4P", 0, 0, ParticleTexture, 1, static_cast<int32_t>(DataFileKey), true);
+    }
 }
 
 void FreeLevelResources()
@@ -142,6 +145,7 @@ void FreeLevelResources()
     }
     FreeAndClear(BaseModel);
     BlackTexture = TQVTexture();
+    ParticleTexture = TQVTexture();
     GroundContactEvent.reset();
     StoneContactEvent.reset();
     StoneMaterial.reset();

@@ -26,6 +26,7 @@ extern TQVModel* BaseModel;
 extern TKindTable<TQVModel*> StoneModels;     // what a stone looks like
 extern TKindTable<TQVModel*> StoneHullModels; // its plain mesh: the vertices give its extents
 extern TQVTexture BlackTexture;
+extern TQVTexture ParticleTexture;
 extern bool AmbientLoop; // the level's sound set has its own sound 12
 
 // The world, its gravity event, material groups and contact events; once.

@@ -10,6 +10,10 @@
 #include "framework/qv_engine.h"
 #include "framework/u_camera.h"
 #include "framework/u_surface.h"
+#include "framework/u_texture.h"
+#include "frontend/u_Cursor.h"
+#include "frontend/u_Effects.h"
+#include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
 #include "game/u_LevelResourcesSeam.h"
 #include "game/u_MainGame.h"
@@ -72,6 +76,29 @@ void ResetBase()
     BaseBody->SetMatrix(identity);
     BaseBody->SetVelocity(D3DXVECTOR3(0, 0, 0));
     BaseBody->SetOmega(D3DXVECTOR3(0, 0, 0));
+}
+
+// A picture of the data folder into a texture slot (nothing headless).
+void LoadPicture(const std::string& name, TQVTexture& texture)
+{
+    if (CanDraw() && rtl::FileExists(name))
+        LoadTexture(name, 0, 1, texture, 1, static_cast<int32_t>(DataFileKey), true);
+}
+
+// The menu page under the fades of states 50 and 70, between sprite begin
+// and end: background, page pictures, lines, hint, cursor.
+void DrawMenuScreen()
+{
+    if (CurrentPicture.Texture)
+        Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
+                                    CurrentPicture, true, 0xFFFFFFFF);
+    if (MenuPage == 1 || MenuPage == 4)
+        Menu->DrawPagePictures();
+    Menu->DrawLines();
+    if (HintsOn)
+        Menu->DrawHint();
+    if (Cursor)
+        Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
 }
 
 void LoadWinSound()
@@ -148,10 +175,32 @@ void DrawFade()
     if (!CanDraw() || !Engine->Sprites || !BlackTexture.Texture)
         return;
     const auto alpha = static_cast<uint32_t>(std::clamp(RoundHalfEven(FadeAlpha), 0, 255));
-    Engine->Sprites->BeginDraw();
     Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
                                 BlackTexture, true, alpha << 24);
-    Engine->Sprites->EndDraw();
+}
+
+void BeginSprites()
+{
+    if (CanDraw() && Engine->Sprites)
+        Engine->Sprites->BeginDraw();
+}
+
+void EndSprites()
+{
+    if (CanDraw() && Engine->Sprites)
+        Engine->Sprites->EndDraw();
+}
+
+void BeginStateFrame(bool shake)
+{
+    if (Cursor)
+        Cursor->KeepInWindow();
+    if (shake)
+        MainGame->UpdateShake();
+    if (WobbleStones || WobbleTarget)
+        MainGame->UpdateWobble();
+    if (LevelData.LightSpin != 0 && PlayServices)
+        PlayServices->RotateLight();
 }
 
 void BuildStoneSequence()
@@ -249,6 +298,8 @@ void TMainGame::StartLevelFromMenu()
 
 void TMainGame::StartLevel()
 {
+    if (PlayServices)
+        PlayServices->StartLevelScene();
     if (MusicPending)
         PlayLevelMusic();
     StartMusicAndWait();
@@ -261,8 +312,7 @@ void TMainGame::StartLevel()
     Solved = SetCompleted = ReplaySame = RecordChanged = NewRecord = LimitCrossed = false;
     SwapLatch = StoneTilted = CameraPullBack = false;
     StoneHanging = GoalMissing = AllowMove = AllowTurn = DropReleased = true;
-    if (PlayServices)
-        PlayServices->Shake(0);
+    ShakeEnd = 0;
     LevelData.WaitButtonsUp = false;
     Tutorial.Active = Tutorial.HasFile;
     LineCount = Tutorial.Active ? 12 : 9;
@@ -287,7 +337,12 @@ void TMainGame::StartLevel()
         CameraDistance = DefaultCameraDistance;
         CameraTarget[1] = CameraGoal[1] = 2.0f;
     }
+    CameraPitch = 60;
+    CameraYaw = 180;
     CameraTarget[0] = CameraTarget[2] = 0;
+    FollowSpeedX = FollowSpeedY = 0;
+    if (LevelData.TargetMode)
+        ClearSilhouetteCoverage();
     DropPoints = LevelData.StartPoints;
     LevelData.HangMinX = LevelData.HangMaxX = LevelData.HangMaxY = 0;
     BuildStoneSequence();
@@ -331,34 +386,43 @@ void TMainGame::PlayLevelMusic()
 
 void TMainGame::StateMenuFadeOut()
 {
-    if (PlayServices)
-        PlayServices->BeginPlayFrame(false);
+    if (Cursor)
+        Cursor->KeepInWindow();
+    if (WobbleStones || WobbleTarget)
+        UpdateWobble();
     HandleGameKeys();
     // The keys may have left the state (ESC): the rest belongs to state 50.
     if (GameState != GameStateMenuFadeOut)
         return;
-    if (PlayServices)
-        PlayServices->DrawMenuScreen();
     const bool done = StepFade(true, false);
-    DrawFade();
-    if (done)
+    if (CanDraw()) {
+        BeginSprites();
+        DrawMenuScreen();
+        DrawFade();
+        EndSprites();
+    }
+    if (done) {
+        for (int line = 5; line <= 7; ++line)
+            Lines[line].XOffset = Lines[line].Spacing = 0;
         GameState = GameStateLevelChangeLoad;
+    }
 }
 
 void TMainGame::StateLevelChange()
 {
-    if (PlayServices)
-        PlayServices->BeginPlayFrame(false);
+    BeginStateFrame(false);
     HandleGameKeys();
+    // The state as the keys left it (ESC in state 30 goes to 60).
     const uint8_t state = GameState;
-    if (state == GameStateLevelChangeFirst || state == GameStateLevelChangeLast) {
+    if (state == GameStateLevelChangeFirst || state == GameStateLevelChangeLast)
         RenderLevelScene(DistortionOn, state == GameStateLevelChangeLast || FinishCode == 0);
-        if (PlayServices)
-            PlayServices->DrawTexts(false, state == GameStateLevelChangeFirst);
-    }
     if (state == GameStateLevelChangeFirst) {
         const bool done = StepFade(true, false);
+        BeginSprites();
+        if (PlayServices)
+            PlayServices->DrawMessageBox();
         DrawFade();
+        EndSprites();
         if (done)
             GameState = GameStateLevelChangeLoad;
     } else if (state == GameStateLevelChangeLoad) {
@@ -382,12 +446,15 @@ void TMainGame::StateLevelChange()
         StartLevel();
         GameState = GameStateLevelChangeLast;
         FadeAlpha = 255;
+        BeginSprites();
         DrawFade();
-        if (PlayServices)
-            PlayServices->UpdateCamera();
+        EndSprites();
+        UpdateCamera();
     } else if (state == GameStateLevelChangeLast) {
         const bool done = StepFade(false, true);
+        BeginSprites();
         DrawFade();
+        EndSprites();
         if (done)
             GameState = LevelData.BigHint >= 1 ? GameStateBigHint : GameStatePlay;
     }
@@ -395,42 +462,68 @@ void TMainGame::StateLevelChange()
 
 void TMainGame::StateReturnToMenu()
 {
-    if (PlayServices)
-        PlayServices->BeginPlayFrame(false);
+    if (WobbleStones || WobbleTarget)
+        UpdateWobble();
     if (GameState == GameStateReturnFirst) {
+        if (LevelData.LightSpin != 0 && PlayServices)
+            PlayServices->RotateLight();
         RenderLevelScene(false, FinishCode == 0);
-        if (PlayServices)
-            PlayServices->DrawTexts(false, true);
         const bool done = StepFade(true, false);
+        BeginSprites();
+        if (PlayServices)
+            PlayServices->DrawMessageBox();
+        if (CanDraw())
+            Menu->DrawLines();
         DrawFade();
+        EndSprites();
         if (done)
             GameState = GameStateReturnFirst + 5;
     } else if (GameState == GameStateReturnFirst + 5) {
         GameState = GameStateReturnLast;
-        MenuPage = SetCompleted ? CongratulationPage : LevelPage;
-        if (SetCompleted)
+        HoveredLine = 0;
+        if (SetCompleted) {
+            MenuPage = CongratulationPage;
+            const std::string own = "LEVELS\\" + LevelSetName() + "\\CONGR.K4G";
+            LoadPicture(rtl::FileExists(own) ? own : "GRAPHICS\\CONGR.K4G", CurrentPicture);
             LoadWinSound();
+        } else {
+            MenuPage = LevelPage;
+            LoadPicture("GRAPHICS\\M-" + std::to_string(MenuPage) + ".K4G", CurrentPicture);
+            LoadPicture("GRAPHICS\\CORNER2.K4P", PreviewFrame2Texture);
+        }
+        if (MenuPages)
+            MenuPages->BuildMenu(true);
         if (MusicEngine)
             MusicEngine->StopOgg(1);
-        if (PlayServices)
-            PlayServices->BuildReturnMenu(SetCompleted);
+        if (MusicMode > 0 && MenuPage != CongratulationPage && PlayServices)
+            PlayServices->PlayMenuMusic();
         FadeAlpha = 255;
+        BeginSprites();
         DrawFade();
+        EndSprites();
     } else {
+        if (PlayServices)
+            PlayServices->MenuKeys();
         if (MenuPage == 1) {
             GameState = GameStateMenu;
             MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
             return;
         }
-        if (PlayServices) {
-            PlayServices->MenuFrameInput();
-            PlayServices->DrawMenuScreen();
-        }
         const bool done = StepFade(false, false);
-        DrawFade();
+        if (CanDraw()) {
+            BeginSprites();
+            DrawMenuScreen();
+            DrawFade();
+            EndSprites();
+        }
         if (done) {
             GameState = GameStateMenu;
+            EffectState = 0;
             MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
         }
+        if (Menu)
+            Menu->UpdateLineHover();
+        if (ShowFPS && PlayServices)
+            PlayServices->DrawFPS();
     }
 }

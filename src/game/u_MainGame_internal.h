@@ -35,6 +35,8 @@ constexpr int LeftShift = 42;
 constexpr int RightShift = 54;
 constexpr int Space = 57;
 constexpr int F3 = 61;
+constexpr int Up = 200;
+constexpr int Down = 208;
 } // namespace GameKey
 
 // Plays a slot when the sounds are on (Always: whatever the setting).
@@ -74,8 +76,17 @@ D3DXMATRIX PoseAt(float x, float y, float z);
 // true once it is complete (set to 255, or to 0). BelowZero: a fade in ends
 // only below 0, else at 0 or below.
 bool StepFade(bool out, bool belowZero);
-// Draws the black fade over the screen at FadeAlpha (nothing headless).
+// Draws the black fade over the screen at FadeAlpha, inside the sprite
+// batch; BeginSprites and EndSprites open and close it (nothing headless).
 void DrawFade();
+void BeginSprites();
+void EndSprites();
+// First in the play and change states: the cursor kept in the window, the
+// shake (play frame only), the wobble and the light's spin.
+void BeginStateFrame(bool shake);
+// The game camera of the frame: zoom keys, wheel, the hanging stone, the
+// countdown and a failure advance it; then it is placed.
+void UpdateCamera();
 // Whether the graphics device exists (the rules also run headless).
 bool CanDraw();
 

@@ -8,6 +8,8 @@
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
 #include "framework/u_input.h"
+#include "framework/u_surface.h"
+#include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
 #include "game/u_LevelResourcesSeam.h"
 #include "game/u_MainGame.h"
@@ -51,11 +53,14 @@ bool ButtonDown(int button)
     return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
 }
 
-void DrawPlacedStone(int k, const D3DXMATRIX& matrix)
+void DrawPlacedStone(int i, int k, const D3DXMATRIX& matrix)
 {
     if (!CanDraw() || !StoneModels[k])
         return;
-    StoneModels[k]->SetWorldMatrix(matrix);
+    D3DXMATRIX world = matrix;
+    if (WobbleStones)
+        MatrixMultiply(WobbleMatrices[i], matrix, world);
+    StoneModels[k]->SetWorldMatrix(world);
     SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k], 255);
     StoneModels[k]->Render(false, false, false);
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
@@ -63,10 +68,9 @@ void DrawPlacedStone(int k, const D3DXMATRIX& matrix)
 
 void SceneBackground(bool distortion)
 {
-    if (PlayServices) {
+    if (PlayServices)
         PlayServices->RenderBackground(distortion);
-        PlayServices->UpdateCamera();
-    }
+    UpdateCamera();
 }
 
 void SceneStones(bool updateStone)
@@ -102,6 +106,22 @@ int CountdownSeconds()
     return RoundHalfEven(Countdown - static_cast<double>(StableTime));
 }
 
+void UpdateCamera()
+{
+    TCameraFrame frame;
+    frame.Dt = Engine->ElapsedTime;
+    frame.ZoomIn = KeyDown(GameKey::Up);
+    frame.ZoomOut = KeyDown(GameKey::Down);
+    frame.WheelDelta = Engine->Input ? Engine->Input->MouseDeltaZ() : 0;
+    frame.State = GameState;
+    frame.HangingX = HangingMatrix._41;
+    frame.HangingY = HangingMatrix._42;
+    frame.StableTime = StableTime;
+    frame.FinishCode = FinishCode;
+    MainGame->AdvanceCamera(frame);
+    MainGame->PlaceCamera();
+}
+
 void RenderLevelScene(bool distortion, bool updateStone)
 {
     SceneBackground(distortion);
@@ -111,8 +131,7 @@ void RenderLevelScene(bool distortion, bool updateStone)
 void TMainGame::StatePlay()
 {
     const float dt = Engine->ElapsedTime;
-    if (PlayServices)
-        PlayServices->BeginPlayFrame(true);
+    BeginStateFrame(true);
     if (FinishCode > 0 && EndTimer == 0)
         EndTimer = FrameTick + EndWait;
     SceneBackground(DistortionOn);
@@ -123,13 +142,27 @@ void TMainGame::StatePlay()
     SceneStones(FinishCode == 0);
     if (FinishCode == 0)
         CheckLevelGoal();
-    if (PlayServices)
-        PlayServices->DrawTexts(true, true);
+    BeginSprites();
+    if (PlayServices) {
+        PlayServices->DrawMessageBox();
+        PlayServices->UpdateHudText(false);
+    }
+    if (CanDraw()) {
+        Menu->DrawLines();
+        if (ParticleBurst)
+            DrawParticleBurst(ParticleTexture);
+    }
+    EndSprites();
     HandleGameKeys();
     if (AppearAlpha >= 255 && FinishCode == 0 && EndTimer == 0)
         DropHeldStone();
-    if (PlayServices)
-        PlayServices->DrawOverlay();
+    if (SlowFrame && CanDraw()) {
+        BeginSprites();
+        DrawBanner(FontTexture);
+        EndSprites();
+    }
+    if (ShowFPS && PlayServices)
+        PlayServices->DrawFPS();
     if (!ButtonDown(0) && !KeyDown(GameKey::Space) && AppearAlpha > 254)
         DropReleased = true;
     if (EndTimer > 0 && FrameTick > EndTimer && !KeyDown(GameKey::Space))
@@ -146,8 +179,7 @@ void TMainGame::UpdateTower()
     if (FinishCode == 0 && (grounded || LimitTime > LimitWait)) {
         if (grounded) {
             FailReason = 0;
-            if (PlayServices)
-                PlayServices->Shake(GroundShake);
+            ShakeEnd = FrameTick + GroundShake;
         }
         FinishLevel(255);
     }
@@ -177,7 +209,7 @@ void TMainGame::UpdateTower()
                     FailReason = 9;
                 }
             });
-        DrawPlacedStone(k, m);
+        DrawPlacedStone(i, k, m);
     }
 }
 
@@ -218,7 +250,8 @@ void TMainGame::CheckLevelGoal()
     const bool stonesLeft = KindAt(PlacedCount + 1) != 0;
     bool outside = false;
     if (LevelData.TargetMode && PlacedCount > 0 && (AppearAlpha > 254.5f || StableTime + dt >= TickFrom)) {
-        outside = PlayServices && PlayServices->StoneOutsideSilhouette();
+        CheckSilhouetteCoverage();
+        outside = OutsideCell;
         if (outside) {
             if (TargetData.SilhouetteStrict) {
                 FailByGoalTest(10);
@@ -284,8 +317,7 @@ void TMainGame::CheckLevelGoal()
     } else if (record == 0 && !outside) {
         record = 1;
         NewRecord = true;
-        if (PlayServices)
-            PlayServices->StoreSolutionAsTarget();
+        StoreSolutionAsTarget();
     }
     MessageState = 255;
     if (LevelData.TargetMode && outside) {

@@ -69,7 +69,10 @@ void DrawHangingStone(int k, bool blended)
 {
     if (!CanDraw() || !StoneModels[k])
         return;
-    StoneModels[k]->SetWorldMatrix(HangingMatrix);
+    D3DXMATRIX world = HangingMatrix;
+    if (WobbleStones)
+        MatrixMultiply(WobbleMatrices[std::min(PlacedCount + 1, MaxSequence)], HangingMatrix, world);
+    StoneModels[k]->SetWorldMatrix(world);
     const int alpha = blended ? std::clamp(RoundHalfEven(AppearAlpha), 0, 255) : 255;
     SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k],
                      static_cast<uint8_t>(alpha));

@@ -1,50 +1,38 @@
 #pragma once
-// What the play states ask of the parts shown around the game rules: the
-// scene passes, the game camera, the texts and message box, the tutorial, the
-// silhouette, the menus and the cursor. Each part that exists overrides its
-// calls in the one implementation installed in PlayServices; a call nobody
-// has overridden does nothing, and the rules run all the same.
+// What the play states ask of the parts shown around the game rules that are
+// still being built: the scene passes, the texts and message box on the
+// level's screen, the tutorial, and the menu's keys and music. Each part
+// overrides its calls in the one implementation installed in PlayServices; a
+// call nobody has overridden does nothing, and the rules run all the same.
 #include <cstdint>
 
 class TPlayServices {
 public:
     virtual ~TPlayServices() = default;
 
-    // First in every play and change state: cursor kept in the window,
-    // wobble, light spin; the shake only in the play frame.
-    virtual void BeginPlayFrame(bool /*shake*/) {}
-    // The scene before the stones: distortion source, sky box (step 3) and,
-    // after the physics step, environment, silhouette and the stone texture
-    // stages (step 5). Distortion says whether the distortion source pass runs.
+    // A try starts: shine stage, goal-marker and target-tower state, light on.
+    virtual void StartLevelScene() {}
+    // The light's spin, first in every play and change state.
+    virtual void RotateLight() {}
+    // The scene before the stones: distortion source (when asked), sky box,
+    // environment, silhouette and the stone texture stages.
     virtual void RenderBackground(bool /*distortion*/) {}
-    // The game camera (Part of the camera code), once per scene frame.
-    virtual void UpdateCamera() {}
     // After the placed stones: queue, record tower, stage resets, outline,
-    // shadows and the goal markers (steps 6 to 8).
+    // shadows and the goal markers.
     virtual void RenderForeground() {}
-    // Between sprite begin and end: message box, HUD (play frame only), menu
-    // lines (state 60 also), particle burst.
-    virtual void DrawTexts(bool /*hud*/, bool /*messageBox*/) {}
-    // Banner on slow frames and the frame counter.
-    virtual void DrawOverlay() {}
-    // The HUD texts laid out anew (Full) or updated; the countdown line emptied.
+    // Inside the sprite batch: the message box, and the HUD in the play frame.
+    virtual void DrawMessageBox() {}
     virtual void UpdateHudText(bool /*full*/) {}
+    // The countdown line of the HUD emptied and laid out again.
     virtual void ClearHudCountdown() {}
-    // The shake of a ground contact for the milliseconds given; 0 stops it.
-    virtual void Shake(uint32_t /*ms*/) {}
+    // The frames-per-second text.
+    virtual void DrawFPS() {}
     // The tutorial: the page shown at a level start, and its per-frame step.
     virtual void ParseTutorialStep(uint8_t /*page*/) {}
     virtual void AdvanceTutorial() {}
-    // Silhouette levels: whether a stone covers a cell outside the target,
-    // and storing a solution as the level's target.
-    virtual bool StoneOutsideSilhouette() { return false; }
-    virtual void StoreSolutionAsTarget() {}
-    // The menu screen under the fades of states 50 and 70 (background, page
-    // pictures, lines, hint, cursor), the menu's keys and hover of state 70,
-    // and the menu page built on the way back (page 90 or 4, with its music).
-    virtual void DrawMenuScreen() {}
-    virtual void MenuFrameInput() {}
-    virtual void BuildReturnMenu(bool /*setCompleted*/) {}
+    // The menu's key edges and hotkeys (state 70) and its music.
+    virtual void MenuKeys() {}
+    virtual void PlayMenuMusic() {}
 };
 
 extern TPlayServices* PlayServices;

@@ -430,22 +430,19 @@ TEST_F(Play, TabSwapsTheNextTwoStonesOncePerPress)
     EXPECT_EQ(StoneSequence[2], second);
 }
 
-// What the tutorial and the silhouette report to the rules, set by a test.
+// The tutorial pages the rules ask for, noted with the tower height then.
 class ScriptedServices final : public TPlayServices {
 public:
     ScriptedServices() { PlayServices = this; }
     ~ScriptedServices() override { PlayServices = nullptr; }
-    void UpdateCamera() override { IntroPending = false; }
     void ParseTutorialStep(uint8_t page) override
     {
         pages.push_back(page);
         heightAtPage = TowerHeight;
     }
-    bool StoneOutsideSilhouette() override { return outside; }
 
     std::vector<int> pages;
     float heightAtPage = -1;
-    bool outside = false;
 };
 
 // A failure left with ESC during its end wait does not make the next game
@@ -479,13 +476,15 @@ TEST_F(Play, ATutorialStartsAtItsFirstPageAfterAFailureLeftWithEscape)
 // hanging stone goes and the camera backs off.
 TEST_F(Play, AStoneOutsideAStrictSilhouetteFailsTheTryAsAnyFailure)
 {
-    ScriptedServices services;
     Enter(2);
     ASSERT_TRUE(LevelData.TargetMode);
     TargetData.SilhouetteStrict = true;
-    services.outside = true;
-    ASSERT_TRUE(PlaceOnTop());
+    // The silhouette fills x -2..2 above the base; this stone lies beside it.
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(2.5f));
+    ASSERT_TRUE(game.LowerUntilDropped());
     ASSERT_TRUE(game.RunUntil([] { return FinishCode != 0; }, 600));
+    EXPECT_TRUE(OutsideCell);
     EXPECT_EQ(FinishCode, 1);
     EXPECT_EQ(FailReason, 10);
     EXPECT_TRUE(CameraPullBack);

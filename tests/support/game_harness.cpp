@@ -11,7 +11,6 @@
 #include "frontend/u_Variables.h"
 #include "game/u_LevelResourcesSeam.h"
 #include "game/u_MainGame_internal.h"
-#include "game/u_PlayServices.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
@@ -75,6 +74,7 @@ GameHarness::GameHarness()
     for (const char* folder : {"LEVELS", "COLS", "MESHES"})
         fs::copy(fs::path(STACKVALE_DATAS_DIR) / folder, fs::path(folder_.Path()) / folder,
                  fs::copy_options::recursive);
+    fs::copy(fs::path(STACKVALE_DATAS_DIR) / "StSil.txt", fs::path(folder_.Path()) / "StSil.txt");
     // No records: every test starts from a set nobody has played.
     for (const auto& set : fs::directory_iterator(fs::path(folder_.Path()) / "LEVELS"))
         if (fs::is_directory(set.path() / "HISCORE"))
@@ -99,6 +99,7 @@ GameHarness::GameHarness()
     MusicMode = 0;
     FrameTick = static_cast<uint32_t>(clock_);
     CreateLevelPhysicsWorld();
+    game_.LoadStoneSilhouettes();
 }
 
 GameHarness::~GameHarness()
@@ -137,9 +138,6 @@ void GameHarness::Frame()
     engine_.ElapsedTime = FrameTime;
     if (GameState == GameStateBigHint && !StateHandlers.StateBigHint)
         GameState = GameStatePlay;
-    // The camera's intro flight is not flown headless: it is over at once.
-    if (!PlayServices)
-        IntroPending = false;
     if (TNotifyProc handler = HandlerOfState(GameState))
         handler();
 }
@@ -231,6 +229,8 @@ bool GameHarness::LowerUntilDropped()
 
 bool GameHarness::WaitForNextStone(int maxFrames)
 {
-    return RunUntil([] { return GameState == GameStatePlay && StoneHanging && AppearAlpha >= 255 && HangingBody; },
-                    maxFrames);
+    // The stone cannot be steered before the camera's fly-in has ended.
+    return RunUntil(
+        [] { return GameState == GameStatePlay && StoneHanging && AppearAlpha >= 255 && HangingBody && !IntroPending; },
+        maxFrames);
 }

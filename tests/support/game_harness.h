@@ -1,6 +1,7 @@
 #pragma once
 // The game controller run headless for the tests: a copy of the default data
-// set's levels, collision shapes and meshes in a fresh data folder, the real
+// set's levels, collision shapes, meshes and silhouette table in a fresh data
+// folder, the real
 // physics world and bodies, a fixed frame time of 1/64 s, and the keyboard
 // and mouse fed through the input layer (SDL events, read by the input
 // engine as in the program). No window, no device: nothing is drawn.
@@ -46,8 +47,8 @@ public:
     // Lowers the hanging stone with the mouse until it touches the tower and
     // drops by itself; false when it does not.
     bool LowerUntilDropped();
-    // Waits until the next stone hangs, fully faded in (false when it does
-    // not come, for example because the try ended).
+    // Waits until the next stone hangs, fully faded in, and can be steered
+    // (false when it does not come, for example because the try ended).
     bool WaitForNextStone(int maxFrames = 2000);
 
     const TempDataFolder& Folder() const { return folder_; }
