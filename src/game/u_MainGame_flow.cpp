@@ -14,8 +14,8 @@
 #include "frontend/u_Cursor.h"
 #include "frontend/u_Effects.h"
 #include "frontend/u_Menu.h"
+#include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
-#include "game/u_LevelResourcesSeam.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "game/u_PlayServices.h"
@@ -438,8 +438,9 @@ void TMainGame::StateLevelChange()
         }
         if (ReplaySame && RecordChanged)
             LoadRecordTower();
-        if (!QuickRestart)
-            LoadLevelMeshes();
+        // Textures need the graphics device; the rules also run without one.
+        if (!QuickRestart && !LoadLevelResources(CanDraw(), true, false))
+            FailLevelData(ResourceError);
         QuickRestart = false;
         if (FinishCode != 0)
             Tutorial.StartValue = static_cast<int8_t>(std::abs(Tutorial.StartValue));

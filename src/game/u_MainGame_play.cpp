@@ -11,7 +11,6 @@
 #include "framework/u_surface.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
-#include "game/u_LevelResourcesSeam.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "game/u_PlayServices.h"

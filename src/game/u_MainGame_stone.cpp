@@ -9,7 +9,6 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_input.h"
 #include "frontend/u_Variables.h"
-#include "game/u_LevelResourcesSeam.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"

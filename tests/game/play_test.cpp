@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "frontend/u_Variables.h"
-#include "game/u_LevelResourcesSeam.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "game/u_PlayServices.h"

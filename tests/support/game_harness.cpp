@@ -9,7 +9,7 @@
 #include "framework/u_input.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_Variables.h"
-#include "game/u_LevelResourcesSeam.h"
+#include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
@@ -19,8 +19,7 @@
 
 namespace {
 
-// The level load's calls into the engine go nowhere (nothing is drawn); its
-// physics tail makes the level's bodies.
+// The level load's calls into the engine go nowhere: nothing is drawn.
 class HeadlessLevelServices final : public TLevelServices {
 public:
     void ResetSkyRotation() override {}
@@ -35,8 +34,6 @@ public:
     void SetCameraUp(float, float, float) override {}
     void RollDecorationTimer(uint8_t, bool) override {}
     void ParseTutorialStep(uint8_t) override {}
-    void ApplyPlainLook() override {}
-    void SetUpLevelPhysics() override { SetUpLevelBodies(); }
 };
 
 HeadlessLevelServices Services;
@@ -71,7 +68,7 @@ SDL_Scancode ScancodeOf(int dik)
 GameHarness::GameHarness()
 {
     namespace fs = std::filesystem;
-    for (const char* folder : {"LEVELS", "COLS", "MESHES"})
+    for (const char* folder : {"LEVELS", "COLS", "MESHES", "SOUNDS"})
         fs::copy(fs::path(STACKVALE_DATAS_DIR) / folder, fs::path(folder_.Path()) / folder,
                  fs::copy_options::recursive);
     fs::copy(fs::path(STACKVALE_DATAS_DIR) / "StSil.txt", fs::path(folder_.Path()) / "StSil.txt");
@@ -98,7 +95,7 @@ GameHarness::GameHarness()
     SoundOn = false;
     MusicMode = 0;
     FrameTick = static_cast<uint32_t>(clock_);
-    CreateLevelPhysicsWorld();
+    game_.CreatePhysicsWorld();
     game_.LoadStoneSilhouettes();
 }
 
@@ -106,7 +103,7 @@ GameHarness::~GameHarness()
 {
     FreeStoneBody(HangingBody);
     FollowTarget.reset();
-    FreeLevelResources();
+    game_.FreeGameResources();
     LevelServices = nullptr;
     MainGame = previousGame_;
     engine_.Input.reset();
