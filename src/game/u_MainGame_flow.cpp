@@ -92,11 +92,13 @@ void DrawMenuScreen()
     if (CurrentPicture.Texture)
         Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
                                     CurrentPicture, true, 0xFFFFFFFF);
-    if (MenuPage == 1 || MenuPage == 4)
-        Menu->DrawPagePictures();
-    Menu->DrawLines();
-    if (HintsOn)
-        Menu->DrawHint();
+    if (Menu) {
+        if (MenuPage == 1 || MenuPage == 4)
+            Menu->DrawPagePictures();
+        Menu->DrawLines();
+        if (HintsOn)
+            Menu->DrawHint();
+    }
     if (Cursor)
         Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
 }
@@ -473,7 +475,7 @@ void TMainGame::StateReturnToMenu()
         BeginSprites();
         if (PlayServices)
             PlayServices->DrawMessageBox();
-        if (CanDraw())
+        if (CanDraw() && Menu)
             Menu->DrawLines();
         DrawFade();
         EndSprites();

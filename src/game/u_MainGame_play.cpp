@@ -146,7 +146,7 @@ void TMainGame::StatePlay()
         PlayServices->DrawMessageBox();
         PlayServices->UpdateHudText(false);
     }
-    if (CanDraw()) {
+    if (CanDraw() && Menu) {
         Menu->DrawLines();
         if (ParticleBurst)
             DrawParticleBurst(ParticleTexture);

@@ -67,8 +67,9 @@ TEST_F(StoneSequenceTest, TheFixedPartThenRandomKindsUpToTheCount)
         for (int i = 1; i <= c.count; ++i) {
             EXPECT_GE(StoneSequence[i], 1) << i;
             EXPECT_LE(StoneSequence[i], c.level.kinds) << i;
-            if (c.level.noRepeat && c.level.kinds > 1 && i > 1)
+            if (c.level.noRepeat && c.level.kinds > 1 && i > 1) {
                 EXPECT_NE(StoneSequence[i], StoneSequence[i - 1]) << i;
+            }
         }
         for (int i = c.count + 1; i <= MaxSequence; ++i)
             EXPECT_EQ(StoneSequence[i], 0) << i;

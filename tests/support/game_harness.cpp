@@ -68,10 +68,7 @@ SDL_Scancode ScancodeOf(int dik)
 GameHarness::GameHarness()
 {
     namespace fs = std::filesystem;
-    for (const char* folder : {"LEVELS", "COLS", "MESHES", "SOUNDS"})
-        fs::copy(fs::path(STACKVALE_DATAS_DIR) / folder, fs::path(folder_.Path()) / folder,
-                 fs::copy_options::recursive);
-    fs::copy(fs::path(STACKVALE_DATAS_DIR) / "StSil.txt", fs::path(folder_.Path()) / "StSil.txt");
+    fs::copy(STACKVALE_DATAS_DIR, folder_.Path(), fs::copy_options::recursive);
     // No records: every test starts from a set nobody has played.
     for (const auto& set : fs::directory_iterator(fs::path(folder_.Path()) / "LEVELS"))
         if (fs::is_directory(set.path() / "HISCORE"))

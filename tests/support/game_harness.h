@@ -1,10 +1,10 @@
 #pragma once
 // The game controller run headless for the tests: a copy of the default data
-// set's levels, collision shapes, meshes and silhouette table in a fresh data
-// folder, the real
+// set in a fresh data folder, the real
 // physics world and bodies, a fixed frame time of 1/64 s, and the keyboard
 // and mouse fed through the input layer (SDL events, read by the input
-// engine as in the program). No window, no device: nothing is drawn.
+// engine as in the program). No window and no device: nothing is drawn,
+// unless a test attaches a device to GameEngine() (then the play states draw).
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +52,7 @@ public:
     bool WaitForNextStone(int maxFrames = 2000);
 
     const TempDataFolder& Folder() const { return folder_; }
+    TQVEngine& GameEngine() { return engine_; }
 
 private:
     TempDataFolder folder_;
