@@ -62,7 +62,7 @@ TEST_F(DispatcherTest, EachGameStateRunsItsHandler)
 {
     struct Case {
         uint8_t state;
-        const char* handler; // nullptr: nothing runs
+        const char* handler; // null: nothing runs
     } const cases[] = {
         {0, "LoadingFrame"}, {1, "LoadingFrame"}, {10, "MenuFrame"}, {20, "game"},  {25, "StateBigHint"},
         {30, "game"},        {35, "game"},        {40, "game"},      {50, "game"},  {60, "game"},
