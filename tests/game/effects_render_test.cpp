@@ -7,6 +7,7 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl_files.h"
+#include "platform/rtl_streams.h"
 #include "support/render_test_device.h"
 
 namespace {
@@ -86,6 +87,57 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     const uint32_t lit = device.Pixel(200 + 70, 150);
     EXPECT_GT(Red(lit) + Green(lit) + Blue(lit), 3 * 0x40 + 100) << std::hex << lit;
 
+    ResetProgramState();
+    delete engine.Sprites;
+    engine.Sprites = nullptr;
+    Engine = nullptr;
+}
+
+// The slow-frame mark: the 55 x 55 square of the font texture at (0, 456),
+// faint white, at the top of the screen by the design's scale.
+TEST(EffectsRender, SlowFrameMarkIsTheFontTexturesSquare)
+{
+    RenderTestDevice device(400, 300);
+    if (!device.Error().empty())
+        GTEST_SKIP() << device.Error();
+    TQVEngine engine;
+    device.Attach(engine);
+    engine.Sprites = new TQVSpriteEngine;
+    engine.Sprites->Init(device.Device);
+    // A font texture of 64 x 512 texels: the square white, the rest red.
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool square = x < 55 && y >= 456 && y < 511;
+            texels.insert(texels.end(),
+                          {255, static_cast<uint8_t>(square ? 255 : 0), static_cast<uint8_t>(square ? 255 : 0), 255});
+        }
+    const std::string png = gltest::EncodeImage("png", 64, 512, 4, texels);
+    rtl::TMemoryStream image;
+    image.Write(png.data(), png.size());
+    image.SetPosition(0);
+    TQVTexture font;
+    ASSERT_EQ(CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, font), S_OK);
+
+    ResetProgramState();
+    ScaleX = ScaleY = 0.5f;
+    TMainGame game;
+    device.BeginFrame(0xFF000000);
+    game.DrawBanner(font); // outside a sprite batch, as the play frame draws it
+    device.EndFrame();
+    SaveGamePicture(device, "slow_frame_mark");
+    // At (186, 5), 27.5 pixels square: white at alpha 150 over black.
+    const uint32_t mark = device.Pixel(199, 18);
+    EXPECT_NEAR(Red(mark), 150, 3) << std::hex << mark;
+    EXPECT_NEAR(Green(mark), 150, 3);
+    EXPECT_NEAR(Blue(mark), 150, 3);
+    EXPECT_EQ(device.Pixel(184, 18), 0xFF000000u);
+    EXPECT_EQ(device.Pixel(216, 18), 0xFF000000u);
+    EXPECT_EQ(device.Pixel(199, 35), 0xFF000000u);
+    int reddish = 0;
+    for (uint32_t p : device.Pixels())
+        reddish += Red(p) > Green(p) + 10;
+    EXPECT_EQ(reddish, 0); // nothing of the texture beside the square
     ResetProgramState();
     delete engine.Sprites;
     engine.Sprites = nullptr;
