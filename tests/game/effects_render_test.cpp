@@ -2,6 +2,8 @@
 // burst in mid-flight.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "framework/qv_engine.h"
 #include "framework/u_texture.h"
 #include "frontend/u_Variables.h"
@@ -27,7 +29,7 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
         GTEST_SKIP() << device.Error();
     TQVEngine engine;
     device.Attach(engine);
-    engine.Sprites = new TQVSpriteEngine;
+    engine.Sprites = std::make_unique<TQVSpriteEngine>();
     engine.Sprites->Init(device.Device);
     const std::string previous = rtl::DataFolder();
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
@@ -88,8 +90,7 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     EXPECT_GT(Red(lit) + Green(lit) + Blue(lit), 3 * 0x40 + 100) << std::hex << lit;
 
     ResetProgramState();
-    delete engine.Sprites;
-    engine.Sprites = nullptr;
+    engine.Sprites.reset();
     Engine = nullptr;
 }
 
