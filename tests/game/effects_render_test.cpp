@@ -103,7 +103,7 @@ TEST(EffectsRender, SlowFrameMarkIsTheFontTexturesSquare)
         GTEST_SKIP() << device.Error();
     TQVEngine engine;
     device.Attach(engine);
-    engine.Sprites = new TQVSpriteEngine;
+    engine.Sprites = std::make_unique<TQVSpriteEngine>();
     engine.Sprites->Init(device.Device);
     // A font texture of 64 x 512 texels: the square white, the rest red.
     std::vector<uint8_t> texels;
@@ -140,8 +140,7 @@ TEST(EffectsRender, SlowFrameMarkIsTheFontTexturesSquare)
         reddish += Red(p) > Green(p) + 10;
     EXPECT_EQ(reddish, 0); // nothing of the texture beside the square
     ResetProgramState();
-    delete engine.Sprites;
-    engine.Sprites = nullptr;
+    engine.Sprites.reset();
     Engine = nullptr;
 }
 
