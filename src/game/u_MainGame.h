@@ -169,7 +169,7 @@ private:
 
 // What a level load asks of the parts of the program around the game
 // controller: the engine's fog, clear colour and light, the camera, the sky
-// box, and the game's decoration, tutorial, plain-look and physics code. The
+// box, and the game's tutorial, plain-look and physics code. The
 // main block installs the one implementation in LevelServices.
 class TLevelServices {
 public:
@@ -183,7 +183,6 @@ public:
                                      const std::array<float, 4>& specular, const std::array<float, 3>& direction,
                                      float range, int index) = 0;
     virtual void SetCameraUp(float x, float y, float z) = 0;
-    virtual void RollDecorationTimer(uint8_t index, bool force) = 0;
     virtual void ParseTutorialStep(uint8_t page) = 0;
     virtual void ApplyPlainLook() = 0;
     // The bodies, material pairs, collision shapes and sounds of the level
