@@ -258,8 +258,8 @@ public:
     void UpdateShake();
     // The new-record burst, inside the sprite batch while ParticleBurst is set.
     void DrawParticleBurst(const TQVTexture& particle);
-    // The slow-frame mark (a square of the font texture at the top).
-    void DrawBanner(const TQVTexture& font);
+    // The slow-frame mark (a square of FontTexture at the top).
+    void DrawBanner();
 };
 
 // The game controller's state, grouped by how long its values live like the

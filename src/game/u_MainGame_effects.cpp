@@ -145,10 +145,10 @@ void TMainGame::DrawParticleBurst(const TQVTexture& particle)
     Engine->Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
-void TMainGame::DrawBanner(const TQVTexture& font)
+void TMainGame::DrawBanner()
 {
     if (!Engine || !Engine->Sprites)
         return;
-    Engine->Sprites->DrawRectRotated(Pixel(BannerX * ScaleX), Pixel(BannerY * ScaleY), ScaleX, ScaleY, BannerRect, font,
-                                     0, 0, 0, true, BannerColour);
+    Engine->Sprites->DrawRectRotated(Pixel(BannerX * ScaleX), Pixel(BannerY * ScaleY), ScaleX, ScaleY, BannerRect,
+                                     FontTexture, 0, 0, 0, true, BannerColour);
 }

@@ -117,14 +117,12 @@ TEST(EffectsRender, SlowFrameMarkIsTheFontTexturesSquare)
     rtl::TMemoryStream image;
     image.Write(png.data(), png.size());
     image.SetPosition(0);
-    TQVTexture font;
-    ASSERT_EQ(CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, font), S_OK);
-
     ResetProgramState();
+    ASSERT_EQ(CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, FontTexture), S_OK);
     ScaleX = ScaleY = 0.5f;
     TMainGame game;
     device.BeginFrame(0xFF000000);
-    game.DrawBanner(font); // outside a sprite batch, as the play frame draws it
+    game.DrawBanner(); // outside a sprite batch, as the play frame draws it
     device.EndFrame();
     SaveGamePicture(device, "slow_frame_mark");
     // At (186, 5), 27.5 pixels square: white at alpha 150 over black.
@@ -139,6 +137,7 @@ TEST(EffectsRender, SlowFrameMarkIsTheFontTexturesSquare)
     for (uint32_t p : device.Pixels())
         reddish += Red(p) > Green(p) + 10;
     EXPECT_EQ(reddish, 0); // nothing of the texture beside the square
+    FontTexture = TQVTexture();
     ResetProgramState();
     engine.Sprites.reset();
     Engine = nullptr;
