@@ -276,15 +276,16 @@ public:
     // A new random speed for decoration index and, for a one-shot decoration,
     // a new start time.
     void RollDecorationTimer(uint8_t index, bool force);
-    // Advances decoration index's clock; the animation frame to pose its model
-    // at, or a negative number when it keeps its pose (still, or waiting).
-    float AdvanceDecoration(uint8_t index);
+    // Advances decoration index's clock and poses its model at the clock's
+    // frame; a still decoration, or one waiting for its start, keeps its pose.
+    void AdvanceDecoration(uint8_t index);
     // WobbleMatrices from FrameTick and WobbleParams.
     void UpdateWobble();
     // ShakeX, ShakeY from ShakeEnd and FrameTick.
     void UpdateShake();
-    // The new-record burst, inside the sprite batch while ParticleBurst is set.
-    void DrawParticleBurst(const TQVTexture& particle);
+    // The new-record burst (ParticleTexture), inside the sprite batch while
+    // ParticleBurst is set.
+    void DrawParticleBurst();
     // The slow-frame mark (a square of FontTexture at the top).
     void DrawBanner();
 };

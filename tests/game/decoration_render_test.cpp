@@ -67,35 +67,36 @@ TEST(DecorationRender, TheSailTurnsWithTheDecorationsClock)
     mill.Speed = 30;
     mill.PauseBase = 10;
     mill.StartTime = 4000;
+    mill.Model = &windmill;
     TMainGame game;
     auto draw = [&](const std::string& name) {
-        const float frame = game.AdvanceDecoration(1);
-        if (frame >= 0)
-            windmill.SetAnimFrame(frame);
+        game.AdvanceDecoration(1);
         device.BeginFrame(0xFF3060A0);
         D3DXMatrixIdentity(&world);
         windmill.SetWorldMatrix(world);
         windmill.Render(false, false, false);
         device.EndFrame();
         gltest::WritePng(gltest::TestOutputFile("game/" + name), device.Pixels(), 160, 160);
-        return frame;
     };
     // Pixels on the blade pointing right, and pointing up and to the right.
     auto lit = [&](int x, int y) { return Red(device.Pixel(x, y)) > 200; };
     const int hubX = 80, hubY = 80;
 
     engine.ElapsedTime = 0.001f; // clock 0.03: the model's first frame
-    EXPECT_EQ(draw("decoration_sail_at_rest"), 1);
+    draw("decoration_sail_at_rest");
+    EXPECT_NEAR(windmill.AnimPos, 0, 1e-6);
     EXPECT_TRUE(lit(hubX + 30, hubY));
     EXPECT_FALSE(lit(hubX + 21, hubY - 21));
     EXPECT_FALSE(lit(hubX, hubY - 30)); // not wrapped round to the last frame (pointing up)
     EXPECT_TRUE(lit(hubX, hubY + 20));  // the post
 
     engine.ElapsedTime = 1.65f; // clock 49.53: half way, an eighth of a turn
-    EXPECT_NEAR(draw("decoration_sail_turned"), 49.53f, 0.01f);
+    draw("decoration_sail_turned");
+    EXPECT_NEAR(mill.Clock, 49.53f, 0.01f);
     EXPECT_FALSE(lit(hubX + 30, hubY));
     EXPECT_TRUE(lit(hubX + 21, hubY - 21));
     EXPECT_TRUE(lit(hubX, hubY + 20));
+    mill.Model = nullptr;
     Engine = nullptr;
 }
 

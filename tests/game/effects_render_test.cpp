@@ -33,8 +33,8 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     engine.Sprites->Init(device.Device);
     const std::string previous = rtl::DataFolder();
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
-    TQVTexture particle;
-    ASSERT_EQ(LoadTexture("TEXTURES\\PARTICLE.K4P", 0, 1, particle, 1, static_cast<int32_t>(DataFileKey), true), S_OK);
+    ASSERT_EQ(LoadTexture("TEXTURES\\PARTICLE.K4P", 0, 1, ParticleTexture, 1, static_cast<int32_t>(DataFileKey), true),
+              S_OK);
     rtl::SetDataFolder(previous);
 
     ResetProgramState();
@@ -47,7 +47,7 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     TMainGame game;
     device.BeginFrame(0xFF000000);
     engine.Sprites->BeginDraw();
-    game.DrawParticleBurst(particle);
+    game.DrawParticleBurst();
     engine.Sprites->EndDraw();
     device.EndFrame();
     SaveGamePicture(device, "particle_burst");
@@ -79,7 +79,7 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     BurstTime = 140 - 190.0f / 60;
     device.BeginFrame(0xFF404040);
     engine.Sprites->BeginDraw();
-    game.DrawParticleBurst(particle);
+    game.DrawParticleBurst();
     engine.Sprites->EndDraw();
     device.EndFrame();
     int darker = 0;
@@ -89,6 +89,7 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     const uint32_t lit = device.Pixel(200 + 70, 150);
     EXPECT_GT(Red(lit) + Green(lit) + Blue(lit), 3 * 0x40 + 100) << std::hex << lit;
 
+    ParticleTexture = TQVTexture();
     ResetProgramState();
     engine.Sprites.reset();
     Engine = nullptr;
