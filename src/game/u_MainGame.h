@@ -184,7 +184,7 @@ private:
 
 // What a level load asks of the parts of the program around the game
 // controller: the engine's fog, clear colour and light, the camera, the sky
-// box, and the game's decoration, tutorial, plain-look and physics code. The
+// box, and the game's tutorial, plain-look and physics code. The
 // main block installs the one implementation in LevelServices.
 class TLevelServices {
 public:
@@ -198,7 +198,6 @@ public:
                                      const std::array<float, 4>& specular, const std::array<float, 3>& direction,
                                      float range, int index) = 0;
     virtual void SetCameraUp(float x, float y, float z) = 0;
-    virtual void RollDecorationTimer(uint8_t index, bool force) = 0;
     virtual void ParseTutorialStep(uint8_t page) = 0;
 };
 
@@ -317,17 +316,18 @@ public:
     // A new random speed for decoration index and, for a one-shot decoration,
     // a new start time.
     void RollDecorationTimer(uint8_t index, bool force);
-    // Advances decoration index's clock; the animation frame to pose its model
-    // at, or a negative number when it keeps its pose (still, or waiting).
-    float AdvanceDecoration(uint8_t index);
+    // Advances decoration index's clock and poses its model at the clock's
+    // frame; a still decoration, or one waiting for its start, keeps its pose.
+    void AdvanceDecoration(uint8_t index);
     // WobbleMatrices from FrameTick and WobbleParams.
     void UpdateWobble();
     // ShakeX, ShakeY from ShakeEnd and FrameTick.
     void UpdateShake();
-    // The new-record burst, inside the sprite batch while ParticleBurst is set.
-    void DrawParticleBurst(const TQVTexture& particle);
-    // The slow-frame mark (a square of the font texture at the top).
-    void DrawBanner(const TQVTexture& font);
+    // The new-record burst (ParticleTexture), inside the sprite batch while
+    // ParticleBurst is set.
+    void DrawParticleBurst();
+    // The slow-frame mark (a square of FontTexture at the top).
+    void DrawBanner();
 };
 
 // The game controller's state, grouped by how long its values live like the
