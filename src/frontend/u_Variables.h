@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/u_texture.h"
+#include "frontend/u_MenuLines.h"
 #include "platform/rtl_strings.h"
 
 class TQVMusicEngine;
@@ -177,8 +179,37 @@ extern TPageTransition PageTransition;
 extern TMouseState MouseState;
 extern std::array<bool, 256> KeyPressed;
 
-// Pictures.
+// Pictures: the shown and the incoming full-screen picture of the picture
+// transitions (the game reuses the slots for its level textures), the
+// cursor sprite and the level preview with its two frames.
 extern std::string CurrentPictureName;
+extern TQVTexture CurrentPicture;
+extern TQVTexture NextPicture;
+extern TQVTexture CursorTexture;
+extern TQVTexture PreviewTexture;
+extern TQVTexture PreviewFrameTexture;
+extern TQVTexture PreviewFrame2Texture;
+
+// Text lines: Lines is indexed 1 to 25 (entry 0 unused); LineCount lines from
+// line 1 on take part in hover, click and drawing.
+extern std::array<TLine, MaxLines + 1> Lines;
+extern uint8_t LineCount;
+extern THint Hint;
+extern std::array<TLineStyle, StyleCount> LineStyles;
+extern uint8_t HoveredLine;
+
+// The font set: glyph texture, per-font metrics and the set-wide values of
+// its metrics file. GlyphRowStarts[f][r] is the strip x at which row r + 1
+// of font f begins, NoRow when the strip has no such row.
+extern TQVTexture FontTexture;
+extern std::array<TFontMetrics, FontCount> FontMetrics;
+extern std::array<int8_t, FontCount> FontAdjust;
+extern uint8_t LetterGap;
+extern uint16_t FontRowHeight;
+extern uint16_t FontScalePercent;
+extern float FontScaleX;
+extern float FontScaleY;
+extern std::array<std::array<uint16_t, 4>, FontCount> GlyphRowStarts;
 
 void ResetProgramVariables();
 
