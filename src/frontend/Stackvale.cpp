@@ -9,11 +9,13 @@
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
+#include "framework/u_SkyBox.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Cursor.h"
 #include "frontend/u_Effects.h"
 #include "frontend/u_Menu.h"
+#include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
@@ -29,9 +31,21 @@ void CreateInstances()
     Encrypt = new TEncrypt();
     CheckSystem = new TCheckSystem();
     Effects = new TEffects();
+    SkyBox = new TSkyBox();
     Menu = new TMenu();
     MainGame = new TMainGame();
+    MenuText = new TMenuText();
     Cursor = new TCursor();
+}
+
+// The loading screen and the menus run in their game states; the menu texts
+// build the pages and act on their lines.
+void InstallMenus()
+{
+    MenuPages = MenuText;
+    StateHandlers.LoadingFrame = [] { Menu->LoadingFrame(); };
+    StateHandlers.MenuFrame = [] { Menu->MenuFrame(); };
+    StateHandlers.NameKey = EditPlayerName;
 }
 
 void SetUpEngine()
@@ -90,6 +104,7 @@ int main(int argc, char** argv)
         return ExitAlreadyRunning;
     }
     CreateInstances();
+    InstallMenus();
     DesktopWidth = static_cast<uint16_t>(GetSystemMetrics(SM_CXSCREEN));
     DesktopHeight = static_cast<uint16_t>(GetSystemMetrics(SM_CYSCREEN));
     ScreenSetup.Width = 640;

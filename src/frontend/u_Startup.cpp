@@ -6,6 +6,7 @@
 
 #include "audio/u_music.h"
 #include "frontend/u_CheckSystem.h"
+#include "frontend/u_GameSteps.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
@@ -90,4 +91,5 @@ void ShutdownGame()
     // loading screen has read them.
     if (LoadCounter >= 100)
         MainGame->SaveOnExit();
+    gamesteps::FreeGameResources();
 }

@@ -18,6 +18,8 @@ uint8_t CurLevelSet = 0;
 std::string PlayerName, PreviousPlayerName;
 bool ManualPending = false;
 bool PlainLook = false;
+bool NameEditing = false;
+bool StartAfterManual = false;
 
 void ResetProgramState()
 {
@@ -28,6 +30,8 @@ void ResetProgramState()
     PreviousPlayerName.clear();
     ManualPending = false;
     PlainLook = false;
+    NameEditing = false;
+    StartAfterManual = false;
 }
 
 // ---- Level set ----

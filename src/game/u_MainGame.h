@@ -229,6 +229,10 @@ std::string LevelSetName();
 extern std::string PlayerName, PreviousPlayerName;
 extern bool ManualPending;
 extern bool PlainLook;
+// The player's name is being typed on the level-and-player page.
+extern bool NameEditing;
+// The manual opened by the start line: its last page starts the level.
+extern bool StartAfterManual;
 
 // The program group here and in u_Variables (ResetProgramVariables).
 void ResetProgramState();
