@@ -1,12 +1,14 @@
 #include "frontend/u_Variables.h"
 
+#include "platform/qv_d3d8.h"
+
 TVariables* Variables = nullptr;
 TQVMusicEngine* MusicEngine = nullptr;
-IDirect3DTexture8* RenderTargetTexture = nullptr;
-IDirect3DSurface8* RenderTargetSurface = nullptr;
-IDirect3DSurface8* RenderTargetDepth = nullptr;
-IDirect3DSurface8* SavedRenderTarget = nullptr;
-IDirect3DSurface8* SavedDepthStencil = nullptr;
+TComPtr<IDirect3DTexture8> RenderTargetTexture;
+TComPtr<IDirect3DSurface8> RenderTargetSurface;
+TComPtr<IDirect3DSurface8> RenderTargetDepth;
+TComPtr<IDirect3DSurface8> SavedRenderTarget;
+TComPtr<IDirect3DSurface8> SavedDepthStencil;
 uint32_t DataFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
 uint32_t TextFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
 

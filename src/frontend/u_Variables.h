@@ -10,6 +10,7 @@
 
 #include "framework/u_texture.h"
 #include "frontend/u_MenuLines.h"
+#include "platform/com_ptr.h"
 #include "platform/rtl_strings.h"
 
 class TQVMusicEngine;
@@ -106,12 +107,13 @@ struct TSceneLight {
 // instances, the objects the render passes own, the key bases.
 extern TVariables* Variables;
 extern TQVMusicEngine* MusicEngine;
-// The render target of the distortion passes and the targets saved around them.
-extern IDirect3DTexture8* RenderTargetTexture;
-extern IDirect3DSurface8* RenderTargetSurface;
-extern IDirect3DSurface8* RenderTargetDepth;
-extern IDirect3DSurface8* SavedRenderTarget;
-extern IDirect3DSurface8* SavedDepthStencil;
+// The render target of the distortion passes and the targets saved around
+// them, released when the device's objects go (OnInvalidateDeviceObjects).
+extern TComPtr<IDirect3DTexture8> RenderTargetTexture;
+extern TComPtr<IDirect3DSurface8> RenderTargetSurface;
+extern TComPtr<IDirect3DSurface8> RenderTargetDepth;
+extern TComPtr<IDirect3DSurface8> SavedRenderTarget;
+extern TComPtr<IDirect3DSurface8> SavedDepthStencil;
 // Key bases of the scrambled data files, both the build's key base: the first
 // for pictures, meshes, sounds, music and the front end's files, the second
 // for the game play's text files and the settings file.

@@ -621,8 +621,9 @@ private:
 // The device: the state tables of Direct3D 8 translated to GL at draw time.
 class IDirect3DDevice8 : public D3DUnknown {
 public:
-    // Made by IDirect3D8::CreateDevice.
-    IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples);
+    // Made by IDirect3D8::CreateDevice; with bumpEnvMap it builds the
+    // program of the bump-environment stage.
+    IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples, bool bumpEnvMap);
     ~IDirect3DDevice8() override;
 
     HRESULT TestCooperativeLevel();
@@ -734,7 +735,16 @@ private:
     IDirect3D8() = default;
     ~IDirect3D8() override;
     uint32_t maxSamples_ = 0; // learnt from the first device's context
+    bool bumpBuilt_ = true;   // whether the last device could build the bump program
 };
 
 // The Direct3D object, or nullptr when the video system cannot start.
 IDirect3D8* Direct3DCreate8(uint32_t SDKVersion);
+
+// The bump-environment stage (D3DTOP_BUMPENVMAP with the BUMPENVMAT states)
+// is drawn by a small fragment program. Switched off, devices made
+// afterwards neither report it nor draw it (the stage then draws as
+// disabled). It starts off when the environment sets STACKVALE_NO_BUMPENVMAP
+// to anything but "0".
+void SetBumpEnvMapAllowed(bool allowed);
+bool BumpEnvMapAllowed();

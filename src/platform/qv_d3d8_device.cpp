@@ -65,7 +65,8 @@ bool IsDepthFormat(D3DFORMAT f)
 
 } // namespace
 
-IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples)
+IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples,
+                                   bool bumpEnvMap)
     : s_(std::make_unique<D3DDeviceState>())
 {
     s_->Window = window;
@@ -83,6 +84,8 @@ IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     s_->WhiteTexture = name;
+    if (bumpEnvMap)
+        BuildBumpProgram(s_->Bump);
 }
 
 IDirect3DDevice8::~IDirect3DDevice8()
@@ -91,6 +94,7 @@ IDirect3DDevice8::~IDirect3DDevice8()
     ReleaseBackBuffer();
     const GLuint white = s_->WhiteTexture;
     glDeleteTextures(1, &white);
+    DeleteBumpProgram(s_->Bump);
     SDL_GL_DeleteContext(s_->Context);
 }
 

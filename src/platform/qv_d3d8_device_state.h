@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/qv_d3d8.h"
+#include "platform/qv_d3d8_bump.h"
 
 // A framebuffer object made for a texture (colour) and a depth renderbuffer
 // (0: none), both by GL name.
@@ -43,6 +44,7 @@ struct D3DDeviceState {
     IDirect3DSurface8* DepthStencil = nullptr;
     std::vector<TFramebufferEntry> Framebuffers;
     uint32_t WhiteTexture = 0; // stands in on stages that read no texture
+    TBumpProgram Bump;         // the bump-environment stage (Program 0: not offered)
 
     uint32_t RenderStates[D3DRS_COUNT] = {};
     uint32_t StageStates[D3DSTAGE_COUNT][D3DTSS_COUNT] = {};

@@ -669,3 +669,135 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
 }
 
 } // namespace
+
+// Stage 0 as the bump-environment stage: its bump map shifts where stage 1
+// reads, through the bump matrix; the stages after it combine as usual.
+// The bump map is unsigned: 128 is no shift, 255 is +1 in red (du) or green (dv).
+void DrawBumped(IDirect3DDevice8* d, uint32_t bumpTexel, float m00, float m01, float m10, float m11,
+                IDirect3DTexture8* stage1, IDirect3DTexture8* stage2 = nullptr, D3DCOLOR diffuse = 0xFFFFFFFF)
+{
+    IDirect3DTexture8* bump = MakeTexture(d, 1, 1, {bumpTexel});
+    d->SetTexture(0, bump);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP);
+    d->SetTextureStageState(0, D3DTSS_BUMPENVMAT00, FloatBits(m00));
+    d->SetTextureStageState(0, D3DTSS_BUMPENVMAT01, FloatBits(m01));
+    d->SetTextureStageState(0, D3DTSS_BUMPENVMAT10, FloatBits(m10));
+    d->SetTextureStageState(0, D3DTSS_BUMPENVMAT11, FloatBits(m11));
+    d->SetTexture(1, stage1);
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    if (stage2) {
+        d->SetTexture(2, stage2);
+        d->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d->SetTextureStageState(2, D3DTSS_TEXCOORDINDEX, 0);
+    }
+    DrawFullScreen(d, diffuse);
+    bump->Release();
+}
+
+TEST_F(SceneTest, BumpEnvironmentStage)
+{
+    D3DCAPS8 caps;
+    device_->GetDeviceCaps(&caps);
+    ASSERT_NE(caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP, 0u) << "the device offers the bump-environment stage";
+    // Texels: red, green / blue, white.
+    const std::vector<uint32_t> quadrants = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    auto bumped = [&](uint32_t bumpTexel, float m00, float m01, float m10, float m11, uint32_t stage2Texel = 0,
+                      D3DCOLOR diffuse = 0xFFFFFFFF) {
+        return [=](IDirect3DDevice8* d) {
+            IDirect3DTexture8* image = MakeTexture(d, 2, 2, quadrants);
+            IDirect3DTexture8* second = stage2Texel ? MakeTexture(d, 1, 1, {stage2Texel}) : nullptr;
+            DrawBumped(d, bumpTexel, m00, m01, m10, m11, image, second, diffuse);
+            image->Release();
+            if (second)
+                second->Release();
+        };
+    };
+    const std::vector<TProbe> upright = {{8, 8, 0xFF0000}, {56, 8, 0x00FF00}, {8, 56, 0x0000FF}, {56, 56, 0xFFFFFF}};
+    Run({
+        {"bump_no_shift_reads_in_place", bumped(0xFF808080, 1, 0, 0, 1), upright},
+        {"bump_full_scale_zero_matrix_reads_in_place", bumped(0xFFFFFF80, 0, 0, 0, 0), upright},
+        // du = +1 through M00 = 0.5: half the image to the right, the quadrants swap sideways.
+        {"bump_du_shifts_u",
+         bumped(0xFFFF8080, 0.5f, 0, 0, 0),
+         {{8, 8, 0x00FF00}, {56, 8, 0xFF0000}, {8, 56, 0xFFFFFF}, {56, 56, 0x0000FF}}},
+        // du = +1 through M01: the shift lands on v, the quadrants swap up and down.
+        {"bump_du_through_m01_shifts_v",
+         bumped(0xFFFF8080, 0, 0.5f, 0, 0),
+         {{8, 8, 0x0000FF}, {56, 8, 0xFFFFFF}, {8, 56, 0xFF0000}, {56, 56, 0x00FF00}}},
+        // dv = -1 (green 1) through M10 = -0.5: +0.5 on u.
+        {"bump_dv_through_m10_shifts_u",
+         bumped(0xFF800180, 0, 0, -0.5f, 0),
+         {{8, 8, 0x00FF00}, {56, 8, 0xFF0000}, {8, 56, 0xFFFFFF}, {56, 56, 0x0000FF}}},
+        // The stage after the bump stage sees the diffuse colour as current.
+        {"bump_stage_passes_diffuse_on",
+         bumped(0xFF808080, 1, 0, 0, 1, 0, 0xFF808080),
+         {{8, 8, 0x800000}, {56, 56, 0x808080}}},
+        // Stage 2 modulates with its own texture at its own coordinates.
+        {"bump_third_stage_modulates",
+         bumped(0xFF808080, 1, 0, 0, 1, 0xFF808080),
+         {{8, 8, 0x800000}, {56, 8, 0x008000}, {56, 56, 0x808080}}},
+        {"bump_program_leaves_later_draws_alone",
+         [&](IDirect3DDevice8* d) {
+             bumped(0xFFFF8080, 0.5f, 0, 0, 0)(d);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+             d->SetTexture(0, nullptr);
+             DrawScreenRect(d, 0, 0, 32, 32, 0xFF204060);
+         },
+         {{8, 8, 0x204060}, {56, 8, 0xFF0000}}},
+        {"bump_fog_applies",
+         [&](IDirect3DDevice8* d) {
+             SetCamera(d);
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             d->SetRenderState(D3DRS_FOGENABLE, 1);
+             d->SetRenderState(D3DRS_FOGCOLOR, 0x000000FF);
+             d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+             d->SetRenderState(D3DRS_FOGSTART, FloatBits(10.0f));
+             d->SetRenderState(D3DRS_FOGEND, FloatBits(30.0f));
+             IDirect3DTexture8* image = MakeTexture(d, 1, 1, {0xFFFFFFFF});
+             IDirect3DTexture8* bump = MakeTexture(d, 1, 1, {0xFF808080});
+             d->SetTexture(0, bump);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP);
+             d->SetTexture(1, image);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+             DrawCube(d, 28.0f, 0xFF00FF00); // front face at eye z 20: half fogged
+             image->Release();
+             bump->Release();
+         },
+         {{32, 32, 0x008080, 4}}}, // green half way to the blue fog
+    });
+}
+
+TEST(Direct3D, BumpEnvironmentStageCanBeSwitchedOff)
+{
+    const bool before = BumpEnvMapAllowed();
+    SetBumpEnvMapAllowed(false);
+    {
+        gltest::TTestDevice rig(kSize, kSize);
+        ASSERT_NE(rig.Device(), nullptr);
+        D3DCAPS8 caps;
+        rig.Device()->GetDeviceCaps(&caps);
+        EXPECT_EQ(caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP, 0u);
+        rig.D3D()->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+        EXPECT_EQ(caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP, 0u);
+        // Without it the bump stage draws as a disabled stage: the diffuse colour alone.
+        IDirect3DDevice8* d = rig.Device();
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        d->BeginScene();
+        IDirect3DTexture8* image = MakeTexture(d, 1, 1, {0xFFFF0000});
+        DrawBumped(d, 0xFF808080, 1, 0, 0, 1, image, nullptr, 0xFF204060);
+        image->Release();
+        d->EndScene();
+        const std::vector<uint32_t> pixels = rig.Snapshot("scene_bump_switched_off");
+        ExpectProbes(pixels, {{32, 32, 0x204060}});
+    }
+    SetBumpEnvMapAllowed(before);
+    gltest::TTestDevice rig(kSize, kSize);
+    ASSERT_NE(rig.Device(), nullptr);
+    D3DCAPS8 caps;
+    rig.Device()->GetDeviceCaps(&caps);
+    EXPECT_EQ((caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP) != 0, before);
+}
