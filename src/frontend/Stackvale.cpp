@@ -3,6 +3,7 @@
 // in the chosen display mode and hands over to the run loop.
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,17 @@ void StartSoundEngine()
         SoundAvailable = false;
 }
 
+// A data file the game cannot do without could not be read: the message
+// names it; what the player set is kept as far as it can be written.
+[[noreturn]] void EndOnDataError(const std::string& what)
+{
+    try {
+        ShutdownGame();
+    } catch (const std::exception&) {
+    }
+    FailStartup(what, MB_OK | MB_ICONERROR, ExitDataFileError);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,5 +134,9 @@ int main(int argc, char** argv)
     FitMultiSampling();
     StartSoundEngine();
     Menu->ApplyDisplayMode("", true);
-    return Engine->Run();
+    try {
+        return Engine->Run();
+    } catch (const std::exception& error) {
+        EndOnDataError(error.what());
+    }
 }

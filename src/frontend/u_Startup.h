@@ -16,6 +16,7 @@ enum TExitCode : int {
     ExitNoDataFolder = 8,
     ExitGraphicsTooOld = 9,
     ExitNoFontSet = 10,
+    ExitDataFileError = 11,
 };
 
 // Ends the process at once: output flushed, no destructors, no further frame.

@@ -206,6 +206,10 @@ void ProgramFolder::PutMinimalData(const ProgramFolder& folder)
 {
     folder.PutText("FILELIST.TXT", {"0"}, DataFileKey);
     folder.Datas().MakeFolder("LEVELS/EASY");
+    // The picture the loading screen shows when there is no splash.
+    folder.Datas().MakeFolder("GRAPHICS");
+    std::filesystem::copy_file(std::string(STACKVALE_DATAS_DIR) + "/GRAPHICS/DEFAULT.K4G",
+                               folder.Datas().Path() + "/GRAPHICS/DEFAULT.K4G");
 }
 
 void ProgramFolder::PutText(const std::string& programPath, const std::vector<std::string>& lines, uint32_t base) const
