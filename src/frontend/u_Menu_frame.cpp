@@ -69,7 +69,7 @@ int CatalogueLines(const char* file, int missing)
 void DrawFullScreen(const TQVTexture& picture)
 {
     Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height), picture,
-                                true, 0xFFFFFFFF);
+                                false, 0xFFFFFFFF);
 }
 
 void DrawBackground()
@@ -89,7 +89,7 @@ void DrawLoadingCover(uint8_t c)
         return;
     const TLoadingCover cover = LoadingCoverRect(c, ScaleX, ScaleY);
     Engine->Sprites->DrawScaled(static_cast<uint16_t>(cover.Left), static_cast<uint16_t>(cover.Top),
-                                static_cast<float>(cover.Width), static_cast<float>(cover.Height), NextPicture, true,
+                                static_cast<float>(cover.Width), static_cast<float>(cover.Height), NextPicture, false,
                                 0xFFFFFFFF);
 }
 
