@@ -8,7 +8,6 @@ bool LoadLevelResources(bool, bool, bool)
 {
     return true;
 }
-void LoadStoneSilhouettes() {}
 void StartLevelFromMenu() {}
 void FreeGameResources() {}
 

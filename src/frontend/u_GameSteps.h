@@ -8,7 +8,6 @@ void InitGame();
 void CreatePhysicsWorld();
 // False when a file the level needs is missing or broken.
 bool LoadLevelResources(bool LoadTextures, bool LoadMeshes, bool FirstTime);
-void LoadStoneSilhouettes();
 void StartLevelFromMenu();
 // At shutdown: the game's models, shadow volumes, bodies and physics world.
 void FreeGameResources();

@@ -130,7 +130,7 @@ void RunLoadingStep(TMenu& menu, uint8_t c)
         gamesteps::LoadLevelResources(false, true, true);
         break;
     case 90:
-        gamesteps::LoadStoneSilhouettes();
+        MainGame->LoadStoneSilhouettes();
         break;
     case 95:
         gamesteps::LoadLevelResources(true, false, true);

@@ -20,6 +20,10 @@ bool ManualPending = false;
 bool PlainLook = false;
 bool NameEditing = false;
 bool StartAfterManual = false;
+std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette{};
+uint8_t ShapeSilhouetteCount = 0;
+float RotationSin = 0.70710677f;
+float RotationCos = 0.70710677f;
 
 void ResetProgramState()
 {
@@ -32,6 +36,9 @@ void ResetProgramState()
     PlainLook = false;
     NameEditing = false;
     StartAfterManual = false;
+    ShapeSilhouette.fill(TShapeSilhouette{});
+    ShapeSilhouetteCount = 0;
+    RotationSin = RotationCos = 0.70710677f;
 }
 
 // ---- Level set ----
@@ -159,9 +166,29 @@ bool NewRecord = false;
 std::array<TPXBody*, 256> StoneBodies{};
 TPXBody* BaseBody = nullptr;
 
+TCellGrid CoverageGrid;
+bool OutsideCell = false;
+D3DXMATRIX CameraMatrix{};
+float CameraYaw = 180, CameraPitch = 60;
+float FollowSpeedX = 0, FollowSpeedY = 0;
+bool CameraPullBack = false;
+std::array<D3DXMATRIX, 256> WobbleMatrices{};
+uint32_t ShakeEnd = 0;
+float ShakeX = 0, ShakeY = 0;
+
 void ResetTryState()
 {
     ResetTryVariables();
+    CoverageGrid = TCellGrid();
+    OutsideCell = false;
+    CameraMatrix = D3DXMATRIX();
+    CameraYaw = 180;
+    CameraPitch = 60;
+    FollowSpeedX = FollowSpeedY = 0;
+    CameraPullBack = false;
+    WobbleMatrices.fill(D3DXMATRIX());
+    ShakeEnd = 0;
+    ShakeX = ShakeY = 0;
     PlacedCount = 0;
     TowerHeight = 0;
     NewRecord = false;

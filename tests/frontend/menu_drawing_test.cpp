@@ -4,8 +4,6 @@
 // and the picture transitions. Pictures go to test-output/menu/.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <algorithm>
 #include <functional>
 #include <optional>
