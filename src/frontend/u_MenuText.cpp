@@ -70,16 +70,9 @@ std::string CatalogueLine(const char* file, int index)
     return index < list.Count() ? list[index] : "";
 }
 
-bool FullScreenModeChosen()
-{
-    if (ResolutionIndex >= ResolutionList.Count())
-        return true;
-    return ResolutionList[ResolutionIndex].substr(0, 2) != "99";
-}
-
 const std::array<uint8_t, 17>& ChosenMultiSampleRow()
 {
-    return FullScreenModeChosen() ? MultiSampleTable.FullScreen : MultiSampleTable.Windowed;
+    return ChosenModeIsFullScreen() ? MultiSampleTable.FullScreen : MultiSampleTable.Windowed;
 }
 
 bool SeveralLevelSets()
@@ -348,6 +341,13 @@ void CorrectEditedMultiSampling()
 }
 
 } // namespace
+
+bool ChosenModeIsFullScreen()
+{
+    if (ResolutionIndex >= ResolutionList.Count())
+        return true;
+    return ResolutionList[ResolutionIndex].substr(0, 2) != "99";
+}
 
 void TMenuText::BuildMenu(bool Reset)
 {

@@ -49,6 +49,10 @@ public:
 
 extern TMenuText* MenuText;
 
+// The display mode chosen on the setup page (ResolutionList at
+// ResolutionIndex) is a full-screen one.
+bool ChosenModeIsFullScreen();
+
 // The player-name keys of the level-and-player page (the engine's key-down
 // callback while the name is being edited).
 void EditPlayerName(uint16_t Key, TShiftState Shift);

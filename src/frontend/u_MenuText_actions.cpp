@@ -70,13 +70,6 @@ void NextLevelSet()
     MainGame->LoadLevel(true);
 }
 
-bool ChosenModeIsFullScreen()
-{
-    if (ResolutionIndex >= ResolutionList.Count())
-        return true;
-    return Upper(ResolutionList[ResolutionIndex]).substr(0, 2) != "99";
-}
-
 // Off and the supported levels 2 to 16: a left click steps up, a right click
 // down; entry 1 of the table says whether any level works.
 void StepAntiAliasing()

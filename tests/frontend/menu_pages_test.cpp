@@ -4,10 +4,12 @@
 // texts, what the lines do, Escape and the hot keys, and the player-name keys.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/menu_fixture.h"
+#include "support/temp_data_folder.h"
 
 namespace {
 
@@ -633,6 +635,66 @@ TEST_F(MenuPagesTest, PlayerNameKeys)
     // Other pages and a page that is not being edited take no name keys.
     EditPlayerName('Q', {});
     EXPECT_EQ(PlayerName, "JO");
+}
+
+} // namespace
+
+namespace {
+
+// The background of a page: its own picture, else by language, else the
+// default; the page fades in at once when its picture is the one shown.
+TEST_F(MenuPagesTest, PageBackgrounds)
+{
+    struct Case {
+        const char* name;
+        uint8_t page;
+        bool changed;
+        const char* shown;
+        uint8_t clickedFont;
+        uint8_t effect;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"own picture", PageSetup, true, "M-1.K4G", 0, EffectCrossFade, "M-2.K4G"},
+        {"no picture of its own", PageSetSolved, true, "M-1.K4G", 0, EffectCrossFade, "DEFAULT.K4G"},
+        {"info page without pictures", 12, true, "M-1.K4G", 0, EffectCrossFade, "DEFAULT.K4G"},
+        {"shown already: fade in", PageSetup, true, "M-2.K4G", 0, EffectFade, "M-2.K4G"},
+        {"shown already, clicked in another font", PageSetup, true, "M-2.K4G", 1, EffectIdle, "M-2.K4G"},
+        {"level arrows: unchanged", PageMain, false, "M-2.K4G", 0, EffectIdle, "M-2.K4G"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuPage = c.page;
+        MenuChanged = c.changed;
+        CurrentPictureName = c.shown;
+        ClickedLineFont = c.clickedFont;
+        EffectState = EffectIdle;
+        texts.ShowMenuBackground();
+        EXPECT_EQ(EffectState, c.effect);
+        EXPECT_EQ(CurrentPictureName, c.after);
+    }
+    // A running transition is not replaced.
+    MenuPage = PageSetup;
+    MenuChanged = true;
+    CurrentPictureName = "M-1.K4G";
+    EffectState = EffectFade;
+    texts.ShowMenuBackground();
+    EXPECT_EQ(CurrentPictureName, "M-1.K4G");
+
+    // By language when the page has none of its own.
+    TempDataFolder folder;
+    folder.MakeFolder("GRAPHICS");
+    for (const char* name : {"DEFAULT.K4G", "M-1-2.K4G"})
+        std::filesystem::copy_file(std::string(STACKVALE_DATAS_DIR) + "/GRAPHICS/M-2.K4G",
+                                   folder.Path() + "/GRAPHICS/" + name);
+    for (uint8_t language : {0, 1}) {
+        Language = language;
+        MenuPage = PageSetup;
+        CurrentPictureName = "M-1.K4G";
+        EffectState = EffectIdle;
+        texts.ShowMenuBackground();
+        EXPECT_EQ(CurrentPictureName, language == 1 ? "M-1-2.K4G" : "DEFAULT.K4G");
+    }
 }
 
 } // namespace

@@ -111,16 +111,18 @@ TEST_F(MenuScreensTest, LoadingScheduleFrameByFrame)
     size_t next = 0;
     for (int c = 2; c <= 101; ++c) {
         SCOPED_TRACE("frame " + std::to_string(c));
-        if (next < steps.size() && steps[next].c == c)
+        if (next < steps.size() && steps[next].c == c) {
             EXPECT_FALSE(steps[next].done()) << steps[next].what << " before its frame";
+        }
         Frame();
         EXPECT_EQ(LoadCounter, c);
         if (next < steps.size() && steps[next].c == c) {
             EXPECT_TRUE(steps[next].done()) << steps[next].what;
             ++next;
         }
-        if (c <= 100)
+        if (c <= 100) {
             EXPECT_EQ(GameState, GameStateLoading);
+        }
     }
     EXPECT_EQ(Lines[1].Caption, "START GAME");
     EXPECT_EQ(EffectState, EffectCrossFade);
