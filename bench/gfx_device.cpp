@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gl_api.h"
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 
@@ -67,7 +68,7 @@ void BM_LitTexturedBatch(benchmark::State& state)
     IDirect3DTexture8* texture = nullptr;
     d->CreateTexture(64, 64, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
     std::vector<uint8_t> texels(64 * 64 * 4, 200);
-    texture->Upload(texels.data());
+    D3DLayer::Upload(*texture, texels.data());
 
     D3DXMATRIX view, proj, world;
     const D3DXVECTOR3 eye(0, 0, -3), at(0, 0, 0), up(0, 1, 0);
@@ -87,7 +88,9 @@ void BM_LitTexturedBatch(benchmark::State& state)
     d->SetVertexShader(kModelFVF);
     d->SetStreamSource(0, vb, sizeof(TModelVertex));
     d->SetIndices(ib, 0);
-    const uint32_t vertexCount = vb->Length() / sizeof(TModelVertex);
+    D3DVERTEXBUFFER_DESC vbDesc;
+    vb->GetDesc(&vbDesc);
+    const uint32_t vertexCount = vbDesc.Size / sizeof(TModelVertex);
     float angle = 0;
     for (auto _ : state) {
         for (int i = 0; i < kDrawsPerFrame; ++i) {

@@ -3,12 +3,6 @@
 namespace gamesteps {
 
 void InitGame() {}
-void CreatePhysicsWorld() {}
-bool LoadLevelResources(bool, bool, bool)
-{
-    return true;
-}
 void StartLevelFromMenu() {}
-void FreeGameResources() {}
 
 } // namespace gamesteps

@@ -5,11 +5,6 @@
 namespace gamesteps {
 
 void InitGame();
-void CreatePhysicsWorld();
-// False when a file the level needs is missing or broken.
-bool LoadLevelResources(bool LoadTextures, bool LoadMeshes, bool FirstTime);
 void StartLevelFromMenu();
-// At shutdown: the game's models, shadow volumes, bodies and physics world.
-void FreeGameResources();
 
 } // namespace gamesteps

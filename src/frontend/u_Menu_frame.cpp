@@ -121,19 +121,19 @@ void RunLoadingStep(TMenu& menu, uint8_t c)
         MainGame->LoadRecords();
         break;
     case 70:
-        gamesteps::CreatePhysicsWorld();
+        MainGame->CreatePhysicsWorld();
         break;
     case 75:
         MainGame->LoadLevel(true);
         break;
     case 80:
-        gamesteps::LoadLevelResources(false, true, true);
+        MainGame->LoadLevelResources(false, true, true);
         break;
     case 90:
         MainGame->LoadStoneSilhouettes();
         break;
     case 95:
-        gamesteps::LoadLevelResources(true, false, true);
+        MainGame->LoadLevelResources(true, false, true);
         break;
     case 97:
         Engine->Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);

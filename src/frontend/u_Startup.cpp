@@ -6,7 +6,6 @@
 
 #include "audio/u_music.h"
 #include "frontend/u_CheckSystem.h"
-#include "frontend/u_GameSteps.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
@@ -47,6 +46,13 @@ void FailStartup(const std::string& text, unsigned boxType, TExitCode code)
 {
     MessageBox(nullptr, text.c_str(), "Stackvale", boxType);
     EndProgram(code);
+}
+
+void FailLevelData(const std::string& text)
+{
+    MessageBox(nullptr, (text + "\r\nProgram terminates...").c_str(), "Stackvale", MB_OK | MB_ICONERROR);
+    ShutdownGame();
+    EndProgram(ExitFilesMissing);
 }
 
 void BuildLevelSetList()
@@ -91,5 +97,6 @@ void ShutdownGame()
     // loading screen has read them.
     if (LoadCounter >= 100)
         MainGame->SaveOnExit();
-    gamesteps::FreeGameResources();
+    if (MainGame)
+        MainGame->FreeGameResources();
 }

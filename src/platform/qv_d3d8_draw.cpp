@@ -9,6 +9,7 @@
 
 #include "platform/gl_api.h"
 #include "platform/qv_d3d8_device_state.h"
+#include "platform/qv_d3d8_internal.h"
 
 namespace {
 
@@ -407,13 +408,13 @@ void ApplySampler(const uint32_t* ts, IDirect3DTexture8& texture)
     const uint32_t wanted[4] = {static_cast<uint32_t>(AddressOf(ts[D3DTSS_ADDRESSU])),
                                 static_cast<uint32_t>(AddressOf(ts[D3DTSS_ADDRESSV])), static_cast<uint32_t>(minFilter),
                                 static_cast<uint32_t>(ts[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST)};
-    if (std::memcmp(wanted, texture.AppliedSampler, sizeof wanted) == 0)
+    if (std::memcmp(wanted, D3DLayer::AppliedSampler(texture), sizeof wanted) == 0)
         return;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wanted[0]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wanted[1]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(wanted[2]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(wanted[3]));
-    std::memcpy(texture.AppliedSampler, wanted, sizeof wanted);
+    std::memcpy(D3DLayer::AppliedSampler(texture), wanted, sizeof wanted);
 }
 
 // Generated coordinates: camera-space position, normal or reflection.
@@ -474,7 +475,7 @@ void ApplyTextureStage(const D3DDeviceState& s, uint32_t stage, float factor[4])
     glActiveTexture(GL_TEXTURE0 + stage);
     glEnable(GL_TEXTURE_2D);
     IDirect3DTexture8* texture = s.Textures[stage];
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->GLTexture() : s.WhiteTexture);
+    glBindTexture(GL_TEXTURE_2D, texture ? D3DLayer::GLTexture(*texture) : s.WhiteTexture);
     if (texture)
         ApplySampler(ts, *texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);

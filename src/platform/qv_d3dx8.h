@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/com_ptr.h"
 #include "platform/qv_d3d8.h"
 
 constexpr float D3DX_PI = 3.141592654f;
@@ -217,7 +218,7 @@ public:
 private:
     IDirect3DDevice8* device_;
     std::unique_ptr<D3DXFontGlyphs> glyphs_;
-    ID3DXSprite* sprite_ = nullptr;
+    TComPtr<ID3DXSprite> sprite_;
     bool begun_ = false;
 };
 

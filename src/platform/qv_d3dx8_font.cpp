@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 
 namespace {
@@ -98,7 +99,7 @@ struct D3DXFontGlyphs {
     int32_t ascent = 0, lineHeight = 0;
     uint32_t atlasW = 0, atlasH = 0;
     std::vector<uint8_t> rgba; // the atlas: white, coverage in alpha
-    IDirect3DTexture8* texture = nullptr;
+    TComPtr<IDirect3DTexture8> texture;
 };
 
 namespace {
@@ -262,12 +263,8 @@ HRESULT ID3DXFont::OnLostDevice()
 {
     if (begun_)
         End();
-    if (glyphs_->texture)
-        glyphs_->texture->Release();
-    glyphs_->texture = nullptr;
-    if (sprite_)
-        sprite_->Release();
-    sprite_ = nullptr;
+    glyphs_->texture.Reset();
+    sprite_.Reset();
     return S_OK;
 }
 
@@ -276,11 +273,12 @@ HRESULT ID3DXFont::OnResetDevice()
     D3DXFontGlyphs& g = *glyphs_;
     if (g.texture || g.rgba.empty())
         return S_OK;
-    const HRESULT hr = device_->CreateTexture(g.atlasW, g.atlasH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &g.texture);
+    const HRESULT hr =
+        device_->CreateTexture(g.atlasW, g.atlasH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, g.texture.Put());
     if (FAILED(hr))
         return hr;
-    g.texture->Upload(g.rgba.data());
-    return D3DXCreateSprite(device_, &sprite_);
+    D3DLayer::Upload(*g.texture, g.rgba.data());
+    return D3DXCreateSprite(device_, sprite_.Put());
 }
 
 HRESULT D3DXCreateFont(IDirect3DDevice8* Device, HFONT Font, ID3DXFont** Result)

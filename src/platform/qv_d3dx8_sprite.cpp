@@ -2,6 +2,7 @@
 // batch needs set by Begin and given back by End.
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 
 namespace {
@@ -64,7 +65,7 @@ const TStageValue kSpriteStageStates[] = {
 struct ID3DXSprite::SavedStates {
     std::vector<uint32_t> renderStates;
     std::vector<uint32_t> stageStates;
-    IDirect3DTexture8* texture = nullptr;
+    TComPtr<IDirect3DTexture8> texture; // bound before Begin, bound again by End
 };
 
 ID3DXSprite::ID3DXSprite(IDirect3DDevice8* device) : device_(device), saved_(std::make_unique<SavedStates>())
@@ -98,7 +99,7 @@ HRESULT ID3DXSprite::Begin()
         saved.stageStates.push_back(old);
         device_->SetTextureStageState(s.stage, s.type, s.value);
     }
-    device_->GetTexture(0, &saved.texture);
+    device_->GetTexture(0, saved.texture.Put());
     inBatch_ = true;
     return S_OK;
 }
@@ -115,9 +116,7 @@ HRESULT ID3DXSprite::End()
         device_->SetTextureStageState(kSpriteStageStates[i].stage, kSpriteStageStates[i].type, saved.stageStates[i]);
     }
     device_->SetTexture(0, saved.texture);
-    if (saved.texture)
-        saved.texture->Release();
-    saved.texture = nullptr;
+    saved.texture.Reset();
     inBatch_ = false;
     return S_OK;
 }
@@ -131,8 +130,10 @@ HRESULT ID3DXSprite::Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, co
     const bool ownBatch = !inBatch_;
     if (ownBatch)
         Begin();
-    const auto texW = static_cast<float>(SrcTexture->Width()), texH = static_cast<float>(SrcTexture->Height());
-    const RECT whole{0, 0, static_cast<int32_t>(SrcTexture->Width()), static_cast<int32_t>(SrcTexture->Height())};
+    const auto texW = static_cast<float>(D3DLayer::Width(*SrcTexture)),
+               texH = static_cast<float>(D3DLayer::Height(*SrcTexture));
+    const RECT whole{0, 0, static_cast<int32_t>(D3DLayer::Width(*SrcTexture)),
+                     static_cast<int32_t>(D3DLayer::Height(*SrcTexture))};
     const RECT src = SrcRect ? *SrcRect : whole;
     const auto w = static_cast<float>(RectWidth(src)), h = static_cast<float>(RectHeight(src));
     D3DXMATRIX place;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -112,7 +113,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* Device, const void
     const HRESULT hr = Device->CreateTexture(texW, texH, levels, Usage, TextureFormat(source, Format), Pool, &texture);
     if (FAILED(hr))
         return hr;
-    texture->Upload(rgba.data());
+    D3DLayer::Upload(*texture, rgba.data());
     if (SrcInfo) {
         *SrcInfo = {imageW, imageH, 1, 1, source, D3DRTYPE_TEXTURE, FileFormatOf(bytes, SrcDataSize)};
     }

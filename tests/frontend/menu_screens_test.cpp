@@ -29,6 +29,13 @@ protected:
         FrameTick = 1000;
         engine.ElapsedTime = 0.015f;
     }
+    // The loading screen made the game's meshes, textures and physics on this
+    // test's device: they go with it.
+    void TearDown() override
+    {
+        game.FreeGameResources();
+        MenuFixture::TearDown();
+    }
     // One frame of the game state's handler on the device.
     void Frame()
     {
@@ -282,7 +289,8 @@ TEST(MenuProgram, EndsWhenTheFontSetCannotBeLoaded)
             folder.PutText("FONTS.TXT", {c.set}, DataFileKey);
         const ProgramExit end = RunProgramToEnd(folder, {});
         EXPECT_EQ(end.status, c.status);
-        EXPECT_EQ(end.err, c.err);
+        // The minimal data's missing meshes and textures are reported on the way.
+        EXPECT_NE(end.err.find(c.err), std::string::npos) << end.err;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 
@@ -59,7 +60,7 @@ IDirect3DTexture8* MakeTexture(IDirect3DDevice8* d, uint32_t w, uint32_t h, cons
         rgba.insert(rgba.end(), {static_cast<uint8_t>(Red(c)), static_cast<uint8_t>(Green(c)),
                                  static_cast<uint8_t>(Blue(c)), static_cast<uint8_t>(Alpha(c))});
     }
-    t->Upload(rgba.data());
+    D3DLayer::Upload(*t, rgba.data());
     return t;
 }
 
