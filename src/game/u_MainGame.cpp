@@ -20,6 +20,7 @@ uint8_t CurLevelSet = 0;
 std::string PlayerName, PreviousPlayerName;
 bool ManualPending = false;
 bool PlainLook = false;
+bool NameEditing = false;
 bool StartAfterManual = false;
 std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette{};
 uint8_t ShapeSilhouetteCount = 0;
@@ -35,6 +36,7 @@ void ResetProgramState()
     PreviousPlayerName.clear();
     ManualPending = false;
     PlainLook = false;
+    NameEditing = false;
     StartAfterManual = false;
     ShapeSilhouette.fill(TShapeSilhouette{});
     ShapeSilhouetteCount = 0;

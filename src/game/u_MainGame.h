@@ -352,7 +352,10 @@ std::string LevelSetName();
 extern std::string PlayerName, PreviousPlayerName;
 extern bool ManualPending;
 extern bool PlainLook;
-extern bool StartAfterManual; // the manual's last page starts the game
+// The player's name is being typed on the level-and-player page.
+extern bool NameEditing;
+// The manual opened by the start line: its last page starts the level.
+extern bool StartAfterManual;
 // The silhouette table StSil.txt: every shape's cells per turning position.
 extern std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette; // [1..15]
 extern uint8_t ShapeSilhouetteCount;
