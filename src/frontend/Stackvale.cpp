@@ -134,9 +134,15 @@ int main(int argc, char** argv)
     FitMultiSampling();
     StartSoundEngine();
     Menu->ApplyDisplayMode("", true);
+    int status = 0;
     try {
-        return Engine->Run();
+        status = Engine->Run();
     } catch (const std::exception& error) {
         EndOnDataError(error.what());
     }
+    // The quit of the menus shuts down in its frame; every other way out of the
+    // loop (a close with a device that cannot draw, a failed frame, a fatal
+    // message) comes here and keeps the settings and a waiting record too.
+    ShutdownGame();
+    EndProgram(static_cast<TExitCode>(status));
 }

@@ -766,7 +766,7 @@ private:
     bool bumpBuilt_ = true;   // whether the last device could build the bump program
 };
 
-// The Direct3D object, or nullptr when the video system cannot start.
+// The Direct3D object, or null when the video system cannot start.
 IDirect3D8* Direct3DCreate8(uint32_t SDKVersion);
 
 // The bump-environment stage (D3DTOP_BUMPENVMAP with the BUMPENVMAT states)

@@ -140,7 +140,7 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace)
 }
 
 // Y flipped for the top-down storage, z from 0..1 to -1..1.
-const D3DMATRIX kDepthAndFlip = [] {
+const D3DMATRIX DepthAndFlip = [] {
     D3DMATRIX m{};
     m._11 = 1;
     m._22 = -1;
@@ -260,7 +260,7 @@ void ApplyLights(const D3DDeviceState& s)
 void ApplyWorldTransform(const D3DDeviceState& s)
 {
     glMatrixMode(GL_PROJECTION);
-    LoadMatrix(Multiply(s.Projection, kDepthAndFlip));
+    LoadMatrix(Multiply(s.Projection, DepthAndFlip));
     glMatrixMode(GL_MODELVIEW);
     LoadMatrix(Multiply(s.World, s.View));
 }

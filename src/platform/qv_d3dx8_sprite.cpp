@@ -12,14 +12,14 @@ struct TSpriteVertex {
     D3DCOLOR colour;
     float u, v;
 };
-constexpr uint32_t kSpriteFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t SpriteFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct TStateValue {
     D3DRENDERSTATETYPE state;
     uint32_t value;
 };
 
-const TStateValue kSpriteRenderStates[] = {
+const TStateValue SpriteRenderStates[] = {
     {D3DRS_ALPHABLENDENABLE, 1},
     {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
     {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
@@ -42,7 +42,7 @@ struct TStageValue {
     uint32_t value;
 };
 
-const TStageValue kSpriteStageStates[] = {
+const TStageValue SpriteStageStates[] = {
     {0, D3DTSS_COLOROP, D3DTOP_MODULATE},
     {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
     {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
@@ -87,13 +87,13 @@ HRESULT ID3DXSprite::Begin()
     SavedStates& saved = *saved_;
     saved.renderStates.clear();
     saved.stageStates.clear();
-    for (const TStateValue& s : kSpriteRenderStates) {
+    for (const TStateValue& s : SpriteRenderStates) {
         uint32_t old = 0;
         device_->GetRenderState(s.state, &old);
         saved.renderStates.push_back(old);
         device_->SetRenderState(s.state, s.value);
     }
-    for (const TStageValue& s : kSpriteStageStates) {
+    for (const TStageValue& s : SpriteStageStates) {
         uint32_t old = 0;
         device_->GetTextureStageState(s.stage, s.type, &old);
         saved.stageStates.push_back(old);
@@ -110,10 +110,10 @@ HRESULT ID3DXSprite::End()
         return D3DERR_INVALIDCALL;
     SavedStates& saved = *saved_;
     for (size_t i = 0; i < saved.renderStates.size(); ++i) {
-        device_->SetRenderState(kSpriteRenderStates[i].state, saved.renderStates[i]);
+        device_->SetRenderState(SpriteRenderStates[i].state, saved.renderStates[i]);
     }
     for (size_t i = 0; i < saved.stageStates.size(); ++i) {
-        device_->SetTextureStageState(kSpriteStageStates[i].stage, kSpriteStageStates[i].type, saved.stageStates[i]);
+        device_->SetTextureStageState(SpriteStageStates[i].stage, SpriteStageStates[i].type, saved.stageStates[i]);
     }
     device_->SetTexture(0, saved.texture);
     saved.texture.Reset();
@@ -153,7 +153,7 @@ HRESULT ID3DXSprite::Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, co
                    (static_cast<float>(src.top) + corners[i][1]) / texH};
     }
     device_->SetTexture(0, SrcTexture);
-    device_->SetVertexShader(kSpriteFVF);
+    device_->SetVertexShader(SpriteFVF);
     const HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TSpriteVertex));
     if (ownBatch)
         End();
