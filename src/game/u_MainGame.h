@@ -535,7 +535,7 @@ extern TKindTable<std::unique_ptr<TPXCollision>> StoneCollisions; // [1..KindCou
 extern TQVModel* TargetStoneModel;
 extern TQVModel *GoalTModel, *GoalLModel, *GoalRModel;
 extern TQVModel *BaseModel, *GroundModel;
-extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // nil without the outline look
+extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // null without the outline look
 extern TKindTable<TQVModel*> StoneModels;               // what a stone looks like
 extern TKindTable<TQVModel*> StoneOutlineModels;        // its outline, or its second style
 extern TKindTable<TQVModel*> StoneHullModels;           // its plain mesh: the vertices give its extents
