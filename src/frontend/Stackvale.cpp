@@ -9,8 +9,11 @@
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
+#include "framework/u_SkyBox.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_CheckSystem.h"
+#include "frontend/u_Cursor.h"
+#include "frontend/u_Effects.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
@@ -26,8 +29,11 @@ void CreateInstances()
     Variables = new TVariables();
     Encrypt = new TEncrypt();
     CheckSystem = new TCheckSystem();
+    Effects = new TEffects();
+    SkyBox = new TSkyBox();
     Menu = new TMenu();
     MainGame = new TMainGame();
+    Cursor = new TCursor();
 }
 
 void SetUpEngine()

@@ -68,6 +68,32 @@ TMouseState MouseState;
 std::array<bool, 256> KeyPressed{};
 
 std::string CurrentPictureName;
+TQVTexture CurrentPicture;
+TQVTexture NextPicture;
+TQVTexture CursorTexture;
+TQVTexture PreviewTexture;
+TQVTexture PreviewFrameTexture;
+TQVTexture PreviewFrame2Texture;
+TQVTexture ParticleTexture;
+
+std::array<TLine, MaxLines + 1> Lines;
+uint8_t LineCount = 0;
+THint Hint;
+std::array<TLineStyle, StyleCount> LineStyles = DefaultLineStyles;
+uint8_t HoveredLine = 0;
+
+TQVTexture FontTexture;
+std::array<TFontMetrics, FontCount> FontMetrics;
+std::array<int8_t, FontCount> FontAdjust{};
+uint8_t LetterGap = 0;
+uint16_t FontRowHeight = 0;
+uint16_t FontScalePercent = 100;
+float FontScaleX = 1.0f;
+float FontScaleY = 1.0f;
+std::array<std::array<uint16_t, 4>, FontCount> GlyphRowStarts{{{NoRow, NoRow, NoRow, NoRow},
+                                                               {NoRow, NoRow, NoRow, NoRow},
+                                                               {NoRow, NoRow, NoRow, NoRow},
+                                                               {NoRow, NoRow, NoRow, NoRow}}};
 
 void ResetProgramVariables()
 {

@@ -3,11 +3,13 @@
 // game play read and write directly, and the small records they share.
 //
 // Globals whose types belong to other units join this list with those units:
-// the texture slots (TQVTexture) and the text line and font tables.
+// the text line and font tables.
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "framework/u_texture.h"
+#include "frontend/u_MenuLines.h"
 #include "platform/com_ptr.h"
 #include "platform/rtl_strings.h"
 
@@ -179,8 +181,41 @@ extern TPageTransition PageTransition;
 extern TMouseState MouseState;
 extern std::array<bool, 256> KeyPressed;
 
-// Pictures.
+// Pictures: the shown and the incoming full-screen picture of the picture
+// transitions (the game reuses the slots for its level textures), the
+// cursor sprite and the level preview with its two frames.
 extern std::string CurrentPictureName;
+// Texture slots shared by the menus and the game (in a level: the back
+// picture, the base, the ground and the stones' textures). They hold device
+// textures: the loaders replace them, no reset clears them.
+extern TQVTexture CurrentPicture;
+extern TQVTexture NextPicture;
+extern TQVTexture CursorTexture;
+extern TQVTexture PreviewTexture;
+extern TQVTexture PreviewFrameTexture;
+extern TQVTexture PreviewFrame2Texture;
+extern TQVTexture ParticleTexture;
+
+// Text lines: Lines is indexed 1 to 25 (entry 0 unused); LineCount lines from
+// line 1 on take part in hover, click and drawing.
+extern std::array<TLine, MaxLines + 1> Lines;
+extern uint8_t LineCount;
+extern THint Hint;
+extern std::array<TLineStyle, StyleCount> LineStyles;
+extern uint8_t HoveredLine;
+
+// The font set: glyph texture, per-font metrics and the set-wide values of
+// its metrics file. GlyphRowStarts[f][r] is the strip x at which row r + 1
+// of font f begins, NoRow when the strip has no such row.
+extern TQVTexture FontTexture;
+extern std::array<TFontMetrics, FontCount> FontMetrics;
+extern std::array<int8_t, FontCount> FontAdjust;
+extern uint8_t LetterGap;
+extern uint16_t FontRowHeight;
+extern uint16_t FontScalePercent;
+extern float FontScaleX;
+extern float FontScaleY;
+extern std::array<std::array<uint16_t, 4>, FontCount> GlyphRowStarts;
 
 void ResetProgramVariables();
 
