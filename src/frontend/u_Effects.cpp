@@ -1,7 +1,5 @@
 #include "frontend/u_Effects.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "framework/qv_engine.h"
@@ -23,9 +21,12 @@ namespace {
 const char* const DefaultPicture = "DEFAULT.K4G";
 constexpr uint32_t EffectEnd = 255;
 
+// Equal but for the case of ASCII letters.
 bool SameName(const std::string& a, const std::string& b)
 {
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 uint32_t White(uint32_t alpha)

@@ -1,5 +1,6 @@
 // Drawing the text lines glyph by glyph, the hint box and the level preview
 // pictures, through the engine's sprite engine.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/qv_engine.h"
