@@ -65,21 +65,21 @@ void DrawLeavingPreview(uint32_t alpha)
 
 } // namespace
 
-void TEffects::Start(const std::string& PictureName, uint8_t Mode, int32_t Duration)
+void TEffects::Start(const std::string& pictureName, uint8_t mode, int32_t duration)
 {
-    if (Mode != EffectFade) {
-        if (SameName(PictureName, CurrentPictureName))
+    if (mode != EffectFade) {
+        if (SameName(pictureName, CurrentPictureName))
             return;
-        if (rtl::FileExists("GRAPHICS\\" + PictureName)) {
-            LoadNextPicture(PictureName);
+        if (rtl::FileExists("GRAPHICS\\" + pictureName)) {
+            LoadNextPicture(pictureName);
         } else {
             if (SameName(CurrentPictureName, DefaultPicture))
                 return;
             LoadNextPicture(DefaultPicture);
         }
     }
-    EffectState = Mode;
-    EffectDuration = static_cast<uint32_t>(std::max(Duration, 0));
+    EffectState = mode;
+    EffectDuration = static_cast<uint32_t>(std::max(duration, 0));
     EffectSpan = 0;
 }
 
