@@ -189,7 +189,7 @@ class TLevelServices {
 public:
     virtual ~TLevelServices() = default;
     virtual void ResetSkyRotation() = 0;
-    virtual void SetClearColor(uint32_t colour) = 0;
+    virtual void SetClearColour(uint32_t colour) = 0;
     virtual void SetFog(uint32_t colour, float start, float end) = 0;
     virtual void FogOn() = 0;
     virtual void FogOff() = 0;
@@ -419,6 +419,13 @@ extern float ShakeX, ShakeY;
 // The try group here and in u_Variables (ResetTryVariables).
 void ResetTryState();
 
+// The 30 sprites of the new-record burst at BurstTime, centred on the design
+// screen, in pixels; empty while the burst is not visible.
+std::vector<TBurstSprite> BurstSprites(float burstTime);
+// The turning position (0..3) of a stone standing in the front plane, -1
+// for one turned out of it.
+int TurningPosition(const D3DXMATRIX& m);
+
 // ---- Resources: owned by the game controller, replaced by the loaders and
 // freed by FreeGameResources, never by a reset ----
 
@@ -434,11 +441,12 @@ extern TKindTable<std::unique_ptr<TPXCollision>> StoneCollisions; // [1..KindCou
 
 // The level's meshes and shadow volumes, made by every resource load (the
 // target stone and the goal markers by the first only). A shadow volume
-// refers to the variable of its model.
+// refers to the variable of its model, so both are plain pointers: the
+// resource loader owns them and frees them (FreeGameResources at the end).
 extern TQVModel* TargetStoneModel;
 extern TQVModel *GoalTModel, *GoalLModel, *GoalRModel;
 extern TQVModel *BaseModel, *GroundModel;
-extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // nil without the outline look
+extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // null without the outline look
 extern TKindTable<TQVModel*> StoneModels;               // what a stone looks like
 extern TKindTable<TQVModel*> StoneOutlineModels;        // its outline, or its second style
 extern TKindTable<TQVModel*> StoneHullModels;           // its plain mesh: the vertices give its extents
@@ -459,10 +467,3 @@ extern bool GroundAlphaBlend;                                         // the gro
 extern bool AmbientLoop;                                              // the level's sound set has its own sound 12
 // What the last resource load could not read, naming the file.
 extern std::string ResourceError;
-
-// The 30 sprites of the new-record burst at BurstTime, centred on the design
-// screen, in pixels; empty while the burst is not visible.
-std::vector<TBurstSprite> BurstSprites(float burstTime);
-// The turning position (0..3) of a stone standing in the front plane, -1
-// for one turned out of it.
-int TurningPosition(const D3DXMATRIX& m);
