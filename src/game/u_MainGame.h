@@ -531,7 +531,8 @@ extern TKindTable<std::unique_ptr<TPXCollision>> StoneCollisions; // [1..KindCou
 
 // The level's meshes and shadow volumes, made by every resource load (the
 // target stone and the goal markers by the first only). A shadow volume
-// refers to the variable of its model.
+// refers to the variable of its model, so both are plain pointers: the
+// resource loader owns them and frees them (FreeGameResources at the end).
 extern TQVModel* TargetStoneModel;
 extern TQVModel *GoalTModel, *GoalLModel, *GoalRModel;
 extern TQVModel *BaseModel, *GroundModel;
