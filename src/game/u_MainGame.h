@@ -205,6 +205,35 @@ public:
     // At shutdown: the record of a try still waiting for its end, then the
     // settings.
     void SaveOnExit();
+
+    // The scene passes (u_MainGame_scene.cpp): what a frame of the game
+    // states draws, in three parts around the camera and physics step and
+    // the stones of the tower. Before the camera moves: the light's turn,
+    // the distortion's off-screen image (with DistortionSource) and the sky.
+    void RenderSceneBackground(bool DistortionSource);
+    // After it: the environment, the silhouette and the stone stages.
+    void RenderSceneBeforeStones();
+    // After the hanging and placed stones: the queue, the record tower, the
+    // stage resets, the outline set, the shadows and (with Markers) the goal
+    // and limit markers.
+    void RenderSceneAfterStones(bool Markers);
+    // The passes one by one.
+    void RenderSkyBox();
+    void RenderDistortionSource();
+    void RenderEnvironment();
+    void PrepareDistortionStages();
+    void ResetTextureStages();
+    void SetupShineStage(bool Enable);
+    void PulseTextureFactor();
+    void RotateLight();
+    // Stone queue, markers, outline, shadows, record and target towers
+    // (u_MainGame_markers.cpp).
+    void RenderStoneQueue();
+    void RenderGoalMarkers();
+    void RenderOutlinePass();
+    void RenderShadows();
+    void RenderRecordTower();
+    void RenderSilhouette();
 };
 
 extern TMainGame* MainGame;
@@ -282,3 +311,8 @@ extern float TowerHeight;
 extern bool NewRecord;
 extern std::array<TPXBody*, 256> StoneBodies; // [1..255], nil beyond PlacedCount
 extern TPXBody* BaseBody;
+
+// The scene passes' own state.
+extern float PulseValue;   // phase of the pulsing shine, -255..255
+extern float MarkerY;      // shown height of the side goal markers
+extern float LimitMarkerY; // and of the side limit markers
