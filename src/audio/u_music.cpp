@@ -341,7 +341,8 @@ TQVMusicEngine::~TQVMusicEngine()
     }
     Streams.clear();
     StreamCount = 0;
-    KillTimer(Wnd, 1);
+    if (RefillTimer != 0)
+        KillTimer(Wnd, RefillTimer);
     if (Engine == this)
         Engine = nullptr;
 }
@@ -355,7 +356,7 @@ HRESULT TQVMusicEngine::Initialize(HWND wnd, int channels, int defaultPathType)
                                               static_cast<uint32_t>(channels), dmusic::DMUS_AUDIOF_ALL);
     if (FAILED(hr))
         return hr;
-    SetTimer(Wnd, 1, 200, StreamTimerProc);
+    RefillTimer = SetTimer(Wnd, 1, 200, StreamTimerProc);
     return hr;
 }
 
@@ -375,9 +376,10 @@ HRESULT TQVMusicEngine::LoadSound(const std::string& fileName, int slot, uint8_t
     rtl::TMemoryStream stream;
     ReadScrambled(fileName, mode, key, useName, stream);
     const bool isMidi = ExtensionOf(fileName) == ".mid";
+    segmentError_.clear();
     const HRESULT hr = LoadSoundSlot(stream, static_cast<int>(stream.Size()), slot, isMidi);
-    if (FAILED(hr) && isMidi)
-        lastError_ = fileName + ": MIDI files are not supported";
+    if (FAILED(hr) && !segmentError_.empty())
+        lastError_ = fileName + ": " + segmentError_;
     else if (FAILED(hr))
         lastError_ = fileName + ": " + (Loader ? Loader->LastError() : std::string("no sound device"));
     return hr;
@@ -431,8 +433,10 @@ HRESULT TQVMusicEngine::CreateSegment(std::unique_ptr<TSoundSegment>& seg, std::
     HRESULT hr = S_OK;
     if (isMidi) {
         hr = made->Segment->SetParam(dmusic::SegmentParam::StandardMidiFile, 0xFFFFFFFFu, 0, 0, nullptr);
-        if (FAILED(hr))
+        if (FAILED(hr)) {
+            segmentError_ = "named as a MIDI file but holds no MIDI data";
             return hr;
+        }
     }
     if (downloadNow) {
         hr = made->Download(nullptr);

@@ -121,6 +121,9 @@ public:
     std::shared_ptr<dmusic::Performance> Performance;
     std::shared_ptr<dsound::DirectSound> DirectSound;
     HWND Wnd = nullptr;
+    // The refill timer's id: 1 on a window; without a window SetTimer makes a
+    // thread timer of a new id, which is the one to kill.
+    UINT_PTR RefillTimer = 0;
     int SoundSlotCount = 0;
     std::vector<std::unique_ptr<TSoundSegment>> SoundSlots;
     int StreamCount = 0;
@@ -133,6 +136,9 @@ private:
                        rtl::TMemoryStream& stream) const;
 
     std::string lastError_;
+    // Why the segment of the current load was refused, when the loader's own
+    // error does not tell.
+    std::string segmentError_;
 };
 
 // The refill, run by window timer 1 of the engine's window every 200 ms.

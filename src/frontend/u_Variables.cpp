@@ -2,6 +2,15 @@
 
 TVariables* Variables = nullptr;
 TQVMusicEngine* MusicEngine = nullptr;
+IDirect3DTexture8* RenderTargetTexture = nullptr;
+IDirect3DSurface8* RenderTargetSurface = nullptr;
+IDirect3DSurface8* RenderTargetDepth = nullptr;
+IDirect3DSurface8* SavedRenderTarget = nullptr;
+IDirect3DSurface8* SavedDepthStencil = nullptr;
+uint32_t DataFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
+uint32_t TextFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
+
+// ---- Program ----
 
 uint8_t GameState = GameStateFirstFrame;
 uint8_t LoadCounter = 0;
@@ -22,11 +31,6 @@ uint16_t ResolutionIndex = 0;
 TMultiSampleTable MultiSampleTable;
 bool UseDesktopAspect = false;
 bool RenderTargetReady = false;
-IDirect3DTexture8* RenderTargetTexture = nullptr;
-IDirect3DSurface8* RenderTargetSurface = nullptr;
-IDirect3DSurface8* RenderTargetDepth = nullptr;
-IDirect3DSurface8* SavedRenderTarget = nullptr;
-IDirect3DSurface8* SavedDepthStencil = nullptr;
 
 uint8_t Language = 0;
 uint8_t MeshSetIndex = 0;
@@ -63,13 +67,88 @@ std::array<bool, 256> KeyPressed{};
 
 std::string CurrentPictureName;
 
+void ResetProgramVariables()
+{
+    GameState = GameStateFirstFrame;
+    LoadCounter = 0;
+    QuitRequested = false;
+    FrameTick = 0;
+    SlowFrameTime = 1.0f / 15.0f;
+    SlowFrame = false;
+    GameTitle = "STACKVALE";
+
+    ScreenSetup = TScreenSetup();
+    DesktopWidth = 0;
+    DesktopHeight = 0;
+    DesktopBpp = 0;
+    ScaleX = 0.0f;
+    ScaleY = 0.0f;
+    ResolutionList = rtl::TStringList();
+    ResolutionIndex = 0;
+    MultiSampleTable = TMultiSampleTable();
+    UseDesktopAspect = false;
+    RenderTargetReady = false;
+
+    Language = 0;
+    MeshSetIndex = 0;
+    TextureSetIndex = 0;
+    MusicMode = 0;
+    CurrentMusic = 0;
+    MusicVolume = 39;
+    SoundOn = false;
+    FontSetIndex = 0;
+    Brightness = 0;
+    HintsOn = true;
+    ShadowsOn = false;
+    ShadowsPossible = false;
+    ShowFPS = false;
+
+    LanguageCount = 0;
+    MusicCount = 0;
+    MeshSetCount = 0;
+    TextureSetCount = 0;
+    FontSetCount = 0;
+    SoundCount = 0;
+
+    MenuPage = 0;
+    PreviousMenuPage = 0;
+    MenuChanged = false;
+    InfoPageId = 0;
+    InfoPageNumber = 0;
+    ClickedLineFont = 0;
+    FirstMenuMusic = true;
+    PageTransition = TPageTransition();
+
+    MouseState = TMouseState();
+    KeyPressed.fill(false);
+
+    CurrentPictureName.clear();
+}
+
+// ---- Level ----
+
 TSceneLight SceneLight;
 bool DistortionOn = false;
 std::array<bool, 4> DistortionSources{};
 float DistortionScale = 0.0f;
 uint8_t DistortionParam = 0;
+
+void ResetLevelVariables()
+{
+    SceneLight = TSceneLight();
+    DistortionOn = false;
+    DistortionSources.fill(false);
+    DistortionScale = 0.0f;
+    DistortionParam = 0;
+}
+
+// ---- Try ----
+
 bool ParticleBurst = false;
 float BurstTime = 0.0f;
 
-uint32_t DataFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
-uint32_t TextFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
+void ResetTryVariables()
+{
+    ParticleBurst = false;
+    BurstTime = 0.0f;
+}

@@ -21,9 +21,6 @@ public:
     TVariables() = default;
 };
 
-extern TVariables* Variables;
-extern TQVMusicEngine* MusicEngine;
-
 // Values of GameState, the per-frame dispatcher's switch. Any value from 30 to
 // 40 is a level change and any from 60 to 70 a return to the menu.
 constexpr uint8_t GameStateFirstFrame = 0;
@@ -92,6 +89,35 @@ struct TSceneLight {
     std::array<float, 4> ColourB{1.0f, 1.0f, 1.0f, 0.0f};
 };
 
+// The globals below are grouped by how long their values live. A group's
+// reset function gives every variable of the group its start value (the
+// value the program starts with); the game calls it where that lifetime
+// begins and test fixtures call it to start from a known state. The game
+// controller's state (game/u_MainGame.h) follows the same groups, and its
+// ResetProgramState, ResetLevelState and ResetTryState call the resets here.
+//
+// A new variable goes in the group of the shortest lifetime that keeps its
+// value long enough: declared here, defined with its start value in
+// u_Variables.cpp, and given that value again in the group's reset function.
+
+// Set once by the main block and start-up, never reset: the controller
+// instances, the objects the render passes own, the key bases.
+extern TVariables* Variables;
+extern TQVMusicEngine* MusicEngine;
+// The render target of the distortion passes and the targets saved around them.
+extern IDirect3DTexture8* RenderTargetTexture;
+extern IDirect3DSurface8* RenderTargetSurface;
+extern IDirect3DSurface8* RenderTargetDepth;
+extern IDirect3DSurface8* SavedRenderTarget;
+extern IDirect3DSurface8* SavedDepthStencil;
+// Key bases of the scrambled data files, both the build's key base: the first
+// for pictures, meshes, sounds, music and the front end's files, the second
+// for the game play's text files and the settings file.
+extern uint32_t DataFileKey;
+extern uint32_t TextFileKey;
+
+// ---- Program: from start-up to the end (ResetProgramVariables) ----
+
 // Program flow and timing.
 extern uint8_t GameState;
 extern uint8_t LoadCounter;
@@ -113,12 +139,6 @@ extern uint16_t ResolutionIndex;
 extern TMultiSampleTable MultiSampleTable;
 extern bool UseDesktopAspect;
 extern bool RenderTargetReady;
-// The render target of the distortion passes and the targets saved around them.
-extern IDirect3DTexture8* RenderTargetTexture;
-extern IDirect3DSurface8* RenderTargetSurface;
-extern IDirect3DSurface8* RenderTargetDepth;
-extern IDirect3DSurface8* SavedRenderTarget;
-extern IDirect3DSurface8* SavedDepthStencil;
 
 // Settings.
 extern uint8_t Language;
@@ -160,17 +180,22 @@ extern std::array<bool, 256> KeyPressed;
 // Pictures.
 extern std::string CurrentPictureName;
 
-// Game play state kept here.
+void ResetProgramVariables();
+
+// ---- Level: from one level load to the next (ResetLevelVariables) ----
+
+// The scene's light and distortion look the level file gives.
 extern TSceneLight SceneLight;
 extern bool DistortionOn;
 extern std::array<bool, 4> DistortionSources; // sky, ground, decorations, base
 extern float DistortionScale;
 extern uint8_t DistortionParam;
+
+void ResetLevelVariables();
+
+// ---- Try: from the start of a try to its end (ResetTryVariables) ----
+
 extern bool ParticleBurst;
 extern float BurstTime;
 
-// Key bases of the scrambled data files, both the build's key base: the first
-// for pictures, meshes, sounds, music and the front end's files, the second
-// for the game play's text files and the settings file.
-extern uint32_t DataFileKey;
-extern uint32_t TextFileKey;
+void ResetTryVariables();

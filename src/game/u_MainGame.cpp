@@ -11,6 +11,46 @@
 TMainGame* MainGame = nullptr;
 TLevelServices* LevelServices = nullptr;
 
+// ---- Program ----
+
+rtl::TStringList LevelSetNames;
+uint8_t CurLevelSet = 0;
+std::string PlayerName, PreviousPlayerName;
+bool ManualPending = false;
+bool PlainLook = false;
+
+void ResetProgramState()
+{
+    ResetProgramVariables();
+    LevelSetNames = rtl::TStringList();
+    CurLevelSet = 0;
+    PlayerName.clear();
+    PreviousPlayerName.clear();
+    ManualPending = false;
+    PlainLook = false;
+}
+
+// ---- Level set ----
+
+TLevelTable<float> RecordHeight;
+TLevelTable<uint8_t> RecordStones;
+TLevelTable<uint16_t> RecordPoints;
+TLevelTable<std::string> RecordName;
+uint8_t UnlockedLevel = 0;
+std::vector<std::string> RecordProblems;
+
+void ResetLevelSetState()
+{
+    RecordHeight = TLevelTable<float>();
+    RecordStones = TLevelTable<uint8_t>();
+    RecordPoints = TLevelTable<uint16_t>();
+    RecordName = TLevelTable<std::string>();
+    UnlockedLevel = 0;
+    RecordProblems.clear();
+}
+
+// ---- Level ----
+
 TLevelData LevelData;
 std::string LevelError;
 std::array<float, 12> MaterialParams{};
@@ -50,18 +90,6 @@ uint16_t PulseSpeed = 0;
 bool PulseOn = false;
 bool IntroPending = false;
 
-rtl::TStringList LevelSetNames;
-uint8_t CurLevelSet = 0;
-TLevelTable<float> RecordHeight;
-TLevelTable<uint8_t> RecordStones;
-TLevelTable<uint16_t> RecordPoints;
-TLevelTable<std::string> RecordName;
-uint8_t UnlockedLevel = 0;
-std::string PlayerName, PreviousPlayerName;
-bool ManualPending = false;
-bool PlainLook = false;
-std::vector<std::string> RecordProblems;
-
 uint8_t RecordTowerCount = 0;
 std::array<int8_t, 256> TargetSequence{};
 std::array<D3DXMATRIX, 256> RecordStoneMatrices{};
@@ -69,11 +97,79 @@ std::array<D3DXMATRIX, 256> StoneMatrices{};
 TCellGrid TargetCells;
 int8_t GridXLow = 0, GridXHigh = 0, GridYLow = 0, GridYHigh = 0;
 
+void ResetLevelState()
+{
+    ResetLevelVariables();
+    LevelData = TLevelData();
+    LevelError.clear();
+    MaterialParams.fill(0);
+    BaseMass = 0;
+    KindMass.fill(0);
+    KindQueueAngle.fill(0);
+    SwayAmplitude = 0;
+    SwayRateX = SwayRateY = 0;
+    TowerBuilder = false;
+    MusicPending = false;
+    EnvMapOn = false;
+    DistortionCameraZ = 0;
+    LevelFailTexts = false;
+    PreviewNumber = 0;
+    ShadowAlpha = 0;
+    ShadowFactor = 0;
+    LevelFogOn = false;
+    SkyBoxOn = false;
+    BackPictureOn = false;
+    StoneSequence.fill(0);
+    LoadedSequence.fill(0);
+    OutlineOn = false;
+    MessageLines = rtl::TStringList();
+    MessageCounts.fill(0);
+    OutlineColour.fill(0);
+    HudColours.fill(0);
+    Decorations.fill(TDecoration());
+    TargetData = TTargetData();
+    QueueLength = 0;
+    Tutorial = TTutorialState();
+    WobbleParams.fill(0);
+    WobbleStones = WobbleTarget = false;
+    CameraDistance = DefaultCameraDistance = 0;
+    CameraTarget.fill(0);
+    CameraGoal.fill(0);
+    PulseSpeed = 0;
+    PulseOn = false;
+    IntroPending = false;
+
+    RecordTowerCount = 0;
+    TargetSequence.fill(0);
+    RecordStoneMatrices.fill(D3DXMATRIX());
+    StoneMatrices.fill(D3DXMATRIX());
+    TargetCells = TCellGrid();
+    GridXLow = GridXHigh = GridYLow = GridYHigh = 0;
+}
+
+// ---- Try ----
+
 int32_t PlacedCount = 0;
 float TowerHeight = 0;
 bool NewRecord = false;
 std::array<TPXBody*, 256> StoneBodies{};
 TPXBody* BaseBody = nullptr;
+float PulseValue = 0;
+float MarkerY = 0;
+float LimitMarkerY = 0;
+
+void ResetTryState()
+{
+    ResetTryVariables();
+    PlacedCount = 0;
+    TowerHeight = 0;
+    NewRecord = false;
+    StoneBodies.fill(nullptr);
+    BaseBody = nullptr;
+    PulseValue = 0;
+    MarkerY = 0;
+    LimitMarkerY = 0;
+}
 
 namespace {
 

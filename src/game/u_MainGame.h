@@ -236,8 +236,47 @@ public:
     void RenderSilhouette();
 };
 
+// The game controller's state, grouped by how long its values live like the
+// program state in frontend/u_Variables.h. Each group's reset function gives
+// every variable of the group (here and in u_Variables) its start value; the
+// game calls it where that lifetime begins, test fixtures to start from a
+// known state. A new variable goes in the group of the shortest lifetime that
+// keeps its value long enough: declared here, defined with its start value in
+// u_MainGame.cpp and given that value again in the group's reset function.
+
+// Set once by the main block, never reset.
 extern TMainGame* MainGame;
 extern TLevelServices* LevelServices;
+
+// ---- Program: from start-up to the end (ResetProgramState) ----
+
+// The level sets found at start-up, the one chosen and the player's settings.
+extern rtl::TStringList LevelSetNames;
+extern uint8_t CurLevelSet;
+// The name of the current set (empty when there is none).
+std::string LevelSetName();
+extern std::string PlayerName, PreviousPlayerName;
+extern bool ManualPending;
+extern bool PlainLook;
+
+// The program group here and in u_Variables (ResetProgramVariables).
+void ResetProgramState();
+
+// ---- Level set: while one level set is chosen (ResetLevelSetState) ----
+
+// The record tables of the set.
+extern TLevelTable<float> RecordHeight;
+extern TLevelTable<uint8_t> RecordStones;  // 0 = no record
+extern TLevelTable<uint16_t> RecordPoints; // above 0: solved
+extern TLevelTable<std::string> RecordName;
+extern uint8_t UnlockedLevel;
+// What the last record, tower or settings operation could not read or write,
+// one message per file, naming it.
+extern std::vector<std::string> RecordProblems;
+
+void ResetLevelSetState();
+
+// ---- Level: from one level load to the next (ResetLevelState) ----
 
 // The loaded level and the values its file gives beyond TLevelData.
 extern TLevelData LevelData;
@@ -279,40 +318,33 @@ extern uint16_t PulseSpeed;
 extern bool PulseOn;
 extern bool IntroPending;
 
-// Level sets and records.
-extern rtl::TStringList LevelSetNames;
-extern uint8_t CurLevelSet;
-// The name of the current set (empty when there is none).
-std::string LevelSetName();
-extern TLevelTable<float> RecordHeight;
-extern TLevelTable<uint8_t> RecordStones;  // 0 = no record
-extern TLevelTable<uint16_t> RecordPoints; // above 0: solved
-extern TLevelTable<std::string> RecordName;
-extern uint8_t UnlockedLevel;
-extern std::string PlayerName, PreviousPlayerName;
-extern bool ManualPending;
-extern bool PlainLook;
-// What the last record, tower or settings operation could not read or write,
-// one message per file, naming it.
-extern std::vector<std::string> RecordProblems;
-
 // The record or target tower of the current level.
 extern uint8_t RecordTowerCount;                        // 0 = none
 extern std::array<int8_t, 256> TargetSequence;          // [1..255] kinds
 extern std::array<D3DXMATRIX, 256> RecordStoneMatrices; // [1..255] in world space
-extern std::array<D3DXMATRIX, 256> StoneMatrices;       // [0] the tower's base, [i] placed stone i
+// [0] the tower's base, set with the level's tower; [i] placed stone i of the
+// try, valid up to PlacedCount.
+extern std::array<D3DXMATRIX, 256> StoneMatrices;
 // The silhouette the target needs and the window of it the target file gives.
 extern TCellGrid TargetCells;
 extern int8_t GridXLow, GridXHigh, GridYLow, GridYHigh;
 
-// The try in play.
+// The level group here and in u_Variables (ResetLevelVariables).
+void ResetLevelState();
+
+// ---- Try: from the start of a try to its end (ResetTryState) ----
+
 extern int32_t PlacedCount;
 extern float TowerHeight;
 extern bool NewRecord;
-extern std::array<TPXBody*, 256> StoneBodies; // [1..255], nil beyond PlacedCount
+// The bodies belong to the physics world; a reset only forgets them.
+extern std::array<TPXBody*, 256> StoneBodies; // [1..255], null beyond PlacedCount
 extern TPXBody* BaseBody;
 
-// The scene passes' own state.
+// The scene passes': restart with every try.
 extern float PulseValue;   // phase of the pulsing shine, -255..255
 extern float MarkerY;      // shown height of the side goal markers
 extern float LimitMarkerY; // and of the side limit markers
+
+// The try group here and in u_Variables (ResetTryVariables).
+void ResetTryState();

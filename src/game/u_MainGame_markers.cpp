@@ -15,9 +15,6 @@
 #include "game/u_SceneSeam.h"
 #include "physics/u_pxBody.h"
 
-float MarkerY = 0;
-float LimitMarkerY = 0;
-
 namespace {
 
 // The queue hangs in camera space at the upper left of the view.

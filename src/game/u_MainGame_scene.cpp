@@ -17,8 +17,6 @@
 #include "game/u_SceneSeam.h"
 #include "physics/u_pxBody.h"
 
-float PulseValue = 0;
-
 namespace {
 
 // The sky box's field of view, and the game's, which the camera keeps

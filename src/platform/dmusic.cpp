@@ -1,5 +1,6 @@
 #include "platform/dmusic.h"
 
+#include "platform/dsound_midi.h"
 #include "platform/dsound_wave.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ HRESULT Segment::SetRepeats(uint32_t repeats)
 
 HRESULT Segment::SetParam(SegmentParam /*param*/, uint32_t, uint32_t, int32_t, void*)
 {
-    return E_NOTIMPL;
+    return midi_ ? S_OK : E_INVALIDARG;
 }
 
 HRESULT PathBuffer::SetVolume(int32_t volume)
@@ -174,21 +175,26 @@ HRESULT Loader::GetObject(const ObjectDesc& desc, std::shared_ptr<Segment>& segm
         return E_INVALIDARG;
     }
     const auto size = static_cast<size_t>(object.memLength);
-    switch (SniffSound(object.memory, size)) {
-    case SoundKind::Midi:
-        lastError_ = "MIDI and music segments are not supported";
+    auto clip = std::make_shared<dsound::Clip>();
+    HRESULT hr = E_FAIL;
+    const SoundKind kind = SniffSound(object.memory, size);
+    switch (kind) {
+    case SoundKind::MusicSegment:
+        lastError_ = "DirectMusic segment files are not supported";
         return E_NOTIMPL;
     case SoundKind::Unknown:
         lastError_ = "not a sound file";
         return E_FAIL;
+    case SoundKind::Midi:
+        hr = RenderMidi(object.memory, size, FindMidiSoundFont(), *clip, lastError_);
+        break;
     case SoundKind::Wave:
+        hr = DecodeWave(object.memory, size, *clip, lastError_);
         break;
     }
-    auto clip = std::make_shared<dsound::Clip>();
-    const HRESULT hr = DecodeWave(object.memory, size, *clip, lastError_);
     if (FAILED(hr))
         return hr;
-    segment = std::make_shared<Segment>(std::move(clip));
+    segment = std::make_shared<Segment>(std::move(clip), kind == SoundKind::Midi);
     return S_OK;
 }
 

@@ -41,7 +41,10 @@ class AudioPath;
 
 class Segment {
 public:
-    explicit Segment(std::shared_ptr<const dsound::Clip> clip) : clip_(std::move(clip)) {}
+    // midi: the clip was rendered from a standard MIDI file.
+    explicit Segment(std::shared_ptr<const dsound::Clip> clip, bool midi = false) : clip_(std::move(clip)), midi_(midi)
+    {
+    }
 
     HRESULT Download(Performance* target);
     HRESULT Download(AudioPath* target);
@@ -50,13 +53,15 @@ public:
     // Applies from the next play.
     HRESULT SetRepeats(uint32_t repeats);
     uint32_t Repeats() const { return repeats_; }
-    // Standard MIDI files are not played by this layer: E_NOTIMPL.
+    // The standard-MIDI-file parameter: S_OK on a segment made from MIDI
+    // data, E_INVALIDARG on any other.
     HRESULT SetParam(SegmentParam param, uint32_t trackGroups, uint32_t index, int32_t time, void* data);
 
     const std::shared_ptr<const dsound::Clip>& Clip() const { return clip_; }
 
 private:
     std::shared_ptr<const dsound::Clip> clip_;
+    bool midi_ = false;
     uint32_t repeats_ = 0;
     int downloads_ = 0;
 };
@@ -129,9 +134,10 @@ class Loader {
 public:
     // Registers an object held in memory for the next GetObject.
     HRESULT SetObject(const ObjectDesc& desc);
-    // Decodes the registered object: wave data becomes a segment; MIDI and
-    // music segments answer E_NOTIMPL, anything else E_FAIL. LastError tells
-    // why.
+    // Decodes the registered object: wave data and standard MIDI files
+    // (rendered through the General MIDI synthesizer) become segments;
+    // DirectMusic's own segment files answer E_NOTIMPL, anything else E_FAIL.
+    // LastError tells why.
     HRESULT GetObject(const ObjectDesc& desc, std::shared_ptr<Segment>& segment);
     HRESULT ReleaseObjectByUnknown(Segment* segment);
     void CollectGarbage() {}

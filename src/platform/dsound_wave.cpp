@@ -27,8 +27,10 @@ SoundKind SniffSound(const uint8_t* data, size_t size)
 {
     if (HasTag(data, size, 0, "RIFF") && HasTag(data, size, 8, "WAVE"))
         return SoundKind::Wave;
-    if (HasTag(data, size, 0, "MThd") || (HasTag(data, size, 0, "RIFF") && HasTag(data, size, 8, "DMSG")))
+    if (HasTag(data, size, 0, "MThd"))
         return SoundKind::Midi;
+    if (HasTag(data, size, 0, "RIFF") && HasTag(data, size, 8, "DMSG"))
+        return SoundKind::MusicSegment;
     return SoundKind::Unknown;
 }
 

@@ -9,10 +9,10 @@
 
 namespace dsound {
 
-enum class SoundKind { Wave, Midi, Unknown };
+enum class SoundKind { Wave, Midi, MusicSegment, Unknown };
 
-// What the bytes hold, by their header: RIFF WAVE, or a MIDI file or music
-// segment (which this layer does not play).
+// What the bytes hold, by their header: RIFF WAVE, a standard MIDI file, or a
+// DirectMusic segment file (which this layer does not play).
 SoundKind SniffSound(const uint8_t* data, size_t size);
 
 // Decodes a RIFF WAVE file (any format SDL reads: PCM of 8 to 32 bits, float,

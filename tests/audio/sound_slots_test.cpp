@@ -164,12 +164,14 @@ TEST_F(SoundSlots, FailedLoadsLeaveNoHalfMadeSlot)
 
 TEST_F(SoundSlots, OnlyALowerCaseMidExtensionIsMidi)
 {
+    // Wave data: an ordinary segment under ".MID"; under ".mid" the standard
+    // MIDI parameter finds no MIDI data and the load is refused.
     const std::string wave = Wave(Signal(100, 1, 1), 1);
     PutScrambled("SOUNDS\\X.MID", wave);
     PutScrambled("SOUNDS\\x.mid", wave);
     EXPECT_EQ(LoadSound("SOUNDS\\X.MID", 0), S_OK);
-    EXPECT_EQ(LoadSound("SOUNDS\\x.mid", 0), E_NOTIMPL);
-    EXPECT_NE(engine.LastError().find("MIDI"), std::string::npos);
+    EXPECT_TRUE(FAILED(LoadSound("SOUNDS\\x.mid", 0)));
+    EXPECT_NE(engine.LastError().find("x.mid: named as a MIDI file"), std::string::npos) << engine.LastError();
     EXPECT_EQ(engine.SoundSlotCount, 1);
 }
 

@@ -48,9 +48,7 @@ protected:
         Engine = &engine_;
         StateHandlers = RecordingHandlers();
         Calls.clear();
-        Brightness = 0;
-        QuitRequested = false;
-        SlowFrameTime = 1.0f / 15.0f;
+        ResetProgramVariables();
     }
     void TearDown() override
     {

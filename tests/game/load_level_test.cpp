@@ -51,14 +51,10 @@ protected:
     {
         Encrypt = &encrypt_;
         LevelServices = &services;
-        LevelSetNames.Clear();
+        ResetProgramState();
+        ResetLevelSetState();
+        ResetLevelState();
         LevelSetNames.Add("T");
-        CurLevelSet = 0;
-        Language = 0;
-        PlainLook = false;
-        LevelData = TLevelData();
-        RecordStones = TLevelTable<uint8_t>();
-        RecordPoints = TLevelTable<uint16_t>();
     }
     void TearDown() override
     {
@@ -342,9 +338,10 @@ TEST(ShippedLevels, EveryLevelLoadsInFull)
     TEncrypt encrypt;
     Encrypt = &encrypt;
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
-    LevelSetNames.Clear();
+    ResetProgramState();
+    ResetLevelSetState();
+    ResetLevelState();
     LevelSetNames.Add("BASICS");
-    CurLevelSet = 0;
     TMainGame game;
     game.ScanLevelFiles();
     EXPECT_EQ(LevelData.LowestLevel, 0);
