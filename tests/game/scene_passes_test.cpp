@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "framework/qv_engine.h"
 #include "framework/u_SkyBox.h"
@@ -170,6 +171,110 @@ TEST_F(ScenePasses, SkyDrawnTwiceSpinsOncePerFrame)
     RenderTargetTexture = nullptr;
     DistortionOn = false;
     SkyBoxOn = false;
+}
+
+// A texture of one colour per texel, top row first.
+TQVTexture MakeTexture(IDirect3DDevice8* d, uint32_t w, uint32_t h, const std::vector<uint32_t>& argb)
+{
+    IDirect3DTexture8* t = nullptr;
+    d->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t);
+    std::vector<uint8_t> rgba;
+    for (uint32_t c : argb) {
+        rgba.insert(rgba.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
+                                 static_cast<uint8_t>(c >> 24)});
+    }
+    t->Upload(rgba.data());
+    TQVTexture texture;
+    texture.Texture = TTextureRef::Adopt(t);
+    return texture;
+}
+
+struct TScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+
+void FillRect(IDirect3DDevice8* d, float x1, float y1, float x2, float y2, D3DCOLOR colour)
+{
+    const TScreenVertex quad[4] = {
+        {x1, y1, 0, 1, colour}, {x2, y1, 0, 1, colour}, {x1, y2, 0, 1, colour}, {x2, y2, 0, 1, colour}};
+    d->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
+}
+
+// With no shift the distorted stones show the off-screen image exactly
+// where they stand on the screen when they stand at the projection's fixed
+// depth; a shift moves what they show.
+TEST_F(ScenePasses, StonesShowTheOffScreenImageWhereTheyStand)
+{
+    IDirect3DDevice8* d = device.Device;
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(d, 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target), S_OK);
+    IDirect3DSurface8 *surface = nullptr, *back = nullptr, *depth = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    d->GetRenderTarget(&back);
+    d->GetDepthStencilSurface(&depth);
+    // The off-screen image: red, green / blue, white.
+    d->SetRenderTarget(surface, nullptr);
+    d->SetTexture(0, nullptr);
+    FillRect(d, 0, 0, 32, 32, 0xFFFF0000);
+    FillRect(d, 32, 0, 64, 32, 0xFF00FF00);
+    FillRect(d, 0, 32, 32, 64, 0xFF0000FF);
+    FillRect(d, 32, 32, 64, 64, 0xFFFFFFFF);
+    d->SetRenderTarget(back, depth);
+    RenderTargetTexture = target;
+
+    const TQVTexture white = MakeTexture(d, 1, 1, {0xFFFFFFFF});
+    PreviewFrame2Texture = white;
+    Camera->Position = D3DXVECTOR3(0, 0, 0);
+    Camera->LookAt = D3DXVECTOR3(0, 0, 1);
+    Camera->Apply();
+    Camera->SetProjection(0.7854f, 1.0f, 5.0f, 400.0f);
+    DistortionParam = 20;
+    DistortionScale = 0.5f;
+    const float z = 20 * Camera->Projection(2, 2) + Camera->Projection(2, 3);
+    const float h = z * std::tan(0.7854f / 2) * 1.1f;
+    struct TVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    const TVertex quad[4] = {
+        {-h, h, z, 0xFFFFFFFF}, {h, h, z, 0xFFFFFFFF}, {-h, -h, z, 0xFFFFFFFF}, {h, -h, z, 0xFFFFFFFF}};
+    const struct {
+        const char* name;
+        uint32_t bump;
+        uint32_t topLeft, topRight, bottomLeft;
+    } cases[] = {
+        {"no shift: the image in place", 0xFF808080, 0xFF0000, 0x00FF00, 0x0000FF},
+        {"du of +1 by half the image: swapped sideways", 0xFFFF8080, 0x00FF00, 0xFF0000, 0xFFFFFF},
+    };
+    for (const auto& c : cases) {
+        DistortTexture = MakeTexture(d, 1, 1, {c.bump});
+        device.BeginFrame(0xFF000000);
+        game.PrepareDistortionStages();
+        d->SetRenderState(D3DRS_LIGHTING, 0);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        D3DXMATRIX world;
+        D3DXMatrixIdentity(&world);
+        d->SetTransform(D3DTS_WORLD, &world);
+        d->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TVertex));
+        game.ResetTextureStages();
+        device.EndFrame();
+        device.Save(std::string("distorted_") + (c.bump == 0xFF808080 ? "in_place" : "shifted"));
+        EXPECT_EQ(device.Pixel(16, 16) & 0xFFFFFF, c.topLeft) << c.name;
+        EXPECT_EQ(device.Pixel(48, 16) & 0xFFFFFF, c.topRight) << c.name;
+        EXPECT_EQ(device.Pixel(16, 48) & 0xFFFFFF, c.bottomLeft) << c.name;
+    }
+    uint32_t op = 0;
+    d->GetTextureStageState(0, D3DTSS_COLOROP, &op);
+    EXPECT_EQ(op, uint32_t{D3DTOP_MODULATE});
+    DistortTexture = TQVTexture();
+    PreviewFrame2Texture = TQVTexture();
+    RenderTargetTexture = nullptr;
+    for (D3DUnknown* o : {static_cast<D3DUnknown*>(surface), static_cast<D3DUnknown*>(back),
+                          static_cast<D3DUnknown*>(depth), static_cast<D3DUnknown*>(target)})
+        o->Release();
 }
 
 TEST_F(ScenePasses, SideMarkersFollowTheHangingStone)
