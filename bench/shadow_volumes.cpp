@@ -46,9 +46,7 @@ struct Tower {
         for (auto& model : models)
             delete *model;
         Engine = nullptr;
-        if (engine.Device)
-            engine.Device->Release();
-        engine.Device = nullptr;
+        engine.Device.Reset();
     }
 
     RenderTestDevice rig{64, 64};

@@ -5,6 +5,7 @@
 #include "framework/u_texture.h"
 #include "framework/u_typedefs.h"
 #include "framework/u_zqHelperFunctions.h"
+#include "platform/com_ptr.h"
 #include "platform/rtl_files.h"
 
 #include <array>
@@ -19,7 +20,7 @@ constexpr const char* kFaceLetters[kFaces] = {"N", "E", "S", "W", "U", "D"};
 constexpr float kFullTurn = 2.0f * D3DX_PI;
 
 std::array<TLitVertex, 4 * kFaces> skyVertices{};
-IDirect3DVertexBuffer8* skyBuffer = nullptr;
+TComPtr<IDirect3DVertexBuffer8> skyBuffer;
 D3DXVECTOR3 spin(0, 0, 0);
 std::array<TQVTexture, kFaces> faceTextures;
 
@@ -62,9 +63,7 @@ void ReleaseAll()
 {
     for (TQVTexture& face : faceTextures)
         face.Texture = nullptr;
-    if (skyBuffer)
-        skyBuffer->Release();
-    skyBuffer = nullptr;
+    skyBuffer.Reset();
 }
 
 } // namespace
@@ -96,9 +95,7 @@ void TSkyBox::Load(const std::string& Base, const std::string& Ext, float Size, 
     IDirect3DVertexBuffer8* buffer = nullptr;
     CreateVertexBuffer(Engine->Device, D3DUSAGE_WRITEONLY, D3DFVF_LITVERTEX, D3DPOOL_MANAGED, skyVertices.data(),
                        sizeof(skyVertices), buffer);
-    if (skyBuffer)
-        skyBuffer->Release();
-    skyBuffer = buffer;
+    skyBuffer.Reset(buffer);
 }
 
 void TSkyBox::Render(const D3DXVECTOR3& CamPos, float SpinX, float SpinY, float SpinZ, float AngleX, float AngleY,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/com_ptr.h"
 #include "platform/qv_d3dx8.h"
 
 class TSimpleFont {
@@ -21,7 +22,7 @@ public:
     // One line with its top-left corner at (x, y).
     void DrawText(int32_t x, int32_t y, const std::string& text, uint32_t color);
 
-    ID3DXFont* Font = nullptr;
+    TComPtr<ID3DXFont> Font;
     IDirect3DDevice8* Device = nullptr;
     std::string FaceName = "Verdana";
     int32_t Height = -12;

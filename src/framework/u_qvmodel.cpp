@@ -81,12 +81,8 @@ TQVSingleObject::~TQVSingleObject()
 
 void TQVSingleObject::ReleaseBuffers()
 {
-    if (VertexBuffer)
-        VertexBuffer->Release();
-    if (IndexBuffer)
-        IndexBuffer->Release();
-    VertexBuffer = nullptr;
-    IndexBuffer = nullptr;
+    VertexBuffer.Reset();
+    IndexBuffer.Reset();
 }
 
 void TQVSingleObject::Render(bool UseTexture, bool UseMaterial, bool AlphaBlend)
@@ -348,7 +344,7 @@ HRESULT TQVModel::CreateBuffers()
         const auto indexBytes = static_cast<uint32_t>(object->Indices.size() * sizeof(uint16_t));
         uint8_t* data = nullptr;
         HRESULT result = device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, FVF_MODELVERTEX, D3DPOOL_MANAGED,
-                                                    &object->VertexBuffer);
+                                                    object->VertexBuffer.Put());
         if (FAILED(result))
             return result;
         if (FAILED(result = object->VertexBuffer->Lock(0, 0, &data, 0)))
@@ -356,7 +352,7 @@ HRESULT TQVModel::CreateBuffers()
         std::memcpy(data, object->Vertices.data(), vertexBytes);
         object->VertexBuffer->Unlock();
         result = device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                           &object->IndexBuffer);
+                                           object->IndexBuffer.Put());
         if (FAILED(result))
             return result;
         if (FAILED(result = object->IndexBuffer->Lock(0, 0, &data, 0)))

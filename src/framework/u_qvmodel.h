@@ -7,6 +7,7 @@
 // the game reads hull points and the shadow volumes read every triangle.
 #include "framework/u_qv3dsloader.h"
 #include "framework/u_texture.h"
+#include "platform/com_ptr.h"
 #include "platform/qv_d3dx8.h"
 #include "platform/rtl_streams.h"
 
@@ -48,8 +49,8 @@ public:
     std::vector<TModelVertex> Vertices;
     int32_t NumIndices = 0;
     std::vector<uint16_t> Indices;
-    IDirect3DVertexBuffer8* VertexBuffer = nullptr;
-    IDirect3DIndexBuffer8* IndexBuffer = nullptr;
+    TComPtr<IDirect3DVertexBuffer8> VertexBuffer;
+    TComPtr<IDirect3DIndexBuffer8> IndexBuffer;
     D3DMATERIAL8 Material{};
     TQVTexture Texture;            // the texture the object is drawn with
     D3DXVECTOR3 Position{0, 0, 0}; // current pose

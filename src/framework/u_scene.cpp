@@ -46,9 +46,8 @@ TBasisScene::TBasisScene()
 
 TBasisScene::~TBasisScene()
 {
-    if (Device != nullptr)
-        Device->Release();
-    ReleaseD3D();
+    Device.Reset();
+    D3D.Reset();
     if (TheScene == this)
         TheScene = nullptr;
     if (Wnd != nullptr && IsWindow(Wnd))
@@ -66,20 +65,13 @@ TD3DDeviceInfo& TBasisScene::CurrentDeviceInfo()
     return adapter.Devices[adapter.CurrentDevice];
 }
 
-void TBasisScene::ReleaseD3D()
-{
-    if (D3D != nullptr)
-        D3D->Release();
-    D3D = nullptr;
-}
-
 bool TBasisScene::CanUseDisplayMode()
 {
-    D3D = Direct3DCreate8(D3D_SDK_VERSION);
+    D3D.Reset(Direct3DCreate8(D3D_SDK_VERSION));
     if (D3D == nullptr)
         return false;
     if (FAILED(BuildDeviceList(D3D, MinDepthBits, MinStencilBits, GraphicSystem))) {
-        ReleaseD3D();
+        D3D.Reset();
         return false;
     }
     bool found = false;
@@ -90,7 +82,7 @@ bool TBasisScene::CanUseDisplayMode()
             found = Serves(device, FullScreen, FindMode(device, Width, Height, BitsPerPixel));
         }
     }
-    ReleaseD3D();
+    D3D.Reset();
     return found;
 }
 
@@ -147,20 +139,20 @@ void TBasisScene::ReadWindowRects()
 
 HRESULT TBasisScene::InitGraphics(HINSTANCE Instance)
 {
-    D3D = Direct3DCreate8(D3D_SDK_VERSION);
+    D3D.Reset(Direct3DCreate8(D3D_SDK_VERSION));
     if (D3D == nullptr)
         return E_FAIL;
     HRESULT hr = BuildDeviceList(D3D, MinDepthBits, MinStencilBits, GraphicSystem);
     if (FAILED(hr)) {
-        ReleaseD3D();
+        D3D.Reset();
         return hr;
     }
     if (!ChooseDevice()) {
-        ReleaseD3D();
+        D3D.Reset();
         return E_FAIL;
     }
     if (Wnd == nullptr && FAILED(CreateSceneWindow(Instance))) {
-        ReleaseD3D();
+        D3D.Reset();
         return E_FAIL;
     }
     if (ShowCursor == 0)
@@ -171,7 +163,7 @@ HRESULT TBasisScene::InitGraphics(HINSTANCE Instance)
     if (SUCCEEDED(hr))
         hr = OpenDevice();
     if (FAILED(hr)) {
-        ReleaseD3D();
+        D3D.Reset();
         return hr;
     }
     Ready = 1;
@@ -214,11 +206,9 @@ void TBasisScene::PlaceWindow()
 
 void TBasisScene::ReadBackBufferDesc()
 {
-    IDirect3DSurface8* backBuffer = nullptr;
-    if (SUCCEEDED(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+    TComPtr<IDirect3DSurface8> backBuffer;
+    if (SUCCEEDED(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Put())))
         backBuffer->GetDesc(&BackBufferDesc);
-        backBuffer->Release();
-    }
 }
 
 HRESULT TBasisScene::OpenDevice()
@@ -230,14 +220,10 @@ HRESULT TBasisScene::OpenDevice()
     FillPresentParams();
     if (device.Caps.PrimitiveMiscCaps & D3DPMISCCAPS_NULLREFERENCE)
         return E_FAIL;
-    if (Device != nullptr)
-        Device->Release();
-    Device = nullptr;
-    HRESULT hr = D3D->CreateDevice(adapter.Ordinal, device.DeviceType, Wnd, mode.Behaviour, &PresentParams, &Device);
-    if (FAILED(hr)) {
-        Device = nullptr;
+    HRESULT hr =
+        D3D->CreateDevice(adapter.Ordinal, device.DeviceType, Wnd, mode.Behaviour, &PresentParams, Device.Put());
+    if (FAILED(hr))
         return hr;
-    }
     if (device.Windowed)
         PlaceWindow();
     Device->GetDeviceCaps(&Caps);
@@ -256,8 +242,7 @@ HRESULT TBasisScene::OpenDevice()
     }
     ReleaseDeviceState();
     DestroyDeviceObjects();
-    Device->Release();
-    Device = nullptr;
+    Device.Reset();
     return hr;
 }
 
@@ -393,9 +378,8 @@ void TBasisScene::CloseDevice()
     if (Device != nullptr) {
         ReleaseDeviceState();
         DestroyDeviceObjects();
-        Device->Release();
-        Device = nullptr;
-        ReleaseD3D();
+        Device.Reset();
+        D3D.Reset();
     }
     ShutdownApp();
 }

@@ -5,6 +5,7 @@
 // full-screen use and survives a lost device; derived classes fill the
 // virtual operations, which it calls at fixed points of that life.
 #include "framework/u_resolution.h"
+#include "platform/com_ptr.h"
 #include "platform/qv_d3d8.h"
 #include "platform/win_window.h"
 
@@ -53,8 +54,8 @@ public:
     uint8_t Ready = 0;
     D3DPRESENT_PARAMETERS PresentParams{};
     HWND Wnd = nullptr;
-    IDirect3D8* D3D = nullptr;
-    IDirect3DDevice8* Device = nullptr;
+    TComPtr<IDirect3D8> D3D;
+    TComPtr<IDirect3DDevice8> Device;
     D3DCAPS8 Caps{};
     D3DSURFACE_DESC BackBufferDesc{};
     uint8_t TableFogUsable = 0;
@@ -81,7 +82,6 @@ private:
     void PlaceWindow();
     void ReadBackBufferDesc();
     HRESULT ResetAfterSizeMove();
-    void ReleaseD3D();
 };
 
 // The window procedure of the window class: hands every message to the scene.

@@ -26,15 +26,12 @@ TQVSpriteEngine::~TQVSpriteEngine()
 void TQVSpriteEngine::Init(IDirect3DDevice8* device)
 {
     Device = device;
-    if (FAILED(D3DXCreateSprite(device, &Sprite)))
-        Sprite = nullptr;
+    D3DXCreateSprite(device, Sprite.Put()); // none when it fails
 }
 
 void TQVSpriteEngine::Release()
 {
-    if (Sprite)
-        Sprite->Release();
-    Sprite = nullptr;
+    Sprite.Reset();
     Device = nullptr;
 }
 

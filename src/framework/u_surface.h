@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/u_texture.h"
+#include "platform/com_ptr.h"
 #include "platform/qv_d3dx8.h"
 
 class TQVSpriteEngine {
@@ -34,7 +35,7 @@ public:
                           float angle, uint16_t cx, uint16_t cy, int8_t factorX, int8_t factorY, bool absolute,
                           uint32_t color);
 
-    ID3DXSprite* Sprite = nullptr;
+    TComPtr<ID3DXSprite> Sprite;
     IDirect3DDevice8* Device = nullptr;
 
 private:

@@ -11,6 +11,8 @@
 #include "framework/u_Encrypt.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_CheckSystem.h"
+#include "frontend/u_Cursor.h"
+#include "frontend/u_Effects.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
@@ -26,8 +28,10 @@ void CreateInstances()
     Variables = new TVariables();
     Encrypt = new TEncrypt();
     CheckSystem = new TCheckSystem();
+    Effects = new TEffects();
     Menu = new TMenu();
     MainGame = new TMainGame();
+    Cursor = new TCursor();
 }
 
 void SetUpEngine()

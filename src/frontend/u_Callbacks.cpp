@@ -8,18 +8,6 @@
 
 TStateHandlers StateHandlers;
 
-namespace {
-
-template <typename T>
-void ReleaseAndClear(T*& resource)
-{
-    if (resource)
-        resource->Release();
-    resource = nullptr;
-}
-
-} // namespace
-
 TNotifyProc HandlerOfState(uint8_t state)
 {
     if (state <= GameStateLoading)
@@ -91,11 +79,11 @@ void OnRestoreDeviceObjects()
 
 void OnInvalidateDeviceObjects()
 {
-    ReleaseAndClear(RenderTargetTexture);
-    ReleaseAndClear(RenderTargetSurface);
-    ReleaseAndClear(RenderTargetDepth);
-    ReleaseAndClear(SavedRenderTarget);
-    ReleaseAndClear(SavedDepthStencil);
+    RenderTargetTexture.Reset();
+    RenderTargetSurface.Reset();
+    RenderTargetDepth.Reset();
+    SavedRenderTarget.Reset();
+    SavedDepthStencil.Reset();
 }
 
 void OnMouseDown(int Button, TShiftState, int, int)

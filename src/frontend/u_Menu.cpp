@@ -249,5 +249,6 @@ void TMenu::ApplyDisplayMode(const std::string& Mode, bool StartUp)
         Engine->ChangeDisplayMode(width, height, depth, true);
     ScaleX = static_cast<float>(Engine->Width) / ScreenSetup.DesignWidth;
     ScaleY = static_cast<float>(Engine->Height) / ScreenSetup.DesignHeight;
+    UpdateFontScale();
     UseDesktopAspect = CheckSystem->UpdateAspectRatio();
 }

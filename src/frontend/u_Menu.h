@@ -1,9 +1,31 @@
 #pragma once
-// The menu controller. This part of it keeps the front end's settings: the
-// settings file FIRSTINT.CFG, the design size in DEFRESO.TXT, the language
-// with its command-line choice, and the display mode with anti-aliasing.
+// The menu controller: the front end's settings (the settings file
+// FIRSTINT.CFG, the design size in DEFRESO.TXT, the language with its
+// command-line choice, the display mode with anti-aliasing), the bitmap
+// fonts, the text lines with their layout strings, hover and clicks, and
+// their drawing. Its tables are program-state globals (u_Variables.h).
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/qv_d3dx8.h"
+#include "platform/rtl_strings.h"
+
+struct TFontMetrics;
+
+// What the pages do when their lines are used: the menu texts build the pages,
+// run the actions of option lines and fill the hint box. The main block sets
+// MenuPages to its page builder; without one, clicks and hovers only change
+// the lines.
+class TMenuPages {
+public:
+    virtual ~TMenuPages() = default;
+    virtual void DoItemAction(uint8_t Item) = 0;
+    virtual void BuildMenu(bool Reset) = 0;
+    virtual void UpdateHints() = 0;
+};
+
+extern TMenuPages* MenuPages;
 
 class TMenu {
 public:
@@ -18,6 +40,50 @@ public:
     // StartUp: applies the anti-aliasing level in the running mode. Else
     // applies Mode (a display-mode key) and any new anti-aliasing level.
     void ApplyDisplayMode(const std::string& Mode, bool StartUp);
+
+    // Bitmap fonts (u_Menu_fonts.cpp). LoadFontSet loads set SetIndex of
+    // FONTS.TXT (an index past the list takes the last set); False when the
+    // set has no name or no texture. A metrics file that cannot be read, or a
+    // value outside its field, throws with the file name and line.
+    bool LoadFontSet(uint8_t SetIndex);
+    // The glyph of a Windows-1252 character, NoGlyph for none.
+    uint8_t GlyphIndex(char Ch) const;
+    // Pixel width of Text in Font for the layout (without LetterGap,
+    // FontAdjust and the line's Spacing, which the layout corrects for).
+    int32_t TextWidth(const std::string& Text, uint8_t Font) const;
+    // Where glyph g of font f lies in FontTexture (right and bottom exclusive).
+    RECT GlyphRect(uint8_t Font, uint8_t Glyph) const;
+    // How far the pen moves after glyph g of font f, in screen pixels.
+    int32_t GlyphAdvance(uint8_t Font, uint8_t Glyph, int32_t Spacing) const;
+    // FontScaleX and FontScaleY from FontScalePercent, ScaleX and ScaleY.
+    void UpdateFontScale();
+
+    // Text lines (u_Menu_lines.cpp). Each layout operation applies one layout
+    // string, a run of tokens each ended by a comma; a token that is no
+    // number, names a line outside the table or a font or style outside the
+    // set throws ELayoutError, and nothing of the string is applied.
+    void ClearLines();
+    void LayoutLinesX(const std::string& Layout);
+    void LayoutLinesY(const std::string& Layout);
+    void SetLineProperties(const std::string& Layout);
+    void MarkWrappingLines(const std::string& Layout);
+    void ResetHint();
+    void LayoutHint(const std::string& Layout);
+    uint32_t LineColor(uint8_t Line) const;
+    // Once per frame: hover animation and sounds, then clicks.
+    void UpdateLineHover();
+    void HandleLineClick();
+
+    // Drawing, between the caller's BeginDraw and EndDraw (u_Menu_draw.cpp).
+    void DrawLines();
+    void DrawHint();
+    void DrawPagePictures();
+    // The level preview and its frame as page Page shows them (page 1 small
+    // at the top left, any other large in the middle), tinted with Color.
+    void DrawPreviewPictures(uint8_t Page, uint32_t Color);
+
+    // The cursor sprite GRAPHICS\CURSOR.K4P and its settings CURSOR.TXT.
+    void LoadCursor();
 };
 
 extern TMenu* Menu;

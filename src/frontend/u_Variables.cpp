@@ -1,12 +1,14 @@
 #include "frontend/u_Variables.h"
 
+#include "platform/qv_d3d8.h"
+
 TVariables* Variables = nullptr;
 TQVMusicEngine* MusicEngine = nullptr;
-IDirect3DTexture8* RenderTargetTexture = nullptr;
-IDirect3DSurface8* RenderTargetSurface = nullptr;
-IDirect3DSurface8* RenderTargetDepth = nullptr;
-IDirect3DSurface8* SavedRenderTarget = nullptr;
-IDirect3DSurface8* SavedDepthStencil = nullptr;
+TComPtr<IDirect3DTexture8> RenderTargetTexture;
+TComPtr<IDirect3DSurface8> RenderTargetSurface;
+TComPtr<IDirect3DSurface8> RenderTargetDepth;
+TComPtr<IDirect3DSurface8> SavedRenderTarget;
+TComPtr<IDirect3DSurface8> SavedDepthStencil;
 uint32_t DataFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
 uint32_t TextFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
 
@@ -66,6 +68,31 @@ TMouseState MouseState;
 std::array<bool, 256> KeyPressed{};
 
 std::string CurrentPictureName;
+TQVTexture CurrentPicture;
+TQVTexture NextPicture;
+TQVTexture CursorTexture;
+TQVTexture PreviewTexture;
+TQVTexture PreviewFrameTexture;
+TQVTexture PreviewFrame2Texture;
+
+std::array<TLine, MaxLines + 1> Lines;
+uint8_t LineCount = 0;
+THint Hint;
+std::array<TLineStyle, StyleCount> LineStyles = DefaultLineStyles;
+uint8_t HoveredLine = 0;
+
+TQVTexture FontTexture;
+std::array<TFontMetrics, FontCount> FontMetrics;
+std::array<int8_t, FontCount> FontAdjust{};
+uint8_t LetterGap = 0;
+uint16_t FontRowHeight = 0;
+uint16_t FontScalePercent = 100;
+float FontScaleX = 1.0f;
+float FontScaleY = 1.0f;
+std::array<std::array<uint16_t, 4>, FontCount> GlyphRowStarts{{{NoRow, NoRow, NoRow, NoRow},
+                                                               {NoRow, NoRow, NoRow, NoRow},
+                                                               {NoRow, NoRow, NoRow, NoRow},
+                                                               {NoRow, NoRow, NoRow, NoRow}}};
 
 void ResetProgramVariables()
 {

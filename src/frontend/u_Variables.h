@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/u_texture.h"
+#include "frontend/u_MenuLines.h"
+#include "platform/com_ptr.h"
 #include "platform/rtl_strings.h"
 
 class TQVMusicEngine;
@@ -104,12 +107,13 @@ struct TSceneLight {
 // instances, the objects the render passes own, the key bases.
 extern TVariables* Variables;
 extern TQVMusicEngine* MusicEngine;
-// The render target of the distortion passes and the targets saved around them.
-extern IDirect3DTexture8* RenderTargetTexture;
-extern IDirect3DSurface8* RenderTargetSurface;
-extern IDirect3DSurface8* RenderTargetDepth;
-extern IDirect3DSurface8* SavedRenderTarget;
-extern IDirect3DSurface8* SavedDepthStencil;
+// The render target of the distortion passes and the targets saved around
+// them, released when the device's objects go (OnInvalidateDeviceObjects).
+extern TComPtr<IDirect3DTexture8> RenderTargetTexture;
+extern TComPtr<IDirect3DSurface8> RenderTargetSurface;
+extern TComPtr<IDirect3DSurface8> RenderTargetDepth;
+extern TComPtr<IDirect3DSurface8> SavedRenderTarget;
+extern TComPtr<IDirect3DSurface8> SavedDepthStencil;
 // Key bases of the scrambled data files, both the build's key base: the first
 // for pictures, meshes, sounds, music and the front end's files, the second
 // for the game play's text files and the settings file.
@@ -177,8 +181,37 @@ extern TPageTransition PageTransition;
 extern TMouseState MouseState;
 extern std::array<bool, 256> KeyPressed;
 
-// Pictures.
+// Pictures: the shown and the incoming full-screen picture of the picture
+// transitions (the game reuses the slots for its level textures), the
+// cursor sprite and the level preview with its two frames.
 extern std::string CurrentPictureName;
+extern TQVTexture CurrentPicture;
+extern TQVTexture NextPicture;
+extern TQVTexture CursorTexture;
+extern TQVTexture PreviewTexture;
+extern TQVTexture PreviewFrameTexture;
+extern TQVTexture PreviewFrame2Texture;
+
+// Text lines: Lines is indexed 1 to 25 (entry 0 unused); LineCount lines from
+// line 1 on take part in hover, click and drawing.
+extern std::array<TLine, MaxLines + 1> Lines;
+extern uint8_t LineCount;
+extern THint Hint;
+extern std::array<TLineStyle, StyleCount> LineStyles;
+extern uint8_t HoveredLine;
+
+// The font set: glyph texture, per-font metrics and the set-wide values of
+// its metrics file. GlyphRowStarts[f][r] is the strip x at which row r + 1
+// of font f begins, NoRow when the strip has no such row.
+extern TQVTexture FontTexture;
+extern std::array<TFontMetrics, FontCount> FontMetrics;
+extern std::array<int8_t, FontCount> FontAdjust;
+extern uint8_t LetterGap;
+extern uint16_t FontRowHeight;
+extern uint16_t FontScalePercent;
+extern float FontScaleX;
+extern float FontScaleY;
+extern std::array<std::array<uint16_t, 4>, FontCount> GlyphRowStarts;
 
 void ResetProgramVariables();
 

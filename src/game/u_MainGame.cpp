@@ -18,6 +18,10 @@ uint8_t CurLevelSet = 0;
 std::string PlayerName, PreviousPlayerName;
 bool ManualPending = false;
 bool PlainLook = false;
+std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette{};
+uint8_t ShapeSilhouetteCount = 0;
+float RotationSin = 0.70710677f;
+float RotationCos = 0.70710677f;
 
 void ResetProgramState()
 {
@@ -28,6 +32,9 @@ void ResetProgramState()
     PreviousPlayerName.clear();
     ManualPending = false;
     PlainLook = false;
+    ShapeSilhouette.fill(TShapeSilhouette{});
+    ShapeSilhouetteCount = 0;
+    RotationSin = RotationCos = 0.70710677f;
 }
 
 // ---- Level set ----
@@ -158,9 +165,29 @@ float PulseValue = 0;
 float MarkerY = 0;
 float LimitMarkerY = 0;
 
+TCellGrid CoverageGrid;
+bool OutsideCell = false;
+D3DXMATRIX CameraMatrix{};
+float CameraYaw = 180, CameraPitch = 60;
+float FollowSpeedX = 0, FollowSpeedY = 0;
+bool CameraPullBack = false;
+std::array<D3DXMATRIX, 256> WobbleMatrices{};
+uint32_t ShakeEnd = 0;
+float ShakeX = 0, ShakeY = 0;
+
 void ResetTryState()
 {
     ResetTryVariables();
+    CoverageGrid = TCellGrid();
+    OutsideCell = false;
+    CameraMatrix = D3DXMATRIX();
+    CameraYaw = 180;
+    CameraPitch = 60;
+    FollowSpeedX = FollowSpeedY = 0;
+    CameraPullBack = false;
+    WobbleMatrices.fill(D3DXMATRIX());
+    ShakeEnd = 0;
+    ShakeX = ShakeY = 0;
     PlacedCount = 0;
     TowerHeight = 0;
     NewRecord = false;

@@ -9,10 +9,32 @@
 
 #include "game/u_LevelFile.h"
 #include "game/u_RecordFile.h"
+#include "game/u_StoneSilhouettes.h"
 #include "platform/qv_d3dx8.h"
 #include "platform/rtl_strings.h"
 
 class TPXBody;
+struct TQVTexture;
+
+// What one frame of the game camera reads beyond the camera's own state.
+struct TCameraFrame {
+    float Dt = 0;         // frame time, seconds
+    bool ZoomIn = false;  // cursor up held
+    bool ZoomOut = false; // cursor down held
+    float WheelDelta = 0; // mouse wheel movement of the frame
+    uint8_t State = 0;    // GameState
+    float HangingX = 0;   // the hanging stone's position
+    float HangingY = 0;
+    float StableTime = 0;   // the countdown's time, 0 when it does not run
+    int32_t FinishCode = 0; // above 0 after a failure
+};
+
+// One sprite of the new-record burst, in pixels.
+struct TBurstSprite {
+    int32_t X = 0, Y = 0;
+    int32_t Size = 0;
+    uint32_t Colour = 0; // ARGB
+};
 
 // The loaded level.
 struct TLevelData {
@@ -206,6 +228,40 @@ public:
     // settings.
     void SaveOnExit();
 
+    // The silhouette table StSil.txt into ShapeSilhouette, once at start. A
+    // broken table raises rtl::EConvertError naming the file, line and field;
+    // a missing one the scrambler's file-open error.
+    void LoadStoneSilhouettes();
+    // CoverageGrid and OutsideCell from the placed stones.
+    void CheckSilhouetteCoverage();
+    // CoverageGrid := 0 inside the target window (at a level start).
+    void ClearSilhouetteCoverage();
+    // The placed tower becomes the target tower (a silhouette level solved for
+    // the first time); the record file written at the level's end keeps it.
+    void StoreSolutionAsTarget();
+
+    // The game camera, once per frame: zoom, fly-in, follow, overview and
+    // pull-back advanced by the frame's time and input.
+    void AdvanceCamera(const TCameraFrame& frame);
+    // Camera's Position and LookAt from the camera state, applied; no time
+    // passes (a pass that moved the camera puts it back with this).
+    void PlaceCamera();
+
+    // A new random speed for decoration index and, for a one-shot decoration,
+    // a new start time.
+    void RollDecorationTimer(uint8_t index, bool force);
+    // Advances decoration index's clock; the animation frame to pose its model
+    // at, or a negative number when it keeps its pose (still, or waiting).
+    float AdvanceDecoration(uint8_t index);
+    // WobbleMatrices from FrameTick and WobbleParams.
+    void UpdateWobble();
+    // ShakeX, ShakeY from ShakeEnd and FrameTick.
+    void UpdateShake();
+    // The new-record burst, inside the sprite batch while ParticleBurst is set.
+    void DrawParticleBurst(const TQVTexture& particle);
+    // The slow-frame mark (a square of the font texture at the top).
+    void DrawBanner(const TQVTexture& font);
+
     // The scene passes (u_MainGame_scene.cpp): what a frame of the game
     // states draws, in three parts around the camera and physics step and
     // the stones of the tower. Before the camera moves: the light's turn,
@@ -258,6 +314,10 @@ std::string LevelSetName();
 extern std::string PlayerName, PreviousPlayerName;
 extern bool ManualPending;
 extern bool PlainLook;
+// The silhouette table StSil.txt: every shape's cells per turning position.
+extern std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette; // [1..15]
+extern uint8_t ShapeSilhouetteCount;
+extern float RotationSin, RotationCos; // sin and cos of 45 degrees, as floats
 
 // The program group here and in u_Variables (ResetProgramVariables).
 void ResetProgramState();
@@ -341,6 +401,23 @@ extern bool NewRecord;
 extern std::array<TPXBody*, 256> StoneBodies; // [1..255], null beyond PlacedCount
 extern TPXBody* BaseBody;
 
+// What the placed stones cover of the silhouette (CheckSilhouetteCoverage),
+// and whether one covers a cell the silhouette does not need.
+extern TCellGrid CoverageGrid;
+extern bool OutsideCell;
+// The game camera: its placement, heading and pitch (degrees), the speeds of
+// its look-at point, and the pull-back after a failure.
+extern D3DXMATRIX CameraMatrix;
+extern float CameraYaw, CameraPitch;
+extern float FollowSpeedX, FollowSpeedY;
+extern bool CameraPullBack;
+// The stones' wobble, per stone index (placed stone i, the hanging stone at
+// PlacedCount + 1, stone i of the record or target tower), and the camera
+// shake after a ground contact.
+extern std::array<D3DXMATRIX, 256> WobbleMatrices; // [1..255]
+extern uint32_t ShakeEnd;                          // ms, 0 = none
+extern float ShakeX, ShakeY;
+
 // The scene passes': restart with every try.
 extern float PulseValue;   // phase of the pulsing shine, -255..255
 extern float MarkerY;      // shown height of the side goal markers
@@ -348,3 +425,10 @@ extern float LimitMarkerY; // and of the side limit markers
 
 // The try group here and in u_Variables (ResetTryVariables).
 void ResetTryState();
+
+// The 30 sprites of the new-record burst at BurstTime, centred on the design
+// screen, in pixels; empty while the burst is not visible.
+std::vector<TBurstSprite> BurstSprites(float burstTime);
+// The turning position (0..3) of a stone standing in the front plane, -1
+// for one turned out of it.
+int TurningPosition(const D3DXMATRIX& m);

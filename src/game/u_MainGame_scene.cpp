@@ -51,13 +51,6 @@ D3DXMATRIX BaseMatrix()
     return m;
 }
 
-void ReleaseSaved(IDirect3DSurface8*& surface)
-{
-    if (surface)
-        surface->Release();
-    surface = nullptr;
-}
-
 } // namespace
 
 void SetSceneLight(const std::array<float, 3>& direction)
@@ -145,10 +138,8 @@ void TMainGame::RenderDistortionSource()
     if (!RenderTargetSurface || !RenderTargetDepth)
         return;
     IDirect3DDevice8* device = Engine->Device;
-    ReleaseSaved(SavedRenderTarget);
-    ReleaseSaved(SavedDepthStencil);
-    device->GetRenderTarget(&SavedRenderTarget);
-    device->GetDepthStencilSurface(&SavedDepthStencil);
+    device->GetRenderTarget(SavedRenderTarget.Put());
+    device->GetDepthStencilSurface(SavedDepthStencil.Put());
     device->SetRenderTarget(RenderTargetSurface, RenderTargetDepth);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Engine->ClearColor, 1.0f, 0);
 
@@ -156,12 +147,9 @@ void TMainGame::RenderDistortionSource()
         DrawSky(false);
     SetMaterialColor(255, 255, 255, 255);
     SetSceneLight(SceneLight.MainVector);
-    // The camera moves for the off-screen image and comes back to where it
-    // was: the game camera's motion runs once per frame, in its own pass.
     const bool moveCamera = std::fabs(DistortionCameraZ) > DistortionCameraMinZ;
-    const D3DXVECTOR3 position = Camera->Position, lookAt = Camera->LookAt;
     if (moveCamera) {
-        Camera->Position = D3DXVECTOR3(position.x, position.y, DistortionCameraZ);
+        Camera->Position = D3DXVECTOR3(CameraMatrix(3, 0), CameraMatrix(3, 1), DistortionCameraZ);
         Camera->LookAt = D3DXVECTOR3(CameraTarget[0], CameraTarget[1], CameraTarget[2]);
         Camera->Apply();
     }
@@ -176,11 +164,10 @@ void TMainGame::RenderDistortionSource()
 
     device->SetRenderTarget(SavedRenderTarget, SavedDepthStencil);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Engine->ClearColor, 1.0f, 0);
-    if (moveCamera) {
-        Camera->Position = position;
-        Camera->LookAt = lookAt;
-        Camera->Apply();
-    }
+    // The camera goes back to where it was without moving on: the game
+    // camera's motion runs once per frame, in its own pass.
+    if (moveCamera)
+        PlaceCamera();
 }
 
 void TMainGame::RenderEnvironment()
@@ -195,8 +182,10 @@ void TMainGame::RenderEnvironment()
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
     SetSceneLight(SceneLight.SecondVector);
     for (uint8_t i = 1; i <= LevelData.DecorationCount; ++i) {
-        AdvanceDecorationSeam(i);
         const TDecorationLook& look = DecorationLooks[i];
+        const float frame = AdvanceDecoration(i);
+        if (frame >= 0 && look.Model)
+            look.Model->SetAnimFrame(frame);
         DrawModelAt(look.Model, IdentityMatrix(), true, false, look.AlphaBlend);
     }
     if (LevelData.RecordTowerShown)

@@ -9,7 +9,6 @@ TKindTable<TQVModel*> StoneOutlineModels{};
 TKindTable<TQVModel*> StoneHullModels{};
 TShadowVolume* BaseShadow = nullptr;
 TKindTable<TShadowVolume*> StoneShadows{};
-TQVTexture NextPicture, PreviewFrame2Texture;
 TQVTexture MinMarkerTexture, MaxMarkerTexture;
 TQVTexture ShineTexture;
 TQVTexture DistortTexture;
@@ -26,9 +25,5 @@ float AppearAlpha = 0;
 bool TowerCalm = false, StoneHanging = false;
 bool SilhouetteShown = false;
 
-std::array<D3DXMATRIX, 256> WobbleMatrices{};
-TCellGrid CoverageGrid;
 std::array<bool, 256> TargetUsedFlags{};
 float TargetBaseX = 0, TargetBaseZ = 0;
-
-void AdvanceDecorationSeam(uint8_t) {}

@@ -21,7 +21,6 @@ extern TKindTable<TQVModel*> StoneOutlineModels;
 extern TKindTable<TQVModel*> StoneHullModels;
 extern TShadowVolume* BaseShadow;
 extern TKindTable<TShadowVolume*> StoneShadows;
-extern TQVTexture NextPicture, PreviewFrame2Texture;
 extern TQVTexture MinMarkerTexture, MaxMarkerTexture;
 extern TQVTexture ShineTexture;
 extern TQVTexture DistortTexture;
@@ -45,10 +44,6 @@ extern float AppearAlpha;
 extern bool TowerCalm, StoneHanging;
 extern bool SilhouetteShown;
 
-// The camera, wobble and silhouette code.
-extern std::array<D3DXMATRIX, 256> WobbleMatrices;
-extern TCellGrid CoverageGrid;
+// The level start's target set-up.
 extern std::array<bool, 256> TargetUsedFlags;
 extern float TargetBaseX, TargetBaseZ;
-// The decoration's animation step of this frame.
-void AdvanceDecorationSeam(uint8_t index);

@@ -187,7 +187,7 @@ TEST(DispatcherBrightness, QuadLaidOverTheFrameWhenSet)
     TQVEngine engine;
     TQVEngine* previous = Engine;
     device.Device->AddRef();
-    engine.Device = device.Device;
+    engine.Device.Reset(device.Device);
     engine.PresentParams.BackBufferWidth = 64;
     engine.PresentParams.BackBufferHeight = 64;
     engine.SetupDeviceState();

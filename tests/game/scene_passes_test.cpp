@@ -49,6 +49,24 @@ protected:
         rtl::SetDataFolder("");
     }
 
+    // The distortion's render target and its depth buffer, as the system checks make them.
+    void MakeRenderTarget(uint32_t size)
+    {
+        ASSERT_EQ(D3DXCreateTexture(device.Device, size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                    D3DPOOL_DEFAULT, RenderTargetTexture.Put()),
+                  S_OK);
+        RenderTargetTexture->GetSurfaceLevel(0, RenderTargetSurface.Put());
+        device.Device->CreateDepthStencilSurface(size, size, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
+                                                 RenderTargetDepth.Put());
+    }
+    static void FreeRenderTarget()
+    {
+        for (TComPtr<IDirect3DSurface8>* s :
+             {&SavedRenderTarget, &SavedDepthStencil, &RenderTargetSurface, &RenderTargetDepth})
+            s->Reset();
+        RenderTargetTexture.Reset();
+    }
+
     uint32_t TextureFactorAlpha()
     {
         uint32_t factor = 0;
@@ -116,21 +134,18 @@ TEST_F(ScenePasses, ShinePulsesInATriangle)
 
 TEST_F(ScenePasses, OffScreenPassPutsTheCameraBack)
 {
-    IDirect3DTexture8* target = nullptr;
-    ASSERT_EQ(
-        D3DXCreateTexture(device.Device, 512, 512, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target),
-        S_OK);
-    RenderTargetTexture = target;
-    target->GetSurfaceLevel(0, &RenderTargetSurface);
-    device.Device->CreateDepthStencilSurface(512, 512, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &RenderTargetDepth);
+    MakeRenderTarget(512);
+    CameraTarget = {0, 5, 0};
+    CameraDistance = 30;
+    CameraYaw = 170;
+    CameraPitch = 70;
     for (float z : {0.1f, -0.1f, -40.0f}) {
         DistortionCameraZ = z;
-        Camera->Position = D3DXVECTOR3(1, 20, -30);
-        Camera->LookAt = D3DXVECTOR3(0, 5, 0);
-        Camera->Apply();
+        game.PlaceCamera();
+        const D3DXVECTOR3 position = Camera->Position;
         const D3DXMATRIX before = Camera->View;
         game.RenderDistortionSource();
-        EXPECT_EQ(Camera->Position.z, -30.0f) << z;
+        EXPECT_EQ(Camera->Position.z, position.z) << z;
         EXPECT_EQ(Camera->LookAt.y, 5.0f) << z;
         D3DXMATRIX view;
         device.Device->GetTransform(D3DTS_VIEW, &view);
@@ -140,35 +155,21 @@ TEST_F(ScenePasses, OffScreenPassPutsTheCameraBack)
         EXPECT_EQ(current, SavedRenderTarget) << "drawing goes back to the back buffer";
         current->Release();
     }
-    for (IDirect3DSurface8** s : {&SavedRenderTarget, &SavedDepthStencil, &RenderTargetSurface, &RenderTargetDepth}) {
-        (*s)->Release();
-        *s = nullptr;
-    }
-    RenderTargetTexture->Release();
-    RenderTargetTexture = nullptr;
+    FreeRenderTarget();
 }
 
 TEST_F(ScenePasses, SkyDrawnTwiceSpinsOncePerFrame)
 {
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
     sky.Load("TEXTURES\\SKYBOX\\DEFAULT", ".K4G", 30, static_cast<int32_t>(DataFileKey), false);
-    IDirect3DTexture8* target = nullptr;
-    D3DXCreateTexture(device.Device, 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target);
-    RenderTargetTexture = target;
-    target->GetSurfaceLevel(0, &RenderTargetSurface);
-    device.Device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &RenderTargetDepth);
+    MakeRenderTarget(64);
     LevelData.SkySpinY = 0.2f;
     SkyBoxOn = true;
     DistortionOn = true;
     DistortionSources = {true, false, false, false};
     game.RenderSceneBackground(true);
     EXPECT_FLOAT_EQ(TSkyBox::SpinAngles().y, 0.2f * 0.5f);
-    for (IDirect3DSurface8** s : {&SavedRenderTarget, &SavedDepthStencil, &RenderTargetSurface, &RenderTargetDepth}) {
-        (*s)->Release();
-        *s = nullptr;
-    }
-    RenderTargetTexture->Release();
-    RenderTargetTexture = nullptr;
+    FreeRenderTarget();
     DistortionOn = false;
     SkyBoxOn = false;
 }
@@ -222,7 +223,7 @@ TEST_F(ScenePasses, StonesShowTheOffScreenImageWhereTheyStand)
     FillRect(d, 0, 32, 32, 64, 0xFF0000FF);
     FillRect(d, 32, 32, 64, 64, 0xFFFFFFFF);
     d->SetRenderTarget(back, depth);
-    RenderTargetTexture = target;
+    RenderTargetTexture.Reset(target);
 
     const TQVTexture white = MakeTexture(d, 1, 1, {0xFFFFFFFF});
     PreviewFrame2Texture = white;
@@ -271,9 +272,9 @@ TEST_F(ScenePasses, StonesShowTheOffScreenImageWhereTheyStand)
     EXPECT_EQ(op, uint32_t{D3DTOP_MODULATE});
     DistortTexture = TQVTexture();
     PreviewFrame2Texture = TQVTexture();
-    RenderTargetTexture = nullptr;
-    for (D3DUnknown* o : {static_cast<D3DUnknown*>(surface), static_cast<D3DUnknown*>(back),
-                          static_cast<D3DUnknown*>(depth), static_cast<D3DUnknown*>(target)})
+    RenderTargetTexture.Reset();
+    for (D3DUnknown* o :
+         {static_cast<D3DUnknown*>(surface), static_cast<D3DUnknown*>(back), static_cast<D3DUnknown*>(depth)})
         o->Release();
 }
 

@@ -13,7 +13,7 @@ RenderTestDevice::RenderTestDevice(int width, int height)
 void RenderTestDevice::Attach(TQVEngine& engine) const
 {
     Device->AddRef();
-    engine.Device = Device;
+    engine.Device.Reset(Device);
     engine.PresentParams.BackBufferWidth = static_cast<uint32_t>(Width);
     engine.PresentParams.BackBufferHeight = static_cast<uint32_t>(Height);
     Engine = &engine;

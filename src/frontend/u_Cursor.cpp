@@ -1,0 +1,87 @@
+#include "frontend/u_Cursor.h"
+
+#include <algorithm>
+
+#include "framework/qv_engine.h"
+#include "framework/u_Encrypt.h"
+#include "framework/u_surface.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_Variables.h"
+#include "platform/rtl_convert.h"
+#include "platform/rtl_files.h"
+#include "platform/win_window.h"
+
+TCursor* Cursor = nullptr;
+
+namespace {
+
+const char* const CursorPicture = "GRAPHICS\\CURSOR.K4P";
+const char* const CursorSettings = "CURSOR.TXT";
+
+// Line Index of the cursor settings from Min to Max, else the conversion
+// error names the file and the line.
+int64_t CursorValue(const rtl::TStringList& lines, int index, const char* field, int64_t min, int64_t max)
+{
+    if (index >= lines.Count())
+        throw rtl::EConvertError(lines.FileName + " line " + std::to_string(index + 1) + ": " + field + " is missing");
+    int64_t value = 0;
+    try {
+        value = rtl::StrToInt64(lines[index]);
+    } catch (const rtl::EConvertError&) {
+        throw rtl::EConvertError(lines.FileName + " line " + std::to_string(index + 1) + ": " + field + " \""
+                                 + lines[index] + "\" is not a number");
+    }
+    if (value < min || value > max)
+        throw rtl::EConvertError(lines.FileName + " line " + std::to_string(index + 1) + ": " + field + " "
+                                 + std::to_string(value) + " is outside " + std::to_string(min) + " to "
+                                 + std::to_string(max));
+    return value;
+}
+
+} // namespace
+
+void TMenu::LoadCursor()
+{
+    if (rtl::FileExists(CursorPicture))
+        LoadTexture(CursorPicture, 0, 1, CursorTexture, 1, static_cast<int32_t>(DataFileKey), true);
+    if (!rtl::FileExists(CursorSettings)) {
+        MouseState.HotX = 0;
+        MouseState.HotY = 0;
+        MouseState.CursorColour = 0xFFFFFFFF;
+        return;
+    }
+    rtl::TStringList lines;
+    Encrypt->LoadStrings(CursorSettings, 1, lines, static_cast<int32_t>(DataFileKey), true);
+    const auto hotX = static_cast<int8_t>(CursorValue(lines, 0, "hot spot x", INT8_MIN, INT8_MAX));
+    const auto hotY = static_cast<int8_t>(CursorValue(lines, 1, "hot spot y", INT8_MIN, INT8_MAX));
+    const auto colour = static_cast<uint32_t>(CursorValue(lines, 2, "colour", 0, UINT32_MAX));
+    MouseState.HotX = hotX;
+    MouseState.HotY = hotY;
+    MouseState.CursorColour = colour;
+}
+
+void TCursor::KeepInWindow()
+{
+    if (Engine->FullScreen)
+        return;
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    POINT topLeft{Engine->ClientRect.left, Engine->ClientRect.top};
+    POINT bottomRight{Engine->ClientRect.right, Engine->ClientRect.bottom};
+    ClientToScreen(Engine->Wnd, &topLeft);
+    ClientToScreen(Engine->Wnd, &bottomRight);
+    const bool inside =
+        pointer.x >= topLeft.x && pointer.x <= bottomRight.x && pointer.y >= topLeft.y && pointer.y <= bottomRight.y;
+    if (!inside)
+        SetCursorPos(topLeft.x + Engine->Width / 2, topLeft.y + Engine->Height / 2);
+}
+
+void TCursor::Draw(int8_t DX, int8_t DY, float Scale, uint32_t Color)
+{
+    const auto x = static_cast<uint16_t>(std::clamp<int32_t>(MouseState.X + DX, 0, UINT16_MAX));
+    const auto y = static_cast<uint16_t>(std::clamp<int32_t>(MouseState.Y + DY, 0, UINT16_MAX));
+    if (Scale == 1.0f)
+        Engine->Sprites->Draw(x, y, CursorTexture, Color);
+    else
+        Engine->Sprites->DrawScaled(x, y, Scale, Scale, CursorTexture, true, Color);
+}
