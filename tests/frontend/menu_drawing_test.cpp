@@ -77,8 +77,8 @@ protected:
         device.Attach(engine);
         engine.Width = device.Width;
         engine.Height = device.Height;
-        sprites.Init(device.Device);
-        engine.Sprites = &sprites;
+        engine.Sprites = std::make_unique<TQVSpriteEngine>();
+        engine.Sprites->Init(device.Device);
         ScaleX = 1.0f;
         ScaleY = 1.0f;
         ScreenSetup.DesignWidth = 800;
@@ -104,7 +104,7 @@ protected:
         CursorTexture = TQVTexture{};
         CurrentPicture = TQVTexture{};
         NextPicture = TQVTexture{};
-        engine.Sprites = nullptr;
+        engine.Sprites.reset();
         Engine = nullptr;
         MenuPages = previousPages_;
         Menu = previousMenu_;
@@ -120,9 +120,9 @@ protected:
     void DrawFrame(const std::function<void()>& draw)
     {
         device.BeginFrame(Backdrop);
-        sprites.BeginDraw();
+        engine.Sprites->BeginDraw();
         draw();
-        sprites.EndDraw();
+        engine.Sprites->EndDraw();
         device.EndFrame();
     }
 
@@ -137,7 +137,6 @@ protected:
               FrameTick,    EffectState, PageTransition};
     RenderTestDevice device{800, 600};
     TQVEngine engine;
-    TQVSpriteEngine sprites;
     TMenu menu;
     TEffects effects;
     TCursor cursor;
