@@ -9,6 +9,7 @@
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
+#include "framework/u_SkyBox.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Cursor.h"
@@ -29,6 +30,7 @@ void CreateInstances()
     Encrypt = new TEncrypt();
     CheckSystem = new TCheckSystem();
     Effects = new TEffects();
+    SkyBox = new TSkyBox();
     Menu = new TMenu();
     MainGame = new TMainGame();
     Cursor = new TCursor();

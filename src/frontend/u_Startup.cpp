@@ -48,6 +48,13 @@ void FailStartup(const std::string& text, unsigned boxType, TExitCode code)
     EndProgram(code);
 }
 
+void FailLevelData(const std::string& text)
+{
+    MessageBox(nullptr, (text + "\r\nProgram terminates...").c_str(), "Stackvale", MB_OK | MB_ICONERROR);
+    ShutdownGame();
+    EndProgram(ExitFilesMissing);
+}
+
 void BuildLevelSetList()
 {
     LevelSetNames.Clear();
@@ -90,4 +97,6 @@ void ShutdownGame()
     // loading screen has read them.
     if (LoadCounter >= 100)
         MainGame->SaveOnExit();
+    if (MainGame)
+        MainGame->FreeGameResources();
 }

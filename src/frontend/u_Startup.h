@@ -22,6 +22,11 @@ enum TExitCode : int {
 // A message box with the text (Windows-1252), then EndProgram.
 [[noreturn]] void FailStartup(const std::string& text, unsigned boxType, TExitCode code);
 
+// A level whose data cannot be loaded (a file of the data set missing or
+// broken; the text names it): a message box, the orderly shutdown, then
+// EndProgram with ExitFilesMissing.
+[[noreturn]] void FailLevelData(const std::string& text);
+
 void InitProgram();
 // LevelSetNames := the sub-folders of DATAS\LEVELS, upper-cased, sorted by
 // name, names beginning with "." left out.

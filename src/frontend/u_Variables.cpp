@@ -74,6 +74,7 @@ TQVTexture CursorTexture;
 TQVTexture PreviewTexture;
 TQVTexture PreviewFrameTexture;
 TQVTexture PreviewFrame2Texture;
+TQVTexture ParticleTexture;
 
 std::array<TLine, MaxLines + 1> Lines;
 uint8_t LineCount = 0;

@@ -3,7 +3,7 @@
 // game play read and write directly, and the small records they share.
 //
 // Globals whose types belong to other units join this list with those units:
-// the texture slots (TQVTexture) and the text line and font tables.
+// the text line and font tables.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -185,12 +185,16 @@ extern std::array<bool, 256> KeyPressed;
 // transitions (the game reuses the slots for its level textures), the
 // cursor sprite and the level preview with its two frames.
 extern std::string CurrentPictureName;
+// Texture slots shared by the menus and the game (in a level: the back
+// picture, the base, the ground and the stones' textures). They hold device
+// textures: the loaders replace them, no reset clears them.
 extern TQVTexture CurrentPicture;
 extern TQVTexture NextPicture;
 extern TQVTexture CursorTexture;
 extern TQVTexture PreviewTexture;
 extern TQVTexture PreviewFrameTexture;
 extern TQVTexture PreviewFrame2Texture;
+extern TQVTexture ParticleTexture;
 
 // Text lines: Lines is indexed 1 to 25 (entry 0 unused); LineCount lines from
 // line 1 on take part in hover, click and drawing.

@@ -6,6 +6,7 @@
 #include "framework/u_Encrypt.h"
 #include "frontend/u_Variables.h"
 #include "game/u_LevelFile.h"
+#include "game/u_LevelPhysics.h"
 #include "platform/rtl_files.h"
 
 TMainGame* MainGame = nullptr;
@@ -133,7 +134,15 @@ void ResetLevelState()
     MessageCounts.fill(0);
     OutlineColour.fill(0);
     HudColours.fill(0);
-    Decorations.fill(TDecoration());
+    // A decoration's mesh, shadow volume and texture flag are resources: the
+    // next resource load replaces them.
+    for (TDecoration& d : Decorations) {
+        TDecoration fresh;
+        fresh.Model = d.Model;
+        fresh.Shadow = d.Shadow;
+        fresh.AlphaBlend = d.AlphaBlend;
+        d = fresh;
+    }
     TargetData = TTargetData();
     QueueLength = 0;
     Tutorial = TTutorialState();
@@ -207,7 +216,7 @@ constexpr int16_t UnlimitedStones = 250;
 
 std::string OrXX(const std::string& name)
 {
-    return name.empty() ? "XX" : name;
+    return name.empty() ? NoTheme : name;
 }
 
 // Upper-cased (ASCII letters only) and without blanks or control characters
@@ -527,6 +536,8 @@ bool TMainGame::LoadLevel(bool dataOnly)
     TLevelFile file;
     rtl::TStringList pages;
     bool hasTutorial = false;
+    const bool physics = !dataOnly && PhysicsWorld;
+    TLevelShapes shapes;
     // Everything is read and checked before anything changes, so a broken
     // level leaves the loaded one as it was.
     try {
@@ -537,6 +548,10 @@ bool TMainGame::LoadLevel(bool dataOnly)
         hasTutorial = rtl::FileExists(tutorial);
         if (hasTutorial)
             Encrypt->LoadStrings(tutorial, 1, pages, static_cast<int32_t>(TextFileKey), true);
+        // The plain look puts its own (absent) theme in place of the level's.
+        if (physics)
+            shapes = ReadLevelShapes(file, PlainLook ? NoTheme : OrXX(file.MeshTheme),
+                                     PlainLook ? NoTheme : OrXX(file.SoundSet));
     } catch (const std::exception& e) {
         LevelError = e.what();
         std::fprintf(stderr, "%s\n", LevelError.c_str());
@@ -544,11 +559,18 @@ bool TMainGame::LoadLevel(bool dataOnly)
     }
     ApplyLevelFile(file, solved);
     ApplyTutorial(hasTutorial, pages);
-    if (PlainLook && LevelServices)
-        LevelServices->ApplyPlainLook();
+    if (PlainLook)
+        ApplyPlainLook();
     IntroPending = true;
-    if (!dataOnly && LevelServices)
-        LevelServices->SetUpLevelPhysics();
+    if (physics) {
+        try {
+            SetUpLevelPhysics(shapes);
+        } catch (const std::exception& e) {
+            LevelError = e.what();
+            std::fprintf(stderr, "%s\n", LevelError.c_str());
+            return false;
+        }
+    }
     return true;
 }
 

@@ -4,9 +4,11 @@
 // write directly.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/u_texture.h"
 #include "game/u_LevelFile.h"
 #include "game/u_RecordFile.h"
 #include "game/u_StoneSilhouettes.h"
@@ -14,6 +16,13 @@
 #include "platform/rtl_strings.h"
 
 class TPXBody;
+class TPXCollision;
+class TPXMaterial;
+class TPXWorld;
+class TQVModel;
+class TQVXBodyEvent;
+class TRKEvent;
+class TShadowVolume;
 struct TQVTexture;
 
 // What one frame of the game camera reads beyond the camera's own state.
@@ -103,6 +112,11 @@ struct TDecoration {
     float Speed = 0;
     float Clock = 0;
     uint32_t StartTime = 0;
+    // Loaded with the level's resources: the mesh (none beyond
+    // DecorationCount), its shadow volume, and whether its texture has alpha.
+    TQVModel* Model = nullptr;
+    TShadowVolume* Shadow = nullptr;
+    bool AlphaBlend = false;
 };
 
 // The tutorial of a level (its pages are the lines of Lines).
@@ -185,19 +199,32 @@ public:
     virtual void SetCameraUp(float x, float y, float z) = 0;
     virtual void RollDecorationTimer(uint8_t index, bool force) = 0;
     virtual void ParseTutorialStep(uint8_t page) = 0;
-    virtual void ApplyPlainLook() = 0;
-    // The bodies, material pairs, collision shapes and sounds of the level
-    // just read (the tail of a full load).
-    virtual void SetUpLevelPhysics() = 0;
 };
 
 class TMainGame {
 public:
     // Reads level LevelData.CurLevel of the current set. With dataOnly the
-    // level's physics and sounds are left as they are. Returns false, with
-    // nothing changed, when the file is missing or does not hold a valid
-    // level; the reason is in LevelError (empty for a missing file).
+    // level's physics and sounds are left as they are; otherwise (once the
+    // physics world exists) its bodies, collision shapes, material pairs and
+    // sounds are made anew. Returns false, with nothing changed, when the
+    // file is missing or does not hold a valid level, or when a collision or
+    // sound file it needs is missing or broken; the reason is in LevelError
+    // (empty for a missing level file).
     bool LoadLevel(bool dataOnly);
+    // The physics world with its gravity event, the three material groups
+    // and the two contact events; once, before the first full level load.
+    void CreatePhysicsWorld();
+    // The meshes (with LoadMeshes) and then the textures (with LoadTextures)
+    // of the level in LevelData; FirstTime adds the level-independent ones.
+    // Every file is checked first: when one that has no fallback is missing
+    // or broken, nothing changes and false is returned with ResourceError
+    // naming the file.
+    bool LoadLevelResources(bool LoadTextures, bool LoadMeshes, bool FirstTime);
+    // The fixed neutral look in place of the level's own (PlainLook).
+    void ApplyPlainLook();
+    // Frees every model, shadow volume, texture, body and collision shape of
+    // the game and the physics world itself (at shutdown).
+    void FreeGameResources();
     // Finds the lowest and highest level number of the current set.
     void ScanLevelFiles();
     // The next (Up) or previous level number within the scanned range; the
@@ -432,3 +459,44 @@ std::vector<TBurstSprite> BurstSprites(float burstTime);
 // The turning position (0..3) of a stone standing in the front plane, -1
 // for one turned out of it.
 int TurningPosition(const D3DXMATRIX& m);
+
+// ---- Resources: owned by the game controller, replaced by the loaders and
+// freed by FreeGameResources, never by a reset ----
+
+// The physics world and what lives in it from the loading screen to the end.
+extern std::unique_ptr<TPXWorld> PhysicsWorld;
+extern std::unique_ptr<TQVXBodyEvent> GravityEvent; // shared by every body
+extern std::unique_ptr<TPXMaterial> GroundMaterial, BaseMaterial, StoneMaterial;
+extern std::unique_ptr<TRKEvent> StoneContactEvent;  // stone on stone, stone on base
+extern std::unique_ptr<TRKEvent> GroundContactEvent; // stone on ground
+// Made by every full level load.
+extern TPXBody* GroundBody;
+extern TKindTable<std::unique_ptr<TPXCollision>> StoneCollisions; // [1..KindCount]
+
+// The level's meshes and shadow volumes, made by every resource load (the
+// target stone and the goal markers by the first only). A shadow volume
+// refers to the variable of its model.
+extern TQVModel* TargetStoneModel;
+extern TQVModel *GoalTModel, *GoalLModel, *GoalRModel;
+extern TQVModel *BaseModel, *GroundModel;
+extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // nil without the outline look
+extern TKindTable<TQVModel*> StoneModels;               // what a stone looks like
+extern TKindTable<TQVModel*> StoneOutlineModels;        // its outline, or its second style
+extern TKindTable<TQVModel*> StoneHullModels;           // its plain mesh: the vertices give its extents
+extern TShadowVolume* BaseShadow;
+extern TKindTable<TShadowVolume*> StoneShadows; // on StoneOutlineModels
+// The level's textures beside those kept in the program state (NextPicture:
+// the back picture, PreviewTexture: the base, PreviewFrameTexture: the
+// ground, PreviewFrame2Texture: the stones, ParticleTexture).
+extern TQVTexture BlackTexture;
+extern TQVTexture MinMarkerTexture, MaxMarkerTexture;
+extern TQVTexture ShineTexture;
+extern TQVTexture DistortTexture;
+extern TQVTexture PelkTexture;
+extern std::string PelkLayoutFile; // the message box layout that goes with PelkTexture
+extern TQVTexture TargetTowerTexture;
+extern std::array<TQVTexture, MaxDecorations + 1> DecorationTextures; // [1..DecorationCount]
+extern bool GroundAlphaBlend;                                         // the ground texture has alpha
+extern bool AmbientLoop;                                              // the level's sound set has its own sound 12
+// What the last resource load could not read, naming the file.
+extern std::string ResourceError;

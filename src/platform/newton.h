@@ -34,6 +34,8 @@ void NewtonDestroy(NewtonWorld* world);
 void NewtonUpdate(NewtonWorld* world, float timestep);
 void NewtonSetWorldSize(NewtonWorld* world, const float* minPoint, const float* maxPoint);
 void NewtonSetBodyLeaveWorldEvent(NewtonWorld* world, NewtonBodyLeaveWorld callback);
+// The bodies the world holds.
+int NewtonWorldGetBodyCount(const NewtonWorld* world);
 
 // Shapes. Each is made with one reference held by the caller; bodies and
 // compounds add their own. Bad sizes (not finite, not above 0) give nullptr.

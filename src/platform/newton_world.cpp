@@ -164,6 +164,11 @@ void NewtonSetBodyLeaveWorldEvent(NewtonWorld* world, NewtonBodyLeaveWorld callb
     world->leaveWorld = callback;
 }
 
+int NewtonWorldGetBodyCount(const NewtonWorld* world)
+{
+    return static_cast<int>(world->bodies.size());
+}
+
 NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision)
 {
     auto* body = new NewtonBody();

@@ -523,14 +523,16 @@ public:
     uint32_t AddRef() override;
     uint32_t Release() override;
     D3DPOOL Pool() const { return pool_; }
+    D3DRESOURCETYPE Type() const { return type_; }
     IDirect3DDevice8* Device() const { return device_; }
 
 protected:
-    D3DResource(IDirect3DDevice8* device, D3DPOOL pool, bool ownedByDevice = false);
+    D3DResource(IDirect3DDevice8* device, D3DRESOURCETYPE type, D3DPOOL pool, bool ownedByDevice = false);
     ~D3DResource() override;
 
 private:
     IDirect3DDevice8* device_;
+    D3DRESOURCETYPE type_;
     D3DPOOL pool_;
     bool ownedByDevice_;
 };
@@ -686,6 +688,10 @@ public:
     std::vector<uint32_t> ReadRenderTarget(uint32_t* Width, uint32_t* Height);
     // Maps a window pixel to a back-buffer pixel (full screen scales).
     POINT WindowToBackBuffer(POINT windowPixel) const;
+
+    // The resources of the type the caller holds (the device's own back and
+    // depth buffers not counted).
+    uint32_t LiveResources(D3DRESOURCETYPE Type) const;
 
     // Layer-internal: set-up by CreateDevice and bookkeeping of resources.
     HRESULT Initialise(const D3DPRESENT_PARAMETERS& pp);

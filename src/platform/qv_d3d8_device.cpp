@@ -102,12 +102,19 @@ void IDirect3DDevice8::ResourceCreated(const D3DResource& resource)
 {
     if (resource.Pool() == D3DPOOL_DEFAULT)
         ++s_->DefaultPoolAlive;
+    ++s_->LiveByType.at(resource.Type());
+}
+
+uint32_t IDirect3DDevice8::LiveResources(D3DRESOURCETYPE Type) const
+{
+    return Type < s_->LiveByType.size() ? s_->LiveByType[Type] : 0;
 }
 
 void IDirect3DDevice8::ResourceDestroyed(const D3DResource& resource)
 {
     if (resource.Pool() == D3DPOOL_DEFAULT)
         --s_->DefaultPoolAlive;
+    --s_->LiveByType.at(resource.Type());
     D3DDeviceState& s = *s_;
     if (&resource == s.Stream)
         s.Stream = nullptr;

@@ -3,6 +3,7 @@
 // callers): the Direct3D state tables, the bound objects and the GL objects
 // of the back buffer.
 #include <SDL.h>
+#include <array>
 
 #include <vector>
 
@@ -38,7 +39,8 @@ struct D3DDeviceState {
     uint32_t ResolveColour = 0;
     IDirect3DSurface8* BackBuffer = nullptr;
     IDirect3DSurface8* AutoDepth = nullptr;
-    uint32_t DefaultPoolAlive = 0; // the caller's default-pool resources
+    uint32_t DefaultPoolAlive = 0;        // the caller's default-pool resources
+    std::array<uint32_t, 8> LiveByType{}; // the caller's resources by D3DRESOURCETYPE
 
     IDirect3DSurface8* RenderTarget = nullptr;
     IDirect3DSurface8* DepthStencil = nullptr;

@@ -31,8 +31,6 @@ public:
     void SetCameraUp(float x, float y, float z) override { Add("SetCameraUp", x, y, z); }
     void RollDecorationTimer(uint8_t index, bool force) override { Add("RollDecorationTimer", int(index), force); }
     void ParseTutorialStep(uint8_t page) override { Add("ParseTutorialStep", int(page)); }
-    void ApplyPlainLook() override { calls.push_back("ApplyPlainLook"); }
-    void SetUpLevelPhysics() override { calls.push_back("SetUpLevelPhysics"); }
 
 private:
     template <typename... A>
@@ -173,11 +171,10 @@ TEST_F(LoadLevel, CallsFogLightCameraAndDecorationsInFileOrder)
     };
     EXPECT_EQ(services.calls, expected);
 
-    // The full load adds the physics and sounds, after the same data steps.
+    // The full load makes the same calls (its physics and sounds are the
+    // game's own, tested with the level resources).
     ASSERT_TRUE(Load(f, 1, false));
-    std::vector<std::string> full = expected;
-    full.push_back("SetUpLevelPhysics");
-    EXPECT_EQ(services.calls, full);
+    EXPECT_EQ(services.calls, expected);
 
     // Fog start after its end switches fog off; equal values switch it on.
     f.FogStart = 300;
@@ -320,7 +317,10 @@ TEST_F(LoadLevel, ReadsTheTutorialBesideTheLevel)
     ASSERT_TRUE(Load(SmallLevel(), 2));
     EXPECT_FALSE(Tutorial.Active);
     EXPECT_FALSE(Tutorial.HasFile);
-    EXPECT_EQ(services.calls.back(), "ApplyPlainLook");
+    // The plain look comes last: fog off and its own light.
+    ASSERT_GE(services.calls.size(), 2u);
+    EXPECT_EQ(services.calls[services.calls.size() - 2], "FogOff");
+    EXPECT_EQ(services.calls.back(), "SetDirectionalLight 1 1 1 0 0.5 0.5 0.5 0 0 0 -40 -52 0 0");
 }
 
 TEST_F(LoadLevel, ScanFindsTheLevelsOfTheRecordTables)

@@ -37,8 +37,8 @@ uint32_t RenderTestDevice::Pixel(int x, int y) const
     return pixels_[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
 }
 
-void RenderTestDevice::Save(const std::string& name) const
+void RenderTestDevice::Save(const std::string& name, const std::string& folder) const
 {
-    gltest::WritePng(gltest::TestOutputFile("render/" + name), pixels_, static_cast<uint32_t>(Width),
+    gltest::WritePng(gltest::TestOutputFile(folder + "/" + name), pixels_, static_cast<uint32_t>(Width),
                      static_cast<uint32_t>(Height));
 }

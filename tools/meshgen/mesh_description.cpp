@@ -147,6 +147,55 @@ MeshFile Spinner(const std::string& path, LineReader& line)
     return file;
 }
 
+// A fir tree standing at `foot`: a trunk under three tiers of needles, one
+// object, swaying about its foot by `sway` degrees to either side over
+// frames 0 to 100. Bark takes the lowest fifth of the texture.
+MeshFile Tree(const std::string& path, LineReader& line)
+{
+    const Vec3 foot = line.Point("foot");
+    const float height = line.Positive("height");
+    const float width = line.Positive("width");
+    const float sway = line.Number("sway");
+    line.End();
+    if (sway < 0 || sway > 20)
+        line.Error("the sway must lie from 0 to 20 degrees");
+    const float h = height, r = width / 2;
+    const std::vector<ProfilePoint> profile = {
+        {0.10f * r, 0, 1.0f},          {0.09f * r, 0.22f * h, 0.82f},
+        {1.00f * r, 0.20f * h, 0.78f}, {0.30f * r, 0.50f * h, 0.50f},
+        {0.78f * r, 0.46f * h, 0.48f}, {0.22f * r, 0.74f * h, 0.26f},
+        {0.52f * r, 0.70f * h, 0.24f}, {0.0f, h, 0.0f},
+    };
+    MeshFile file;
+    file.path = path;
+    file.model.segmentStart = 0;
+    file.model.segmentEnd = 100;
+    write3ds::Object tree = Lathe(profile, 14, foot, 0, ObjectName(path));
+    tree.positionKeys = {{0, foot}};
+    const float a = sway * static_cast<float>(M_PI) / 180;
+    tree.rotationKeys = {
+        {0, 0, {0, 0, 1}}, {25, a, {0, 0, 1}}, {50, -a, {0, 0, 1}}, {75, -a, {0, 0, 1}}, {100, a, {0, 0, 1}}};
+    file.model.objects.push_back(std::move(tree));
+    return file;
+}
+
+// A boulder lying at `foot`: a rounded lump, wider than high, uneven around.
+MeshFile Rock(const std::string& path, LineReader& line)
+{
+    const Vec3 foot = line.Point("foot");
+    const float radius = line.Positive("radius");
+    const float height = line.Positive("height");
+    line.End();
+    std::vector<ProfilePoint> profile;
+    const int rings = 7;
+    for (int i = 0; i <= rings; ++i) {
+        const float t = static_cast<float>(i) / rings; // 0 foot .. 1 top
+        const float angle = t * static_cast<float>(M_PI) / 2;
+        profile.push_back({radius * (i == rings ? 0.0f : std::cos(angle * 0.95f)), height * std::sin(angle), 1 - t});
+    }
+    return Single(path, Lathe(profile, 11, foot, 0.12f, ObjectName(path)));
+}
+
 } // namespace
 
 Prism StonePrism(const stoneshapes::StoneShape& shape)
@@ -205,6 +254,10 @@ std::vector<MeshFile> BuildMeshes(const std::string& text, const std::string& so
                 Single(path, Ground(size, top, thickness, static_cast<int>(tiles), uvSize, ObjectName(path))));
         } else if (kind == "spinner") {
             files.push_back(Spinner(path, line));
+        } else if (kind == "tree") {
+            files.push_back(Tree(path, line));
+        } else if (kind == "rock") {
+            files.push_back(Rock(path, line));
         } else {
             line.Error("unknown mesh kind \"" + kind + "\"");
         }

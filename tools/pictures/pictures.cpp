@@ -43,6 +43,11 @@ const Palette kNight{Rgb(0x070B1E), Rgb(0x253A66), Rgb(0xB8CCFF), Rgb(0x1E2A48),
 const Palette kGolden{Rgb(0x4A2B12), Rgb(0xFFD27A), Rgb(0xFFF2C0), Rgb(0xB07A3E),
                       Rgb(0x7A4E2A), Rgb(0x3E2614), 0.50f,         0.46f};
 
+const Palette kWinter{Rgb(0x4F7FB8), Rgb(0xDCE9F5), Rgb(0xFFFFFF), Rgb(0xA9BDD3),
+                      Rgb(0xE4EDF5), Rgb(0xC5D3E0), 0.30f,         0.25f};
+const Palette kPlastic{Rgb(0x5B6F8F), Rgb(0xD9DEE6), Rgb(0xFFFFFF), Rgb(0xB9C0CC),
+                       Rgb(0x9AA3B3), Rgb(0x7C8596), 0.50f,         0.30f};
+
 void PaintSky(Canvas& c, const Palette& p, float horizon)
 {
     c.Fill([&](float u, float v) {
@@ -427,6 +432,95 @@ Canvas MossTexture()
     });
 }
 
+// Snow with wind-blown drifts and a glint here and there.
+Canvas SnowTexture()
+{
+    return Tileable(256, [](float u, float v) {
+        const float drift = Fbm(u * 3, v * 3, 50, 5, 3, 3);
+        const float grain = Fbm(u * 64, v * 64, 51, 2, 64, 64);
+        Colour col = Mix(Rgb(0xC9D6E4), Rgb(0xF4F8FC), 0.55f + 0.45f * drift);
+        return Lift(col, 0.12f * SmoothStep(0.55f, 0.9f, grain));
+    });
+}
+
+// Blocks of clear blue ice with pale seams.
+Canvas IceBlockTexture()
+{
+    return Tileable(256, [](float u, float v) {
+        const float rows = 3, cols = 2;
+        const float row = std::floor(v * rows);
+        const float shift = std::fmod(row, 2.0f) * 0.5f;
+        const float bu = std::fmod(u * cols + shift, 1.0f), bv = std::fmod(v * rows, 1.0f);
+        const float joint = SmoothStep(0.0f, 0.05f, std::min(std::min(bu, 1 - bu) * 3, std::min(bv, 1 - bv) * 2));
+        const float cloud = Fbm(u * 5, v * 5, 52, 5, 5, 5);
+        const float crack = std::pow(1 - std::fabs(Fbm(u * 3, v * 3, 53, 4, 3, 3)), 16.0f);
+        Colour ice = Mix(Rgb(0x6FA4CF), Rgb(0xBFE0F5), 0.5f + 0.4f * cloud);
+        ice = Lift(ice, 0.25f * crack + 0.1f * (1 - bv));
+        return Mix(Rgb(0xE8F3FB), ice, joint);
+    });
+}
+
+// Sand in ripples the wind left.
+Canvas SandTexture()
+{
+    return Tileable(256, [](float u, float v) {
+        const float warp = Fbm(u * 2, v * 2, 54, 3, 2, 2);
+        const float ripple = 0.5f + 0.5f * std::sin((v * 12 + warp * 1.5f) * 2 * kPi);
+        const float grain = Fbm(u * 80, v * 80, 55, 2, 80, 80);
+        Colour col = Mix(Rgb(0xC99B5E), Rgb(0xE8C48A), 0.35f + 0.45f * ripple);
+        return Lift(col, 0.06f * grain);
+    });
+}
+
+// Layered sandstone, warm and worn.
+Canvas SandstoneTexture()
+{
+    return Tileable(256, [](float u, float v) {
+        const float wobble = Fbm(u * 2, v * 2, 56, 3, 2, 2);
+        const float layer = 0.5f + 0.5f * std::sin((v * 6 + wobble * 0.6f) * 2 * kPi);
+        const float pits = SmoothStep(0.55f, 0.8f, Fbm(u * 24, v * 24, 57, 3, 24, 24));
+        Colour col = Mix(Rgb(0xA8623A), Rgb(0xD9955C), 0.3f + 0.6f * layer);
+        return Lift(col, -0.15f * pits);
+    });
+}
+
+// The plain look: smooth, lightly speckled plastic.
+Canvas PlasticTexture(const Colour& tone)
+{
+    return Tileable(128, [tone](float u, float v) {
+        const float n = Fbm(u * 4, v * 4, 58, 3, 4, 4);
+        const float speck = SmoothStep(0.7f, 0.9f, Fbm(u * 40, v * 40, 59, 1, 40, 40));
+        return Lift(tone, 0.04f * n + 0.05f * speck);
+    });
+}
+
+// The needles of a fir above, its bark along the bottom fifth.
+Canvas FirTexture()
+{
+    return Tileable(128, [](float u, float v) {
+        if (v > 0.8f) {
+            const float bark = Fbm(u * 16, v * 40, 60, 3, 16, 40);
+            return Mix(Rgb(0x3B2A1C), Rgb(0x6B4D33), 0.5f + 0.5f * bark);
+        }
+        const float needles = Fbm(u * 40, v * 20, 61, 3, 40, 20);
+        const float snow = SmoothStep(0.45f, 0.7f, Fbm(u * 6, v * 6, 62, 3, 6, 6)) * (1 - v);
+        Colour col = Mix(Rgb(0x1E4A2C), Rgb(0x3F7A45), 0.5f + 0.5f * needles);
+        return Mix(col, Rgb(0xF0F5FA), snow * 0.7f);
+    });
+}
+
+// White-washed planks of the windmill.
+Canvas PlankTexture()
+{
+    return Tileable(128, [](float u, float v) {
+        const float plank = std::fmod(v * 8, 1.0f);
+        const float seam = SmoothStep(0.0f, 0.08f, std::min(plank, 1 - plank));
+        const float grain = Fbm(u * 3, v * 60, 63, 4, 3, 60);
+        Colour wood = Mix(Rgb(0xC9BFAE), Rgb(0xF0EADF), 0.5f + 0.5f * grain);
+        return Mix(Rgb(0x5A4A3A), wood, seam);
+    });
+}
+
 // A smooth bump pattern around middle grey.
 Canvas DistortionTexture()
 {
@@ -627,12 +721,30 @@ std::map<std::string, Picture> Catalogue()
     add("TEXTURES\\MinS.K4P", [](Lettering&) { return Marker(false).FlippedVertically(); });
     add("TEXTURES\\MaxS.K4P", [](Lettering&) { return Marker(true).FlippedVertically(); });
     add("TEXTURES\\SKYPICS\\DEFAULT.K4P", [](Lettering&) { return SkyPicture(kDay, 50); });
+    // The themes of the level sets: ICE (winter, six sky faces), DESERT (one
+    // sky picture on all faces) and PLASTIC (the plain look), and the
+    // textures of the decoration sets MILL and PINES.
+    add("TEXTURES\\SKYPICS\\ICE.K4G", [](Lettering&) { return SkyPicture(kWinter, 52); });
+    add("TEXTURES\\SKYPICS\\DESERT.K4G", [](Lettering&) { return SkyPicture(kGolden, 53); });
+    add("TEXTURES\\SKYPICS\\PLASTIC.K4G", [](Lettering&) { return SkyPicture(kPlastic, 54); });
+    add("TEXTURES\\SKYBOX\\DESERT.K4G", [](Lettering&) { return SkyPicture(kGolden, 55); });
+    add("TEXTURES\\ICE\\Ground.K4G", [](Lettering&) { return SnowTexture(); });
+    add("TEXTURES\\ICE\\Sockle.K4G", [](Lettering&) { return IceBlockTexture(); });
+    add("TEXTURES\\DESERT\\Ground.K4G", [](Lettering&) { return SandTexture(); });
+    add("TEXTURES\\DESERT\\Sockle.K4G", [](Lettering&) { return SandstoneTexture(); });
+    add("TEXTURES\\PLASTIC\\Ground.K4G", [](Lettering&) { return PlasticTexture(Rgb(0x8C97A8)); });
+    add("TEXTURES\\PLASTIC\\Sockle.K4G", [](Lettering&) { return PlasticTexture(Rgb(0xE2E4E8)); });
+    add("TEXTURES\\PINES.ADD\\1.K4G", [](Lettering&) { return FirTexture(); });
+    add("TEXTURES\\PINES.ADD\\2.K4G", [](Lettering&) { return FirTexture(); });
+    add("TEXTURES\\MILL.ADD\\1.K4G", [](Lettering&) { return PlankTexture(); });
     add("TEXTURES\\SKYPICS\\ZERO.K4P", [](Lettering&) { return SkyPicture(kDusk, 51); });
     for (char face : std::string("NESWUD")) {
         add(std::string("TEXTURES\\SKYBOX\\DEFAULT") + face + ".K4G",
             [face](Lettering&) { return SkyFace(kDay, face, false); });
         add(std::string("TEXTURES\\SKYBOX\\ZERO") + face + ".K4P",
             [face](Lettering&) { return SkyFace(kNight, face, true); });
+        add(std::string("TEXTURES\\SKYBOX\\ICE") + face + ".K4G",
+            [face](Lettering&) { return SkyFace(kWinter, face, false); });
     }
     return pictures;
 }
