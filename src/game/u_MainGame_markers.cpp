@@ -211,7 +211,7 @@ void TMainGame::RenderOutlinePass()
     OutlineColourMaterial();
     DrawModelAt(GroundOutlineModel, IdentityMatrix(), true, false, GroundAlphaBlend);
     for (int i = 1; i <= LevelData.DecorationCount; ++i)
-        DrawModelAt(DecorationLooks[static_cast<size_t>(i)].Model, IdentityMatrix(), true, false, false);
+        DrawModelAt(Decorations[static_cast<size_t>(i)].Model, IdentityMatrix(), true, false, false);
     D3DXMATRIX base = IdentityMatrix();
     if (BaseBody)
         BaseBody->GetMatrix(base);
@@ -249,7 +249,7 @@ void TMainGame::RenderShadows()
     BuildAndRender(BaseShadow, light); // the base stands where the environment drew it
     for (int i = 1; i <= LevelData.DecorationCount; ++i) {
         if (Decorations[static_cast<size_t>(i)].CastsShadow)
-            BuildAndRender(DecorationLooks[static_cast<size_t>(i)].Shadow, light);
+            BuildAndRender(Decorations[static_cast<size_t>(i)].Shadow, light);
     }
     // Stones of one kind share one volume, built anew for each stone.
     auto stoneShadow = [&](int kind, const D3DXMATRIX& pose) {

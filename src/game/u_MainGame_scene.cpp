@@ -157,7 +157,7 @@ void TMainGame::RenderDistortionSource()
         DrawModelAt(GroundModel, IdentityMatrix(), true, false, GroundAlphaBlend);
     if (DistortionSources[2]) {
         for (int i = 1; i <= LevelData.DecorationCount; ++i)
-            DrawModelAt(DecorationLooks[static_cast<size_t>(i)].Model, IdentityMatrix(), true, false, false);
+            DrawModelAt(Decorations[static_cast<size_t>(i)].Model, IdentityMatrix(), true, false, false);
     }
     if (DistortionSources[3])
         DrawModelAt(BaseModel, BaseMatrix(), true, false, false);
@@ -182,11 +182,11 @@ void TMainGame::RenderEnvironment()
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
     SetSceneLight(SceneLight.SecondVector);
     for (uint8_t i = 1; i <= LevelData.DecorationCount; ++i) {
-        const TDecorationLook& look = DecorationLooks[i];
+        TDecoration& decoration = Decorations[i];
         const float frame = AdvanceDecoration(i);
-        if (frame >= 0 && look.Model)
-            look.Model->SetAnimFrame(frame);
-        DrawModelAt(look.Model, IdentityMatrix(), true, false, look.AlphaBlend);
+        if (frame >= 0 && decoration.Model)
+            decoration.Model->SetAnimFrame(frame);
+        DrawModelAt(decoration.Model, IdentityMatrix(), true, false, decoration.AlphaBlend);
     }
     if (LevelData.RecordTowerShown)
         DrawModelAt(BaseModel, StoneMatrices[0], true, false, false);
