@@ -33,12 +33,12 @@ void TSimpleFont::OnResetDevice()
         Font->OnResetDevice();
 }
 
-void TSimpleFont::DrawText(int32_t x, int32_t y, const std::string& text, uint32_t color)
+void TSimpleFont::DrawText(int32_t x, int32_t y, const std::string& text, uint32_t colour)
 {
     if (!Font)
         return;
     RECT rect{x, y, -1, -1};
     Font->Begin();
-    Font->DrawText(text.c_str(), static_cast<int32_t>(text.size()), &rect, 0, color);
+    Font->DrawText(text.c_str(), static_cast<int32_t>(text.size()), &rect, 0, colour);
     Font->End();
 }

@@ -14,13 +14,13 @@ public:
     TSimpleFont(const TSimpleFont&) = delete;
     TSimpleFont& operator=(const TSimpleFont&) = delete;
 
-    // Keeps the device and makes the font; Font stays nullptr on failure.
+    // Keeps the device and makes the font; Font stays null on failure.
     void Init(IDirect3DDevice8* device);
     void Release();
     void OnLostDevice();
     void OnResetDevice();
     // One line with its top-left corner at (x, y).
-    void DrawText(int32_t x, int32_t y, const std::string& text, uint32_t color);
+    void DrawText(int32_t x, int32_t y, const std::string& text, uint32_t colour);
 
     TComPtr<ID3DXFont> Font;
     IDirect3DDevice8* Device = nullptr;

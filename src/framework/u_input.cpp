@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr uint32_t kCooperation = DISCL_BACKGROUND | DISCL_NONEXCLUSIVE;
+constexpr uint32_t Cooperation = DISCL_BACKGROUND | DISCL_NONEXCLUSIVE;
 
 void ReleaseDevice(TComPtr<IDirectInputDevice8>& device)
 {
@@ -37,7 +37,7 @@ HRESULT TQVInputEngine::CreateKeyboard()
     if (SUCCEEDED(hr))
         hr = Keyboard->SetDataFormat(&c_dfDIKeyboard);
     if (SUCCEEDED(hr))
-        hr = Keyboard->SetCooperativeLevel(Wnd, kCooperation);
+        hr = Keyboard->SetCooperativeLevel(Wnd, Cooperation);
     if (SUCCEEDED(hr))
         hr = Keyboard->Acquire();
     return hr;
@@ -49,7 +49,7 @@ HRESULT TQVInputEngine::CreateMouse()
     if (SUCCEEDED(hr))
         hr = Mouse->SetDataFormat(&c_dfDIMouse2);
     if (SUCCEEDED(hr))
-        hr = Mouse->SetCooperativeLevel(Wnd, kCooperation);
+        hr = Mouse->SetCooperativeLevel(Wnd, Cooperation);
     if (SUCCEEDED(hr))
         hr = Mouse->Acquire();
     if (SUCCEEDED(hr)) {

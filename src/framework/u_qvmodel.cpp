@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr float kFramesPerSecond = 25.0f;
-constexpr float kSampleInterval = 0.02f; // seconds of engine time between poses
+constexpr float FramesPerSecond = 25.0f;
+constexpr float SampleInterval = 0.02f; // seconds of engine time between poses
 
 D3DXVECTOR3 Transformed(const TModelVertex& v, const D3DXMATRIX& m)
 {
@@ -427,12 +427,12 @@ void TQVModel::Animate(float Speed, bool Force)
 {
     if (!Loaded || AnimEnd == AnimStart)
         return;
-    AnimPos += Engine->ElapsedTime * (kFramesPerSecond / (AnimEnd - AnimStart)) * Speed;
+    AnimPos += Engine->ElapsedTime * (FramesPerSecond / (AnimEnd - AnimStart)) * Speed;
     if (AnimPos < 0)
         AnimPos = Frac(AnimPos) + 1;
     if (AnimPos >= 1)
         AnimPos = Frac(AnimPos);
-    if (LastSampleTime + kSampleInterval < Engine->Time || Force) {
+    if (LastSampleTime + SampleInterval < Engine->Time || Force) {
         SampleAnimation(AnimStart + (AnimEnd - AnimStart) * AnimPos);
         LastSampleTime = Engine->Time;
     }

@@ -8,7 +8,7 @@ struct DeviceType {
 };
 
 // Only hardware devices are offered.
-constexpr DeviceType kDeviceTypes[] = {{D3DDEVTYPE_HAL, "HAL"}};
+constexpr DeviceType DeviceTypes[] = {{D3DDEVTYPE_HAL, "HAL"}};
 
 // A display format confirmed for a device, with what its modes get.
 struct ConfirmedFormat {
@@ -140,7 +140,7 @@ HRESULT BuildDeviceList(IDirect3D8* D3D, uint32_t MinDepthBits, uint32_t MinSten
         adapter.CurrentDevice = 0;
         adapter.Ordinal = a;
         const AdapterModes list = CollectModes(D3D, a, adapter.DesktopMode.Format);
-        for (const DeviceType& type : kDeviceTypes) {
+        for (const DeviceType& type : DeviceTypes) {
             TD3DDeviceInfo& device = adapter.Devices[adapter.NumDevices];
             EnumerateDevice(D3D, a, type, list, MinDepthBits, MinStencilBits, device);
             if (device.NumModes > 0)

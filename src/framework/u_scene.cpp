@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr const char* kWindowClass = "Quorvel Window";
-constexpr DWORD kWindowedStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU; // 0x10C80000
-constexpr DWORD kFullScreenStyle = WS_POPUP | WS_SYSMENU | WS_VISIBLE; // 0x90080000
+constexpr const char* WindowClass = "Quorvel Window";
+constexpr DWORD WindowedStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU; // 0x10C80000
+constexpr DWORD FullScreenStyle = WS_POPUP | WS_SYSMENU | WS_VISIBLE; // 0x90080000
 
 // The one scene; every message of the window class goes to it.
 TBasisScene* TheScene = nullptr;
@@ -121,12 +121,12 @@ HRESULT TBasisScene::CreateSceneWindow(HINSTANCE Instance)
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(intptr_t{1});
     wc.lpszMenuName = "";
-    wc.lpszClassName = kWindowClass;
+    wc.lpszClassName = WindowClass;
     RegisterClass(&wc); // a second scene of the process finds the class there
-    Style = kWindowedStyle;
+    Style = WindowedStyle;
     RECT r{0, 0, Width, Height};
     AdjustWindowRect(&r, Style, FALSE);
-    Wnd = CreateWindow(kWindowClass, Caption.c_str(), Style, WindowX, WindowY, RectWidth(r), RectHeight(r), nullptr,
+    Wnd = CreateWindow(WindowClass, Caption.c_str(), Style, WindowX, WindowY, RectWidth(r), RectHeight(r), nullptr,
                        nullptr, Instance, nullptr);
     return Wnd != nullptr ? S_OK : E_FAIL;
 }
@@ -262,7 +262,7 @@ HRESULT TBasisScene::ResetDevice()
 // display mode, in whose pixels the mouse messages then come.
 void TBasisScene::ApplyWindowStyle()
 {
-    SetWindowLong(Wnd, GWL_STYLE, static_cast<LONG>(Windowed ? Style : kFullScreenStyle));
+    SetWindowLong(Wnd, GWL_STYLE, static_cast<LONG>(Windowed ? Style : FullScreenStyle));
     if (Windowed)
         return;
     const TD3DDeviceInfo& device = CurrentDeviceInfo();

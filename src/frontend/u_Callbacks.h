@@ -21,7 +21,7 @@ struct TStateHandlers {
 };
 extern TStateHandlers StateHandlers;
 
-// The handler of a game state (nullptr for a state that runs nothing).
+// The handler of a game state (null for a state that runs nothing).
 TNotifyProc HandlerOfState(uint8_t state);
 
 // The frame work before the handler: the minimum frame time of the game

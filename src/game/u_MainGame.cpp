@@ -317,7 +317,7 @@ void ApplyFog(const TLevelFile& f)
     LevelFogOn = f.FogStart <= f.FogEnd;
     if (!LevelServices)
         return;
-    LevelServices->SetClearColor(colour);
+    LevelServices->SetClearColour(colour);
     if (LevelFogOn) {
         LevelServices->SetFog(colour, f.FogStart, f.FogEnd);
         LevelServices->FogOn();

@@ -189,7 +189,7 @@ class TLevelServices {
 public:
     virtual ~TLevelServices() = default;
     virtual void ResetSkyRotation() = 0;
-    virtual void SetClearColor(uint32_t colour) = 0;
+    virtual void SetClearColour(uint32_t colour) = 0;
     virtual void SetFog(uint32_t colour, float start, float end) = 0;
     virtual void FogOn() = 0;
     virtual void FogOff() = 0;

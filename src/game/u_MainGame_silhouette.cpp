@@ -25,7 +25,7 @@ TWindow TargetWindow()
             std::min<int>(GridYHigh, GridYMax)};
 }
 
-// The shape of a placed stone's kind; nullptr when the kind or its shape has
+// The shape of a placed stone's kind; null when the kind or its shape has
 // no entry in the table (the stone then covers nothing).
 const TShapeSilhouette* ShapeOfKind(int kind)
 {

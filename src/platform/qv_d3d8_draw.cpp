@@ -9,6 +9,7 @@
 
 #include "platform/gl_api.h"
 #include "platform/qv_d3d8_device_state.h"
+#include "platform/qv_d3d8_internal.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace)
 }
 
 // Y flipped for the top-down storage, z from 0..1 to -1..1.
-const D3DMATRIX kDepthAndFlip = [] {
+const D3DMATRIX DepthAndFlip = [] {
     D3DMATRIX m{};
     m._11 = 1;
     m._22 = -1;
@@ -259,7 +260,7 @@ void ApplyLights(const D3DDeviceState& s)
 void ApplyWorldTransform(const D3DDeviceState& s)
 {
     glMatrixMode(GL_PROJECTION);
-    LoadMatrix(Multiply(s.Projection, kDepthAndFlip));
+    LoadMatrix(Multiply(s.Projection, DepthAndFlip));
     glMatrixMode(GL_MODELVIEW);
     LoadMatrix(Multiply(s.World, s.View));
 }
@@ -407,13 +408,13 @@ void ApplySampler(const uint32_t* ts, IDirect3DTexture8& texture)
     const uint32_t wanted[4] = {static_cast<uint32_t>(AddressOf(ts[D3DTSS_ADDRESSU])),
                                 static_cast<uint32_t>(AddressOf(ts[D3DTSS_ADDRESSV])), static_cast<uint32_t>(minFilter),
                                 static_cast<uint32_t>(ts[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST)};
-    if (std::memcmp(wanted, texture.AppliedSampler, sizeof wanted) == 0)
+    if (std::memcmp(wanted, D3DLayer::AppliedSampler(texture), sizeof wanted) == 0)
         return;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wanted[0]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wanted[1]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(wanted[2]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(wanted[3]));
-    std::memcpy(texture.AppliedSampler, wanted, sizeof wanted);
+    std::memcpy(D3DLayer::AppliedSampler(texture), wanted, sizeof wanted);
 }
 
 // Generated coordinates: camera-space position, normal or reflection.
@@ -474,7 +475,7 @@ void ApplyTextureStage(const D3DDeviceState& s, uint32_t stage, float factor[4])
     glActiveTexture(GL_TEXTURE0 + stage);
     glEnable(GL_TEXTURE_2D);
     IDirect3DTexture8* texture = s.Textures[stage];
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->GLTexture() : s.WhiteTexture);
+    glBindTexture(GL_TEXTURE_2D, texture ? D3DLayer::GLTexture(*texture) : s.WhiteTexture);
     if (texture)
         ApplySampler(ts, *texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -54,7 +55,7 @@ D3DXIMAGE_FILEFORMAT FileFormatOf(const uint8_t* data, uint32_t size)
 }
 
 // Pixels of the colour key (ARGB, alpha included) become transparent black.
-void ApplyColorKey(std::vector<uint8_t>& rgba, D3DCOLOR key)
+void ApplyColourKey(std::vector<uint8_t>& rgba, D3DCOLOR key)
 {
     if (key == 0)
         return;
@@ -106,13 +107,13 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* Device, const void
     const uint32_t texW = Requested(Width, imageW), texH = Requested(Height, imageH);
     if (texW != imageW || texH != imageH)
         rgba = Resample(rgba.data(), imageW, imageH, texW, texH);
-    ApplyColorKey(rgba, ColorKey);
+    ApplyColourKey(rgba, ColorKey);
     const uint32_t levels = MipLevels == D3DX_DEFAULT ? 0 : MipLevels;
     IDirect3DTexture8* texture = nullptr;
     const HRESULT hr = Device->CreateTexture(texW, texH, levels, Usage, TextureFormat(source, Format), Pool, &texture);
     if (FAILED(hr))
         return hr;
-    texture->Upload(rgba.data());
+    D3DLayer::Upload(*texture, rgba.data());
     if (SrcInfo) {
         *SrcInfo = {imageW, imageH, 1, 1, source, D3DRTYPE_TEXTURE, FileFormatOf(bytes, SrcDataSize)};
     }

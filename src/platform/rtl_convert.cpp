@@ -140,9 +140,9 @@ int32_t Clamped(double value)
 {
     if (std::isnan(value))
         return 0;
-    constexpr double kLow = std::numeric_limits<int32_t>::min();
-    constexpr double kHigh = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::fmax(kLow, std::fmin(kHigh, value)));
+    constexpr double Low = std::numeric_limits<int32_t>::min();
+    constexpr double High = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::fmax(Low, std::fmin(High, value)));
 }
 
 } // namespace

@@ -721,8 +721,8 @@ namespace {
 // Three stones stacked into a small tower on a clear background.
 SDL_Surface* MakeProgramIcon()
 {
-    constexpr int kSize = 32;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    constexpr int Size = 32;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, Size, Size, 32, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr)
         return nullptr;
     SDL_FillRect(icon, nullptr, 0x00000000);

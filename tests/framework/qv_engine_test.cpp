@@ -172,7 +172,7 @@ TEST_F(EngineTest, MessagesReachTheGameAsCallbacks)
         UINT msg;
         WPARAM wParam;
         LPARAM lParam;
-        const char* logged; // nullptr: no callback
+        const char* logged; // null: no callback
     } cases[] = {
         {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(10, 20), "mouse down 0 9 10 20"},
         {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, MAKELPARAM(1, 2), "mouse down 1 20 1 2"},

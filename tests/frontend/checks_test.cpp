@@ -162,7 +162,7 @@ TEST(CheckFileList, CountAndEveryListedFile)
 {
     struct Case {
         const char* name;
-        const char* text; // FILELIST.TXT before scrambling; nullptr for no file
+        const char* text; // FILELIST.TXT before scrambling; null for no file
         bool result;
     };
     const std::vector<Case> cases = {
@@ -233,7 +233,7 @@ TEST(GraphicsCheck, OpenGLTwoOneWithFramebufferObjects)
     EXPECT_TRUE(IsGLSufficient(ProbeGLSupport()));
 }
 
-// Sets or removes (nullptr) an environment variable for one test, then restores it.
+// Sets or removes (null) an environment variable for one test, then restores it.
 class EnvVar {
 public:
     EnvVar(const char* name, const char* value) : name_(name)

@@ -66,7 +66,7 @@ TEST_F(DispatcherTest, EachGameStateRunsItsHandler)
 {
     struct Case {
         uint8_t state;
-        const char* handler; // nullptr: nothing runs
+        const char* handler; // null: nothing runs
     } const cases[] = {
         {0, "LoadingFrame"},
         {1, "LoadingFrame"},

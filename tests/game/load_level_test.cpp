@@ -17,7 +17,7 @@ public:
     std::vector<std::string> calls;
 
     void ResetSkyRotation() override { calls.push_back("ResetSkyRotation"); }
-    void SetClearColor(uint32_t colour) override { Add("SetClearColor", colour); }
+    void SetClearColour(uint32_t colour) override { Add("SetClearColour", colour); }
     void SetFog(uint32_t colour, float start, float end) override { Add("SetFog", colour, start, end); }
     void FogOn() override { calls.push_back("FogOn"); }
     void FogOff() override { calls.push_back("FogOff"); }
@@ -158,7 +158,7 @@ TEST_F(LoadLevel, CallsFogLightCameraAndDecorationsInFileOrder)
     ASSERT_TRUE(Load(f, 1, true));
     const std::vector<std::string> expected = {
         "ResetSkyRotation",
-        "SetClearColor 3162208",
+        "SetClearColour 3162208",
         "SetFog 3162208 60 250",
         "FogOn",
         "SetDirectionalLight 1 0.9 0.8 0 0.5 0.4 0.3 0 0 0 -40 -52 0 0",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 
@@ -18,10 +19,10 @@ using gltest::Blue;
 using gltest::Green;
 using gltest::Red;
 
-constexpr uint32_t kSize = 64;
+constexpr uint32_t Size = 64;
 
-using gltest::kModelFVF;
-using gltest::kScreenFVF;
+using gltest::ModelFVF;
+using gltest::ScreenFVF;
 using gltest::TModelVertex;
 using gltest::TScreenVertex;
 
@@ -30,7 +31,7 @@ struct TColourVertex {
     D3DCOLOR colour;
     float u, v;
 };
-constexpr uint32_t kColourFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t ColourFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // A screen rectangle [x1, x2) x [y1, y2) as a strip, texture 0..1 across it.
 void DrawScreenRect(IDirect3DDevice8* d, float x1, float y1, float x2, float y2, D3DCOLOR colour, float z = 0.0f)
@@ -39,13 +40,13 @@ void DrawScreenRect(IDirect3DDevice8* d, float x1, float y1, float x2, float y2,
                                    {x2, y1, z, 1, colour, 1, 0},
                                    {x1, y2, z, 1, colour, 0, 1},
                                    {x2, y2, z, 1, colour, 1, 1}};
-    d->SetVertexShader(kScreenFVF);
+    d->SetVertexShader(ScreenFVF);
     d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
 }
 
 void DrawFullScreen(IDirect3DDevice8* d, D3DCOLOR colour)
 {
-    DrawScreenRect(d, 0, 0, kSize, kSize, colour);
+    DrawScreenRect(d, 0, 0, Size, Size, colour);
 }
 
 // A texture of w x h ARGB texels (top row first).
@@ -59,7 +60,7 @@ IDirect3DTexture8* MakeTexture(IDirect3DDevice8* d, uint32_t w, uint32_t h, cons
         rgba.insert(rgba.end(), {static_cast<uint8_t>(Red(c)), static_cast<uint8_t>(Green(c)),
                                  static_cast<uint8_t>(Blue(c)), static_cast<uint8_t>(Alpha(c))});
     }
-    t->Upload(rgba.data());
+    D3DLayer::Upload(*t, rgba.data());
     return t;
 }
 
@@ -73,7 +74,7 @@ void DrawWindingPair(IDirect3DDevice8* d)
         {-0.9f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 0}, {0.1f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
         {0.1f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 0},  {0.9f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
     };
-    d->SetVertexShader(kColourFVF);
+    d->SetVertexShader(ColourFVF);
     d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, tris, sizeof(TColourVertex));
 }
 
@@ -106,7 +107,7 @@ void DrawCube(IDirect3DDevice8* d, float z, D3DCOLOR colour)
                          z + h * (f[2] + c[0] * ax[2] + c[1] * ay[2]), f[0], f[1], f[2], colour, 0, 0});
         }
     }
-    d->SetVertexShader(kModelFVF);
+    d->SetVertexShader(ModelFVF);
     d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(v.size() / 3), v.data(), sizeof(TModelVertex));
 }
 
@@ -162,7 +163,7 @@ struct TScene {
 void ExpectProbes(const std::vector<uint32_t>& pixels, const std::vector<TProbe>& probes)
 {
     for (const TProbe& p : probes) {
-        const uint32_t got = pixels[static_cast<size_t>(p.y) * kSize + static_cast<size_t>(p.x)];
+        const uint32_t got = pixels[static_cast<size_t>(p.y) * Size + static_cast<size_t>(p.x)];
         const bool close = std::abs(Red(got) - Red(p.rgb)) <= p.tolerance
                            && std::abs(Green(got) - Green(p.rgb)) <= p.tolerance
                            && std::abs(Blue(got) - Blue(p.rgb)) <= p.tolerance;
@@ -183,7 +184,7 @@ protected:
     {
         for (const TScene& scene : scenes) {
             SCOPED_TRACE(scene.name);
-            D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), kSize, kSize);
+            D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), Size, Size);
             ASSERT_EQ(device_->Reset(&pp), S_OK); // every scene starts from Direct3D's defaults
             device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
             device_->BeginScene();
@@ -193,7 +194,7 @@ protected:
         }
     }
 
-    gltest::TTestDevice rig_{kSize, kSize};
+    gltest::TTestDevice rig_{Size, Size};
     IDirect3DDevice8* device_ = nullptr;
 };
 
@@ -309,7 +310,7 @@ TEST_F(SceneTest, LightsMaterialAndFog)
              d->SetRenderState(D3DRS_LIGHTING, 0);
              const TColourVertex tri[3] = {
                  {-1, 0.5f, 2, 0xFFFFFFFF, 0, 0}, {0, 1.5f, 2, 0xFFFFFFFF, 0, 0}, {1, 0.5f, 2, 0xFFFFFFFF, 0, 0}};
-             d->SetVertexShader(kColourFVF);
+             d->SetVertexShader(ColourFVF);
              d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(TColourVertex));
          },
          {{32, 20, 0xFFFFFF}, {32, 44, 0}}},
@@ -323,7 +324,7 @@ TEST_F(SceneTest, LightsMaterialAndFog)
                                              {x2 * z, z, z, c, 0, 0},
                                              {x1 * z, -z, z, c, 0, 0},
                                              {x2 * z, -z, z, c, 0, 0}};
-                 d->SetVertexShader(kColourFVF);
+                 d->SetVertexShader(ColourFVF);
                  d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(TColourVertex));
              };
              band(-1.0f, -0.5f, 0.8f, 0xFFFF0000); // before the near plane: clipped
@@ -525,7 +526,7 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp)
                                             {1, 1, 1, 0xFFFFFFFF, 9, 9},
                                             {-1, -1, 1, 0xFFFFFFFF, 9, 9},
                                             {1, -1, 1, 0xFFFFFFFF, 9, 9}};
-             d->SetVertexShader(kColourFVF);
+             d->SetVertexShader(ColourFVF);
              d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TColourVertex));
              tex->Release();
          },
@@ -572,7 +573,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
              const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
              IDirect3DVertexBuffer8* vb = nullptr;
              IDirect3DIndexBuffer8* ib = nullptr;
-             ASSERT_EQ(d->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, kColourFVF, D3DPOOL_MANAGED, &vb), S_OK);
+             ASSERT_EQ(d->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, ColourFVF, D3DPOOL_MANAGED, &vb), S_OK);
              ASSERT_EQ(d->CreateIndexBuffer(sizeof idx, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib),
                        S_OK);
              uint8_t* p = nullptr;
@@ -583,7 +584,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
              std::memcpy(p, idx, sizeof idx);
              ib->Unlock();
              d->SetRenderState(D3DRS_LIGHTING, 0);
-             d->SetVertexShader(kColourFVF);
+             d->SetVertexShader(ColourFVF);
              d->SetStreamSource(0, vb, sizeof(TColourVertex));
              d->SetIndices(ib, 4);
              EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), S_OK);
@@ -596,7 +597,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
          [](IDirect3DDevice8* d) {
              IDirect3DVertexBuffer8* vb = nullptr;
              ASSERT_EQ(d->CreateVertexBuffer(8 * sizeof(TScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                             kScreenFVF, D3DPOOL_DEFAULT, &vb),
+                                             ScreenFVF, D3DPOOL_DEFAULT, &vb),
                        S_OK);
              const TScreenVertex quad[4] = {{0, 64, 0, 0.5f, 0xFF0000FF, 0, 0},
                                             {0, 0, 0, 0.5f, 0xFF0000FF, 0, 0},
@@ -606,7 +607,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
              ASSERT_EQ(vb->Lock(0, 0, &p, D3DLOCK_DISCARD), S_OK);
              std::memcpy(p + 4 * sizeof(TScreenVertex), quad, sizeof quad); // the second half
              vb->Unlock();
-             d->SetVertexShader(kScreenFVF);
+             d->SetVertexShader(ScreenFVF);
              d->SetStreamSource(0, vb, sizeof(TScreenVertex));
              EXPECT_EQ(d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), S_OK);
              vb->Release();
@@ -776,7 +777,7 @@ TEST(Direct3D, BumpEnvironmentStageCanBeSwitchedOff)
     const bool before = BumpEnvMapAllowed();
     SetBumpEnvMapAllowed(false);
     {
-        gltest::TTestDevice rig(kSize, kSize);
+        gltest::TTestDevice rig(Size, Size);
         ASSERT_NE(rig.Device(), nullptr);
         D3DCAPS8 caps;
         rig.Device()->GetDeviceCaps(&caps);
@@ -795,7 +796,7 @@ TEST(Direct3D, BumpEnvironmentStageCanBeSwitchedOff)
         ExpectProbes(pixels, {{32, 32, 0x204060}});
     }
     SetBumpEnvMapAllowed(before);
-    gltest::TTestDevice rig(kSize, kSize);
+    gltest::TTestDevice rig(Size, Size);
     ASSERT_NE(rig.Device(), nullptr);
     D3DCAPS8 caps;
     rig.Device()->GetDeviceCaps(&caps);
