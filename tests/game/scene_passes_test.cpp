@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/qv_engine.h"
@@ -177,14 +178,15 @@ TEST_F(ScenePasses, SkyDrawnTwiceSpinsOncePerFrame)
 // A texture of one colour per texel, top row first.
 TQVTexture MakeTexture(IDirect3DDevice8* d, uint32_t w, uint32_t h, const std::vector<uint32_t>& argb)
 {
-    IDirect3DTexture8* t = nullptr;
-    d->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t);
     std::vector<uint8_t> rgba;
     for (uint32_t c : argb) {
         rgba.insert(rgba.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
                                  static_cast<uint8_t>(c >> 24)});
     }
-    t->Upload(rgba.data());
+    const std::string png = gltest::EncodeImage("png", static_cast<int>(w), static_cast<int>(h), 4, rgba);
+    IDirect3DTexture8* t = nullptr;
+    D3DXCreateTextureFromFileInMemoryEx(d, png.data(), static_cast<uint32_t>(png.size()), 0, 0, 1, 0, D3DFMT_A8R8G8B8,
+                                        D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &t);
     TQVTexture texture;
     texture.Texture = TTextureRef::Adopt(t);
     return texture;
