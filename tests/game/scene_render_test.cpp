@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kWidth = 480, kHeight = 360;
+constexpr int PictureWidth = 480, PictureHeight = 360;
 
 class SceneRender : public ::testing::Test {
 protected:
@@ -32,8 +32,8 @@ protected:
     {
         int lit = 0, distinct = 0;
         const uint32_t first = rig.Pixel(0, 0) & 0xFFFFFF;
-        for (int y = 0; y < kHeight; y += 6) {
-            for (int x = 0; x < kWidth; x += 6) {
+        for (int y = 0; y < PictureHeight; y += 6) {
+            for (int x = 0; x < PictureWidth; x += 6) {
                 const uint32_t p = rig.Pixel(x, y);
                 lit += Lightness(p) > 90;
                 distinct += (p & 0xFFFFFF) != first;
@@ -44,7 +44,7 @@ protected:
     }
 
     KeepValues<uint8_t, bool, bool, uint8_t> keep_{SoundCount, RenderTargetReady, ShadowsOn, GameState};
-    TSceneRig rig{kWidth, kHeight};
+    TSceneRig rig{PictureWidth, PictureHeight};
 };
 
 TEST_F(SceneRender, ALevelAtItsStart)
@@ -67,7 +67,7 @@ TEST_F(SceneRender, ALevelAtItsStart)
     EXPECT_GT(Lightness(base), 60);
     EXPECT_GT(Lightness(ground), 60);
     EXPECT_NE(base & 0xFFFFFF, ground & 0xFFFFFF);
-    EXPECT_GT(Blue(rig.Pixel(kWidth / 2, 4)), Red(rig.Pixel(kWidth / 2, 4))) << "a blue sky";
+    EXPECT_GT(Blue(rig.Pixel(PictureWidth / 2, 4)), Red(rig.Pixel(PictureWidth / 2, 4))) << "a blue sky";
 
     // The queue at the upper left: the next stones, gone with a queue of none.
     ASSERT_GT(QueueLength, 0);
@@ -75,8 +75,8 @@ TEST_F(SceneRender, ALevelAtItsStart)
     QueueLength = 0;
     rig.DrawFrame();
     QueueLength = queue;
-    EXPECT_GT(rig.Differing(scene, rig.Pixels(), 0, 0, kWidth / 4, kHeight / 2), 300);
-    EXPECT_EQ(rig.Differing(scene, rig.Pixels(), kWidth / 2, kHeight / 2, kWidth, kHeight), 0);
+    EXPECT_GT(rig.Differing(scene, rig.Pixels(), 0, 0, PictureWidth / 4, PictureHeight / 2), 300);
+    EXPECT_EQ(rig.Differing(scene, rig.Pixels(), PictureWidth / 2, PictureHeight / 2, PictureWidth, PictureHeight), 0);
 
     // The goal marker across the tower at its height: its stripes green
     // over whatever is behind them.
@@ -88,7 +88,7 @@ TEST_F(SceneRender, ALevelAtItsStart)
     int greener = 0;
     for (float x = -5; x <= 5; x += 0.25f) {
         const TPixelPoint p = rig.OnScreen(x, height, 0);
-        const size_t i = static_cast<size_t>(p.y) * kWidth + static_cast<size_t>(p.x);
+        const size_t i = static_cast<size_t>(p.y) * PictureWidth + static_cast<size_t>(p.x);
         greener += greenness(scene[i]) > greenness(rig.Pixels()[i]) + 30;
     }
     EXPECT_GT(greener, 10);
@@ -117,9 +117,9 @@ TEST_F(SceneRender, ATowerCastsItsShadowAwayFromTheLight)
     const int middle = rig.OnScreen(0, 0, 0).x;
     bool measured = false;
     const float keep = 1.0f - static_cast<float>(ShadowAlpha) / 255.0f;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const size_t i = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
+    for (int y = 0; y < PictureHeight; ++y) {
+        for (int x = 0; x < PictureWidth; ++x) {
+            const size_t i = static_cast<size_t>(y) * PictureWidth + static_cast<size_t>(x);
             const int d = Lightness(plain[i]) - Lightness(shadowed[i]);
             if (d > 15)
                 (x < middle ? darkerLeft : darkerRight) += 1;
@@ -182,7 +182,7 @@ TEST_F(SceneRender, TheDistortionLook)
     // plain render, the sky at the upper right does not.
     const TPixelPoint low = rig.OnScreen(-1.5f, 0, 0), high = rig.OnScreen(1.5f, TowerHeight, 0);
     EXPECT_GT(rig.Differing(distorted, rig.Pixels(), low.x, high.y, high.x, low.y), 300);
-    EXPECT_EQ(rig.Differing(distorted, rig.Pixels(), kWidth * 5 / 6, 0, kWidth, kHeight / 6), 0);
+    EXPECT_EQ(rig.Differing(distorted, rig.Pixels(), PictureWidth * 5 / 6, 0, PictureWidth, PictureHeight / 6), 0);
 }
 
 TEST_F(SceneRender, TheSilhouetteAndTheTargetTower)
@@ -211,7 +211,7 @@ TEST_F(SceneRender, TheSilhouetteAndTheTargetTower)
     SilhouetteShown = false;
     rig.DrawFrame();
     SilhouetteShown = true;
-    EXPECT_GT(rig.Differing(withSilhouette, rig.Pixels(), 0, 0, kWidth, kHeight), 500);
+    EXPECT_GT(rig.Differing(withSilhouette, rig.Pixels(), 0, 0, PictureWidth, PictureHeight), 500);
 
     // The target tower itself on its base beside the tower's, where the level shows it.
     LevelData.RecordTowerShown = true;
