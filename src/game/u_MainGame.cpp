@@ -173,6 +173,9 @@ TPXBody* BaseBody = nullptr;
 float PulseValue = 0;
 float MarkerY = 0;
 float LimitMarkerY = 0;
+bool SilhouetteShown = false;
+std::array<bool, 256> TargetUsedFlags{};
+float TargetBaseX = 0, TargetBaseZ = 0;
 
 TCellGrid CoverageGrid;
 bool OutsideCell = false;
@@ -205,6 +208,9 @@ void ResetTryState()
     PulseValue = 0;
     MarkerY = 0;
     LimitMarkerY = 0;
+    SilhouetteShown = false;
+    TargetUsedFlags.fill(false);
+    TargetBaseX = TargetBaseZ = 0;
 }
 
 namespace {

@@ -291,8 +291,10 @@ public:
 
     // The scene passes (u_MainGame_scene.cpp): what a frame of the game
     // states draws, in three parts around the camera and physics step and
-    // the stones of the tower. Before the camera moves: the light's turn,
-    // the distortion's off-screen image (with DistortionSource) and the sky.
+    // the stones of the tower. At a level start: the shine stage, the
+    // marker heights and the target's set-up. Before the camera moves: the
+    // distortion's off-screen image (with DistortionSource) and the sky.
+    void StartLevelScene();
     void RenderSceneBackground(bool DistortionSource);
     // After it: the environment, the silhouette and the stone stages.
     void RenderSceneBeforeStones();
@@ -449,6 +451,11 @@ extern float ShakeX, ShakeY;
 extern float PulseValue;   // phase of the pulsing shine, -255..255
 extern float MarkerY;      // shown height of the side goal markers
 extern float LimitMarkerY; // and of the side limit markers
+// A target level's silhouette or flattened target tower is shown; the
+// stones of the target that take part in it, and where its base stands.
+extern bool SilhouetteShown;
+extern std::array<bool, 256> TargetUsedFlags; // [1..RecordTowerCount]
+extern float TargetBaseX, TargetBaseZ;
 
 // The try group here and in u_Variables (ResetTryVariables).
 void ResetTryState();

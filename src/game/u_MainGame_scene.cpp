@@ -90,10 +90,28 @@ D3DXMATRIX WobbledPose(const D3DXMATRIX& pose, int index, bool wobble)
     return m;
 }
 
+void TMainGame::StartLevelScene()
+{
+    if (Engine && Engine->Device) {
+        SetupShineStage(PulseOn);
+        Engine->SetLighting(true);
+    }
+    PulseValue = 0;
+    MarkerY = LimitMarkerY = 0;
+    // A target level shows its silhouette or its flattened target tower in
+    // front of the base; every stone of the target takes part.
+    SilhouetteShown = LevelData.TargetMode && (TargetData.ShowSilhouette || LevelData.SilhouetteMode);
+    TargetUsedFlags.fill(false);
+    if (LevelData.TargetMode) {
+        TargetBaseX = StoneMatrices[0](3, 0);
+        TargetBaseZ = StoneMatrices[0](3, 2);
+        for (int i = 1; i <= RecordTowerCount; ++i)
+            TargetUsedFlags[static_cast<size_t>(i)] = true;
+    }
+}
+
 void TMainGame::RenderSceneBackground(bool DistortionSource)
 {
-    if (LevelData.LightSpin != 0)
-        RotateLight();
     if (DistortionOn && DistortionSource)
         RenderDistortionSource();
     if (SkyBoxOn)

@@ -7,7 +7,3 @@ bool Solved = false;
 float StableTime = 0;
 float AppearAlpha = 0;
 bool TowerCalm = false, StoneHanging = false;
-bool SilhouetteShown = false;
-
-std::array<bool, 256> TargetUsedFlags{};
-float TargetBaseX = 0, TargetBaseZ = 0;

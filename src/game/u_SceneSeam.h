@@ -15,8 +15,3 @@ extern bool Solved;
 extern float StableTime;
 extern float AppearAlpha;
 extern bool TowerCalm, StoneHanging;
-extern bool SilhouetteShown;
-
-// The level start's target set-up.
-extern std::array<bool, 256> TargetUsedFlags;
-extern float TargetBaseX, TargetBaseZ;

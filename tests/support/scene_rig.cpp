@@ -91,7 +91,6 @@ bool TSceneRig::Load(int level)
     }
     firstLoad_ = false;
     game_.LoadRecordTower();
-    game_.SetupShineStage(PulseOn);
     LevelData.SkySpinX = LevelData.SkySpinY = LevelData.SkySpinZ = 0;
     ResetTry();
     return true;
@@ -125,13 +124,10 @@ void TSceneRig::ResetTry()
     FinishCode = 0;
     Solved = false;
     StableTime = 0;
-    MarkerY = HangingMatrix(3, 1);
     for (auto& m : WobbleMatrices)
         D3DXMatrixIdentity(&m);
-    SilhouetteShown = LevelData.TargetMode && (TargetData.ShowSilhouette || LevelData.SilhouetteMode);
-    TargetBaseX = StoneMatrices[0](3, 0);
-    TargetBaseZ = StoneMatrices[0](3, 2);
-    TargetUsedFlags.fill(LevelData.TargetMode);
+    game_.StartLevelScene();
+    MarkerY = HangingMatrix(3, 1);
 }
 
 void TSceneRig::Hang(float y)
