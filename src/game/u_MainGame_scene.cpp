@@ -201,9 +201,7 @@ void TMainGame::RenderEnvironment()
     SetSceneLight(SceneLight.SecondVector);
     for (uint8_t i = 1; i <= LevelData.DecorationCount; ++i) {
         TDecoration& decoration = Decorations[i];
-        const float frame = AdvanceDecoration(i);
-        if (frame >= 0 && decoration.Model)
-            decoration.Model->SetAnimFrame(frame);
+        AdvanceDecoration(i);
         DrawModelAt(decoration.Model, IdentityMatrix(), true, false, decoration.AlphaBlend);
     }
     if (LevelData.RecordTowerShown)
