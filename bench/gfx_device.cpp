@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/gl_api.h"
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 
 namespace {
 
-using gltest::kModelFVF;
+using gltest::ModelFVF;
 using gltest::TModelVertex;
 
 // A grid of triangles (a stone-sized mesh) in managed buffers.
@@ -37,7 +38,7 @@ void MakeMesh(IDirect3DDevice8* d, uint32_t triangles, IDirect3DVertexBuffer8** 
     indices.resize(triangles * 3);
     const auto vbytes = static_cast<uint32_t>(vertices.size() * sizeof(TModelVertex));
     const auto ibytes = static_cast<uint32_t>(indices.size() * 2);
-    d->CreateVertexBuffer(vbytes, D3DUSAGE_WRITEONLY, kModelFVF, D3DPOOL_MANAGED, vb);
+    d->CreateVertexBuffer(vbytes, D3DUSAGE_WRITEONLY, ModelFVF, D3DPOOL_MANAGED, vb);
     d->CreateIndexBuffer(ibytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, ib);
     uint8_t* p = nullptr;
     (*vb)->Lock(0, 0, &p, 0);
@@ -48,7 +49,7 @@ void MakeMesh(IDirect3DDevice8* d, uint32_t triangles, IDirect3DVertexBuffer8** 
     (*ib)->Unlock();
 }
 
-constexpr int kDrawsPerFrame = 100;
+constexpr int DrawsPerFrame = 100;
 
 // Textured, lit triangle lists of a few hundred triangles, a hundred draw
 // calls a frame; each frame waits until GL has drawn it.
@@ -67,7 +68,7 @@ void BM_LitTexturedBatch(benchmark::State& state)
     IDirect3DTexture8* texture = nullptr;
     d->CreateTexture(64, 64, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
     std::vector<uint8_t> texels(64 * 64 * 4, 200);
-    texture->Upload(texels.data());
+    D3DLayer::Upload(*texture, texels.data());
 
     D3DXMATRIX view, proj, world;
     const D3DXVECTOR3 eye(0, 0, -3), at(0, 0, 0), up(0, 1, 0);
@@ -84,20 +85,22 @@ void BM_LitTexturedBatch(benchmark::State& state)
     d->SetTexture(0, texture);
     d->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     d->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-    d->SetVertexShader(kModelFVF);
+    d->SetVertexShader(ModelFVF);
     d->SetStreamSource(0, vb, sizeof(TModelVertex));
     d->SetIndices(ib, 0);
-    const uint32_t vertexCount = vb->Length() / sizeof(TModelVertex);
+    D3DVERTEXBUFFER_DESC vbDesc;
+    vb->GetDesc(&vbDesc);
+    const uint32_t vertexCount = vbDesc.Size / sizeof(TModelVertex);
     float angle = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kDrawsPerFrame; ++i) {
+        for (int i = 0; i < DrawsPerFrame; ++i) {
             angle += 0.01f;
             d->SetTransform(D3DTS_WORLD, D3DXMatrixRotationY(&world, angle));
             d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, vertexCount, 0, triangles);
         }
         glFinish();
     }
-    const double draws = static_cast<double>(state.iterations()) * kDrawsPerFrame;
+    const double draws = static_cast<double>(state.iterations()) * DrawsPerFrame;
     state.counters["draws/s"] = benchmark::Counter(draws, benchmark::Counter::kIsRate);
     state.counters["triangles/s"] = benchmark::Counter(draws * triangles, benchmark::Counter::kIsRate);
     d->SetTexture(0, nullptr);

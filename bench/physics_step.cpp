@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr float kGravity = 20.0f;
+constexpr float TimeStep = 1.0f / 60.0f;
+constexpr float Gravity = 20.0f;
 
 // Stones in columns of ten, unit cubes on a wide base whose top is y = 0.
 float StoneX(int i)
@@ -32,7 +32,7 @@ float StoneY(int i)
 struct LayerScene {
     explicit LayerScene(int count)
     {
-        gravity.SetGravity(kGravity);
+        gravity.SetGravity(Gravity);
         baseGroup = world.CreateMaterial();
         stoneGroup = world.CreateMaterial();
         stoneGroup->SetFriction(stoneGroup->GetGroupID(), 0.9f, 0.7f);
@@ -62,7 +62,7 @@ struct LayerScene {
         stones.clear();
         base.reset();
     }
-    void Step() { world.Update(kStep); }
+    void Step() { world.Update(TimeStep); }
 
     TPXWorld world;
     TQVXBodyEvent gravity;
@@ -75,7 +75,7 @@ struct LayerScene {
 struct BulletScene {
     explicit BulletScene(int count)
     {
-        world.setGravity(btVector3(0, -kGravity, 0));
+        world.setGravity(btVector3(0, -Gravity, 0));
         world.getSolverInfo().m_numIterations = 80;
         world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
         baseShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.75f, 0)), &baseBox);
@@ -98,7 +98,7 @@ struct BulletScene {
             world.removeRigidBody(stone.get());
         world.removeRigidBody(&base);
     }
-    void Step() { world.stepSimulation(kStep, 0, kStep); }
+    void Step() { world.stepSimulation(TimeStep, 0, TimeStep); }
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};

@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr int kFrames = 300;
-constexpr int kWidth = 640, kHeight = 480;
+constexpr int Frames = 300;
+constexpr int WindowWidth = 640, WindowHeight = 480;
 
 int g_frames = 0;
 
 void CountFrame()
 {
-    if (++g_frames == kFrames)
+    if (++g_frames == Frames)
         Engine->RequestQuit();
 }
 
@@ -27,8 +27,8 @@ double EngineSecondsPerFrame()
     TQVEngine engine;
     Engine = &engine;
     engine.Caption = "run loop bench";
-    engine.Width = kWidth;
-    engine.Height = kHeight;
+    engine.Width = WindowWidth;
+    engine.Height = WindowHeight;
     engine.OnRender = CountFrame;
     if (FAILED(engine.Initialize()))
         return 0;
@@ -37,19 +37,19 @@ double EngineSecondsPerFrame()
     engine.Run();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     Engine = nullptr;
-    return took.count() / kFrames;
+    return took.count() / Frames;
 }
 
 double BareSecondsPerFrame()
 {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* window = SDL_CreateWindow("bare loop bench", 100, 100, kWidth, kHeight, SDL_WINDOW_OPENGL);
+    SDL_Window* window = SDL_CreateWindow("bare loop bench", 100, 100, WindowWidth, WindowHeight, SDL_WINDOW_OPENGL);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr)
         return 0;
     SDL_GL_SetSwapInterval(0);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < Frames; ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {}
         glClearColor(0, 0, 0, 1);
@@ -60,7 +60,7 @@ double BareSecondsPerFrame()
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    return took.count() / kFrames;
+    return took.count() / Frames;
 }
 
 void BM_RunLoopAgainstBareSwap(benchmark::State& state)

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kKinds = 9;
-constexpr int kStones = 30;
+constexpr int Kinds = 9;
+constexpr int Stones = 30;
 
 struct Tower {
     Tower()
@@ -30,7 +30,7 @@ struct Tower {
         char* base = SDL_GetBasePath();
         rtl::SetDataFolder(std::string(base) + "DATAS");
         SDL_free(base);
-        for (int kind = 1; kind <= kKinds; ++kind) {
+        for (int kind = 1; kind <= Kinds; ++kind) {
             models.push_back(std::make_unique<TQVModel*>(new TQVModel));
             TQVModel* model = *models.back();
             if (FAILED(model->LoadFromFile("MESHES\\STONES\\DUMMY" + std::to_string(kind) + ".K4M", 1,
@@ -46,9 +46,7 @@ struct Tower {
         for (auto& model : models)
             delete *model;
         Engine = nullptr;
-        if (engine.Device)
-            engine.Device->Release();
-        engine.Device = nullptr;
+        engine.Device.Reset();
     }
 
     RenderTestDevice rig{64, 64};
@@ -65,8 +63,8 @@ void BuildTowerShadows(benchmark::State& state)
         state.SkipWithError("no device or no data folder");
         return;
     }
-    std::vector<D3DXMATRIX> poses(kStones);
-    for (int i = 0; i < kStones; ++i) {
+    std::vector<D3DXMATRIX> poses(Stones);
+    for (int i = 0; i < Stones; ++i) {
         D3DXMATRIX turn, move;
         D3DXMatrixRotationZ(&turn, 0.1f * static_cast<float>(i % 5));
         D3DXMatrixTranslation(&move, static_cast<float>(i % 3) - 1, 0.5f + static_cast<float>(i), 0);
@@ -75,8 +73,8 @@ void BuildTowerShadows(benchmark::State& state)
     const D3DXVECTOR3 light(300, 300, -200);
     int64_t vertices = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kStones; ++i) {
-            const size_t kind = static_cast<size_t>(i % kKinds);
+        for (int i = 0; i < Stones; ++i) {
+            const size_t kind = static_cast<size_t>(i % Kinds);
             (*tower.models[kind])->SetWorldMatrix(poses[static_cast<size_t>(i)]);
             tower.volumes[kind]->Build(light);
             vertices += tower.volumes[kind]->VertexCount;

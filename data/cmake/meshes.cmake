@@ -7,7 +7,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${mesh_descriptio
 
 # The program paths the description names: one per mesh line, two per stone.
 set(mesh_paths)
-file(STRINGS ${mesh_description} mesh_lines REGEX "^(box|outline|ground|spinner)[ \t]")
+file(STRINGS ${mesh_description} mesh_lines REGEX "^(box|outline|ground|windmill|tree|rock)[ \t]")
 foreach(line IN LISTS mesh_lines)
   string(REGEX REPLACE "^[a-z]+[ \t]+([^ \t]+).*" "\\1" path "${line}")
   list(APPEND mesh_paths "${path}")
@@ -30,10 +30,12 @@ add_custom_command(OUTPUT ${mesh_outputs}
   COMMAND meshgen ${mesh_description} ${mesh_shapes} ${mesh_dir}
   DEPENDS meshgen ${mesh_description} ${mesh_shapes}
   COMMENT "Building the meshes" VERBATIM)
+stackvale_generated(meshes ${mesh_outputs})
 
 foreach(path IN LISTS mesh_paths)
   string(REPLACE "\\" "/" relative "${path}")
-  if(path MATCHES "\\.ADD\\\\")
+  # Decorations and the themes' own meshes are found when there.
+  if(path MATCHES "\\.ADD\\\\" OR path MATCHES "^MESHES\\\\(ICE|DESERT)\\\\")
     stackvale_data(NAME "${path}" SOURCE ${mesh_dir}/${relative} BASE DATA)
   else()
     stackvale_data(NAME "${path}" SOURCE ${mesh_dir}/${relative} BASE DATA REQUIRED)

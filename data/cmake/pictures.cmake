@@ -15,6 +15,19 @@ endforeach()
 set(picture_names_optional
   "GRAPHICS\\SPLASH.K4G" "GRAPHICS\\SPLASHB.K4G" "GRAPHICS\\CURSOR.K4P"
   "GRAPHICS\\M-1.K4G" "GRAPHICS\\M-2.K4G" "GRAPHICS\\M-3.K4G" "GRAPHICS\\M-99.K4G")
+# The levels' own textures (themes ICE, DESERT and the plain look's PLASTIC,
+# decoration sets MILL and PINES): found by the game when there, checked by
+# the data build for the levels that use them.
+list(APPEND picture_names_optional
+  "TEXTURES\\SKYPICS\\ICE.K4G" "TEXTURES\\SKYPICS\\DESERT.K4G" "TEXTURES\\SKYPICS\\PLASTIC.K4G"
+  "TEXTURES\\SKYBOX\\DESERT.K4G"
+  "TEXTURES\\ICE\\Ground.K4G" "TEXTURES\\ICE\\Sockle.K4G"
+  "TEXTURES\\DESERT\\Ground.K4G" "TEXTURES\\DESERT\\Sockle.K4G"
+  "TEXTURES\\PLASTIC\\Ground.K4G" "TEXTURES\\PLASTIC\\Sockle.K4G"
+  "TEXTURES\\PINES.ADD\\1.K4G" "TEXTURES\\PINES.ADD\\2.K4G" "TEXTURES\\MILL.ADD\\1.K4G")
+foreach(face N E S W U D)
+  list(APPEND picture_names_optional "TEXTURES\\SKYBOX\\ICE${face}.K4G")
+endforeach()
 
 set(picture_dir ${CMAKE_BINARY_DIR}/gen/pictures)
 set(picture_files)
@@ -26,6 +39,7 @@ add_custom_command(OUTPUT ${picture_files}
   COMMAND pictures ${picture_dir} ${picture_names_required} ${picture_names_optional}
   DEPENDS pictures
   COMMENT "Painting the default pictures" VERBATIM)
+stackvale_generated(pictures ${picture_files})
 
 foreach(name IN LISTS picture_names_required)
   string(REPLACE "\\" "/" rel "${name}")

@@ -88,7 +88,7 @@ HRESULT LoadIntoSlot(std::vector<std::unique_ptr<T>>& slots, int& count, int slo
     return make(entry);
 }
 
-// Slot index (from 1) to entry; nil outside 1 to count or for an empty slot.
+// Slot index (from 1) to entry; null outside 1 to count or for an empty slot.
 template <typename T>
 T* SlotAt(const std::vector<std::unique_ptr<T>>& slots, int count, int index)
 {

@@ -75,7 +75,7 @@ public:
     bool DecoderOpen = false;
 
 private:
-    // Writes length bytes of data (zeros for nullptr) at offset, the buffer
+    // Writes length bytes of data (zeros for null) at offset, the buffer
     // restored once when it was lost, and moves WritePos on by length unless
     // the lock failed.
     HRESULT FillSpan(uint32_t offset, uint32_t length, const uint8_t* data);

@@ -73,12 +73,6 @@ TQVEngine::~TQVEngine()
     DestroyDeviceObjects();
     delete Camera;
     Camera = nullptr;
-    if (QuadBuffer != nullptr)
-        QuadBuffer->Release();
-    if (Input != nullptr) {
-        Input->Release();
-        delete Input;
-    }
 }
 
 int64_t TQVEngine::ReadClock() const
@@ -162,7 +156,7 @@ HRESULT TQVEngine::InitApp()
 {
     // Without input devices the engine still runs; the input then reports
     // nothing held and no movement.
-    Input = new TQVInputEngine(Wnd);
+    Input = std::make_unique<TQVInputEngine>(Wnd);
     return S_OK;
 }
 
@@ -171,9 +165,9 @@ HRESULT TQVEngine::CreateDeviceObjects()
 {
     delete Camera;
     Camera = new TCamera(Device);
-    Font = new TSimpleFont;
+    Font = std::make_unique<TSimpleFont>();
     Font->Init(Device);
-    Sprites = new TQVSpriteEngine;
+    Sprites = std::make_unique<TQVSpriteEngine>();
     Sprites->Init(Device);
     if (OnInitDeviceObjects)
         OnInitDeviceObjects();
@@ -207,14 +201,11 @@ void TQVEngine::BuildQuad()
     QuadVertices[2] = MakeScreenVertex(w, h, 0, 0.5f, 0x00FFFFFF, 0, 0);
     QuadVertices[3] = MakeScreenVertex(w, 0, 0, 0.5f, 0x00FFFFFF, 0, 0);
     if (FAILED(Device->CreateVertexBuffer(sizeof(QuadVertices), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                          D3DFVF_SCREENVERTEX, D3DPOOL_DEFAULT, &QuadBuffer))) {
-        QuadBuffer = nullptr;
+                                          D3DFVF_SCREENVERTEX, D3DPOOL_DEFAULT, QuadBuffer.Put())))
         return;
-    }
     uint8_t* data = nullptr;
     if (FAILED(QuadBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD))) {
-        QuadBuffer->Release();
-        QuadBuffer = nullptr;
+        QuadBuffer.Reset();
         return;
     }
     std::copy_n(reinterpret_cast<const uint8_t*>(QuadVertices), sizeof(QuadVertices), data);
@@ -276,9 +267,7 @@ HRESULT TQVEngine::ReleaseDeviceState()
         Font->OnLostDevice();
     if (Sprites != nullptr)
         Sprites->OnLostDevice();
-    if (QuadBuffer != nullptr)
-        QuadBuffer->Release();
-    QuadBuffer = nullptr;
+    QuadBuffer.Reset();
     QuadReady = 0;
     if (OnInvalidateDeviceObjects)
         OnInvalidateDeviceObjects();
@@ -287,33 +276,28 @@ HRESULT TQVEngine::ReleaseDeviceState()
 
 HRESULT TQVEngine::DestroyDeviceObjects()
 {
-    delete Font; // releases the font object
-    Font = nullptr;
-    delete Sprites;
-    Sprites = nullptr;
+    Font.reset(); // releases the font object
+    Sprites.reset();
     return S_OK;
 }
 
 HRESULT TQVEngine::ShutdownApp()
 {
-    if (Input != nullptr) {
-        Input->Release();
-        delete Input;
-        Input = nullptr;
-    }
+    Input.reset();
     if (OnFinalCleanup)
         OnFinalCleanup();
     return S_OK;
 }
 
-// The game decides whether the window may close, but only while frames run:
-// its answer takes effect in a frame. A scene whose device can no longer be
-// drawn with closes without asking; an inactive one becomes active, so the
-// frame that acts on the answer is drawn.
+// The game decides whether the window may close, but only while frames can
+// be drawn: its answer takes effect in a frame. A scene whose device can no
+// longer be drawn with, or is lost (a minimised full-screen window), closes
+// without asking; an inactive one becomes active, so the frame that acts on
+// the answer is drawn.
 void TQVEngine::HandleClose()
 {
     bool canClose = true;
-    if (Ready && OnCloseQuery)
+    if (CanDraw() && OnCloseQuery)
         OnCloseQuery(canClose);
     if (!canClose) {
         Active = 1;

@@ -11,8 +11,10 @@
 #include "framework/u_surface.h"
 #include "framework/u_texture.h"
 #include "framework/u_typedefs.h"
+#include "platform/com_ptr.h"
 
 #include <cstdint>
+#include <memory>
 
 // Bits: 1 shift, 2 alt, 4 ctrl, 8 left button, 16 right button, 32 middle.
 using TShiftState = uint8_t;
@@ -79,11 +81,11 @@ public:
     int32_t FrameCount = 0;
     float FPSTime = 0;
     TScreenVertex QuadVertices[4]{};
-    IDirect3DVertexBuffer8* QuadBuffer = nullptr;
+    TComPtr<IDirect3DVertexBuffer8> QuadBuffer;
     uint8_t QuadReady = 0;
-    TQVInputEngine* Input = nullptr;
-    TQVSpriteEngine* Sprites = nullptr;
-    TSimpleFont* Font = nullptr;
+    std::unique_ptr<TQVInputEngine> Input;
+    std::unique_ptr<TQVSpriteEngine> Sprites;
+    std::unique_ptr<TSimpleFont> Font;
     float ElapsedTime = 0;
     float Time = 0;
     D3DMATERIAL8 Material{};

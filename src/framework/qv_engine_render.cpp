@@ -37,9 +37,9 @@ void TQVEngine::FogOff()
     Device->SetRenderState(D3DRS_FOGENABLE, 0);
 }
 
-void TQVEngine::SetFog(uint32_t color, float fogStart, float fogEnd)
+void TQVEngine::SetFog(uint32_t colour, float fogStart, float fogEnd)
 {
-    Device->SetRenderState(D3DRS_FOGCOLOR, color);
+    Device->SetRenderState(D3DRS_FOGCOLOR, colour);
     Device->SetRenderState(D3DRS_FOGSTART, FloatBits(fogStart));
     Device->SetRenderState(D3DRS_FOGEND, FloatBits(fogEnd));
     if (TableFogUsable) {

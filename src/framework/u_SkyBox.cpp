@@ -5,6 +5,7 @@
 #include "framework/u_texture.h"
 #include "framework/u_typedefs.h"
 #include "framework/u_zqHelperFunctions.h"
+#include "platform/com_ptr.h"
 #include "platform/rtl_files.h"
 
 #include <array>
@@ -14,14 +15,14 @@ TSkyBox* SkyBox = nullptr;
 
 namespace {
 
-constexpr int kFaces = 6;
-constexpr const char* kFaceLetters[kFaces] = {"N", "E", "S", "W", "U", "D"};
-constexpr float kFullTurn = 2.0f * D3DX_PI;
+constexpr int Faces = 6;
+constexpr const char* FaceLetters[Faces] = {"N", "E", "S", "W", "U", "D"};
+constexpr float FullTurn = 2.0f * D3DX_PI;
 
-std::array<TLitVertex, 4 * kFaces> skyVertices{};
-IDirect3DVertexBuffer8* skyBuffer = nullptr;
+std::array<TLitVertex, 4 * Faces> skyVertices{};
+TComPtr<IDirect3DVertexBuffer8> skyBuffer;
 D3DXVECTOR3 spin(0, 0, 0);
-std::array<TQVTexture, kFaces> faceTextures;
+std::array<TQVTexture, Faces> faceTextures;
 
 // The cube of half-size s, each face a strip of four vertices seen from
 // inside, in the order north, east, south, west, up, down.
@@ -30,7 +31,7 @@ void MakeCube(float s)
     struct Corner {
         float x, y, z, u, v;
     };
-    const Corner corners[4 * kFaces] = {
+    const Corner corners[4 * Faces] = {
         {-s, -s, s, 0, 1},  {-s, s, s, 0, 0},  {s, -s, s, 1, 1},   {s, s, s, 1, 0},   // north
         {s, -s, s, 0, 1},   {s, s, s, 0, 0},   {s, -s, -s, 1, 1},  {s, s, -s, 1, 0},  // east
         {s, -s, -s, 0, 1},  {s, s, -s, 0, 0},  {-s, -s, -s, 1, 1}, {-s, s, -s, 1, 0}, // south
@@ -54,17 +55,15 @@ void SpinAbout(D3DXMATRIX& r, float& angle, float speed, D3DXMATRIX* (*rotation)
     rotation(&turn, angle);
     D3DXMatrixMultiply(&r, &r, &turn);
     angle += Engine->ElapsedTime * speed;
-    if (angle > kFullTurn)
-        angle -= kFullTurn;
+    if (angle > FullTurn)
+        angle -= FullTurn;
 }
 
 void ReleaseAll()
 {
     for (TQVTexture& face : faceTextures)
         face.Texture = nullptr;
-    if (skyBuffer)
-        skyBuffer->Release();
-    skyBuffer = nullptr;
+    skyBuffer.Reset();
 }
 
 } // namespace
@@ -84,8 +83,8 @@ TSkyBox::~TSkyBox()
 
 void TSkyBox::Load(const std::string& Base, const std::string& Ext, float Size, int32_t Key, bool SingleTexture)
 {
-    for (int i = 0; i < kFaces; ++i) {
-        const std::string name = SingleTexture ? Base + Ext : Base + kFaceLetters[i] + Ext;
+    for (int i = 0; i < Faces; ++i) {
+        const std::string name = SingleTexture ? Base + Ext : Base + FaceLetters[i] + Ext;
         // A face whose file is missing stays white.
         if (rtl::FileExists(name))
             LoadTexture(name, 0, 0, faceTextures[i], 1, Key, true);
@@ -96,9 +95,7 @@ void TSkyBox::Load(const std::string& Base, const std::string& Ext, float Size, 
     IDirect3DVertexBuffer8* buffer = nullptr;
     CreateVertexBuffer(Engine->Device, D3DUSAGE_WRITEONLY, D3DFVF_LITVERTEX, D3DPOOL_MANAGED, skyVertices.data(),
                        sizeof(skyVertices), buffer);
-    if (skyBuffer)
-        skyBuffer->Release();
-    skyBuffer = buffer;
+    skyBuffer.Reset(buffer);
 }
 
 void TSkyBox::Render(const D3DXVECTOR3& CamPos, float SpinX, float SpinY, float SpinZ, float AngleX, float AngleY,
@@ -126,7 +123,7 @@ void TSkyBox::Render(const D3DXVECTOR3& CamPos, float SpinX, float SpinY, float 
 
     device->SetVertexShader(D3DFVF_LITVERTEX);
     device->SetStreamSource(0, skyBuffer, sizeof(TLitVertex));
-    for (int i = 0; i < kFaces; ++i) {
+    for (int i = 0; i < Faces; ++i) {
         device->SetTexture(0, faceTextures[i].Texture.get());
         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, static_cast<uint32_t>(4 * i), 2);
     }

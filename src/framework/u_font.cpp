@@ -10,17 +10,14 @@ void TSimpleFont::Init(IDirect3DDevice8* device)
     Device = device;
     HFONT systemFont = CreateFont(Height, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, FaceName.c_str());
-    if (FAILED(D3DXCreateFont(device, systemFont, &Font)))
-        Font = nullptr;
+    D3DXCreateFont(device, systemFont, Font.Put()); // none when it fails
     if (systemFont)
         DeleteObject(systemFont);
 }
 
 void TSimpleFont::Release()
 {
-    if (Font)
-        Font->Release();
-    Font = nullptr;
+    Font.Reset();
     Device = nullptr;
 }
 
@@ -36,12 +33,12 @@ void TSimpleFont::OnResetDevice()
         Font->OnResetDevice();
 }
 
-void TSimpleFont::DrawText(int32_t x, int32_t y, const std::string& text, uint32_t color)
+void TSimpleFont::DrawText(int32_t x, int32_t y, const std::string& text, uint32_t colour)
 {
     if (!Font)
         return;
     RECT rect{x, y, -1, -1};
     Font->Begin();
-    Font->DrawText(text.c_str(), static_cast<int32_t>(text.size()), &rect, 0, color);
+    Font->DrawText(text.c_str(), static_cast<int32_t>(text.size()), &rect, 0, colour);
     Font->End();
 }

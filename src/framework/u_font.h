@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/com_ptr.h"
 #include "platform/qv_d3dx8.h"
 
 class TSimpleFont {
@@ -13,15 +14,15 @@ public:
     TSimpleFont(const TSimpleFont&) = delete;
     TSimpleFont& operator=(const TSimpleFont&) = delete;
 
-    // Keeps the device and makes the font; Font stays nullptr on failure.
+    // Keeps the device and makes the font; Font stays null on failure.
     void Init(IDirect3DDevice8* device);
     void Release();
     void OnLostDevice();
     void OnResetDevice();
     // One line with its top-left corner at (x, y).
-    void DrawText(int32_t x, int32_t y, const std::string& text, uint32_t color);
+    void DrawText(int32_t x, int32_t y, const std::string& text, uint32_t colour);
 
-    ID3DXFont* Font = nullptr;
+    TComPtr<ID3DXFont> Font;
     IDirect3DDevice8* Device = nullptr;
     std::string FaceName = "Verdana";
     int32_t Height = -12;

@@ -2,22 +2,20 @@
 
 namespace {
 
-constexpr uint32_t kCooperation = DISCL_BACKGROUND | DISCL_NONEXCLUSIVE;
+constexpr uint32_t Cooperation = DISCL_BACKGROUND | DISCL_NONEXCLUSIVE;
 
-void ReleaseDevice(IDirectInputDevice8*& device)
+void ReleaseDevice(TComPtr<IDirectInputDevice8>& device)
 {
-    if (!device)
-        return;
-    device->Unacquire();
-    device->Release();
-    device = nullptr;
+    if (device)
+        device->Unacquire();
+    device.Reset();
 }
 
 } // namespace
 
 TQVInputEngine::TQVInputEngine(HWND wnd) : Wnd(wnd)
 {
-    HRESULT hr = DirectInput8Create(DIRECTINPUT_VERSION, &DirectInput);
+    HRESULT hr = DirectInput8Create(DIRECTINPUT_VERSION, DirectInput.Put());
     if (SUCCEEDED(hr))
         hr = CreateKeyboard();
     if (SUCCEEDED(hr))
@@ -35,11 +33,11 @@ TQVInputEngine::~TQVInputEngine()
 
 HRESULT TQVInputEngine::CreateKeyboard()
 {
-    HRESULT hr = DirectInput->CreateDevice(GUID_SysKeyboard, &Keyboard, nullptr);
+    HRESULT hr = DirectInput->CreateDevice(GUID_SysKeyboard, Keyboard.Put(), nullptr);
     if (SUCCEEDED(hr))
         hr = Keyboard->SetDataFormat(&c_dfDIKeyboard);
     if (SUCCEEDED(hr))
-        hr = Keyboard->SetCooperativeLevel(Wnd, kCooperation);
+        hr = Keyboard->SetCooperativeLevel(Wnd, Cooperation);
     if (SUCCEEDED(hr))
         hr = Keyboard->Acquire();
     return hr;
@@ -47,11 +45,11 @@ HRESULT TQVInputEngine::CreateKeyboard()
 
 HRESULT TQVInputEngine::CreateMouse()
 {
-    HRESULT hr = DirectInput->CreateDevice(GUID_SysMouse, &Mouse, nullptr);
+    HRESULT hr = DirectInput->CreateDevice(GUID_SysMouse, Mouse.Put(), nullptr);
     if (SUCCEEDED(hr))
         hr = Mouse->SetDataFormat(&c_dfDIMouse2);
     if (SUCCEEDED(hr))
-        hr = Mouse->SetCooperativeLevel(Wnd, kCooperation);
+        hr = Mouse->SetCooperativeLevel(Wnd, Cooperation);
     if (SUCCEEDED(hr))
         hr = Mouse->Acquire();
     if (SUCCEEDED(hr)) {
@@ -69,10 +67,7 @@ void TQVInputEngine::Release()
     Active = 0;
     ReleaseDevice(Keyboard);
     ReleaseDevice(Mouse);
-    if (DirectInput) {
-        DirectInput->Release();
-        DirectInput = nullptr;
-    }
+    DirectInput.Reset();
 }
 
 // One read; when the input was lost, one new acquire and one more read.

@@ -3,6 +3,7 @@
 // down now and how far the mouse moved since the previous poll.
 #include <cstdint>
 
+#include "platform/com_ptr.h"
 #include "platform/dinput.h"
 
 class TQVInputEngine {
@@ -23,9 +24,9 @@ public:
 
     uint8_t Active = 0;
     HWND Wnd = nullptr;
-    IDirectInput8* DirectInput = nullptr;
-    IDirectInputDevice8* Keyboard = nullptr;
-    IDirectInputDevice8* Mouse = nullptr;
+    TComPtr<IDirectInput8> DirectInput;
+    TComPtr<IDirectInputDevice8> Keyboard;
+    TComPtr<IDirectInputDevice8> Mouse;
     uint8_t KeyState[256] = {};
     DIMOUSESTATE2 MouseData = {};
     float MouseSpeed = 0.0f;

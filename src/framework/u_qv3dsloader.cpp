@@ -10,11 +10,13 @@
 
 namespace {
 
-using namespace chunk3ds;
-
-constexpr size_t kHeaderSize = 6;
-constexpr size_t kMaxString = 255; // bytes, the zero included
-constexpr uint16_t kNoParent = 65535;
+constexpr size_t HeaderSize = 6;
+constexpr size_t MaxString = 255; // bytes, the zero included
+constexpr uint16_t NoParent = 65535;
+// Chunks nest a few levels in a real file (main, editor, object, mesh, face
+// list); the readers recurse once per level, so a file of nothing but nested
+// headers would run the stack out: deeper nesting is malformed.
+constexpr int MaxNesting = 32;
 
 // Thrown inside the reader for data that does not hold together; LoadModel
 // turns it into False and the error text.
@@ -62,6 +64,7 @@ bool T3DSLoader::LoadModel(T3DModel& model, const std::string& fileName, rtl::TS
     error_.clear();
     data_.clear();
     position_ = 0;
+    nesting_ = 0;
     try {
         if (stream) {
             data_.resize(static_cast<size_t>(stream->Size()));
@@ -81,7 +84,7 @@ bool T3DSLoader::LoadModel(T3DModel& model, const std::string& fileName, rtl::TS
         T3DSChunk whole;
         whole.Length = static_cast<uint32_t>(data_.size());
         const T3DSChunk main = ReadChunkHeader(whole);
-        if (main.ID != kMain)
+        if (main.ID != chunk3ds::Main)
             throw MalformedModel("not a 3DS file (first chunk " + Hex(main.ID) + ")");
         ReadMainChunk(model, main);
         ok = true;
@@ -137,16 +140,23 @@ T3DSChunk T3DSLoader::ReadChunkHeader(const T3DSChunk& parent)
 {
     T3DSChunk chunk;
     chunk.Start = position_;
-    Need(kHeaderSize, parent, "a chunk header");
+    Need(HeaderSize, parent, "a chunk header");
     chunk.ID = ReadU16(parent);
     chunk.Length = ReadU32(parent);
-    if (chunk.Length < kHeaderSize)
+    if (chunk.Length < HeaderSize)
         throw MalformedModel("chunk " + Hex(chunk.ID) + " at offset " + std::to_string(chunk.Start)
                              + " is shorter than its header");
     if (chunk.Length > parent.End() - chunk.Start)
         throw MalformedModel("chunk " + Hex(chunk.ID) + " at offset " + std::to_string(chunk.Start)
                              + " runs past the end of its parent");
     return chunk;
+}
+
+void T3DSLoader::EnterNested(const T3DSChunk& chunk)
+{
+    if (++nesting_ > MaxNesting)
+        throw MalformedModel("chunk " + Hex(chunk.ID) + " at offset " + std::to_string(chunk.Start)
+                             + " is nested deeper than " + std::to_string(MaxNesting) + " levels");
 }
 
 void T3DSLoader::Skip(const T3DSChunk& chunk)
@@ -158,7 +168,7 @@ std::string T3DSLoader::ReadCString(const T3DSChunk& within)
 {
     std::string text;
     for (size_t count = 1;; ++count) {
-        if (count > kMaxString)
+        if (count > MaxString)
             throw MalformedModel("a name without an end within 255 bytes in chunk " + Hex(within.ID));
         Need(1, within, "a name");
         const char c = static_cast<char>(data_[position_++]);
@@ -171,25 +181,26 @@ std::string T3DSLoader::ReadCString(const T3DSChunk& within)
 // The main chunk and, with the same table, the editor chunk.
 void T3DSLoader::ReadMainChunk(T3DModel& model, const T3DSChunk& chunk)
 {
+    EnterNested(chunk);
     while (position_ < chunk.End()) {
         const T3DSChunk child = ReadChunkHeader(chunk);
         switch (child.ID) {
-        case kVersion:
+        case chunk3ds::Version:
             ReadU32(child);
             break;
-        case kEditor:
+        case chunk3ds::Editor:
             ReadEditorChunk(model, child);
             break;
-        case kNamedObject:
+        case chunk3ds::NamedObject:
             model.Objects.emplace_back();
             model.Objects.back().Name = ReadCString(child);
             ReadObjectChunk(model, model.Objects.back(), child);
             break;
-        case kMaterial:
+        case chunk3ds::Material:
             model.Materials.emplace_back();
             ReadMaterialChunk(model.Materials.back(), child);
             break;
-        case kKeyframer:
+        case chunk3ds::Keyframer:
             ReadKeyframerChunk(model, child);
             break;
         default:
@@ -197,6 +208,7 @@ void T3DSLoader::ReadMainChunk(T3DModel& model, const T3DSChunk& chunk)
         }
         Skip(child);
     }
+    --nesting_;
 }
 
 // The editor chunk's first sub-chunk is the mesh version, passed over.
@@ -209,24 +221,25 @@ void T3DSLoader::ReadEditorChunk(T3DModel& model, const T3DSChunk& chunk)
 
 void T3DSLoader::ReadObjectChunk(T3DModel& model, T3DObject& object, const T3DSChunk& chunk)
 {
+    EnterNested(chunk);
     while (position_ < chunk.End()) {
         const T3DSChunk child = ReadChunkHeader(chunk);
         switch (child.ID) {
-        case kTriangleMesh:
+        case chunk3ds::TriangleMesh:
             ReadObjectChunk(model, object, child);
             break;
-        case kVertexList:
+        case chunk3ds::VertexList:
             ReadVertices(object, child);
             break;
-        case kFaceList:
+        case chunk3ds::FaceList:
             // Only the list itself: the face material and smoothing chunks
             // nested in it are met by this loop next.
             ReadFaces(object, child);
             continue;
-        case kFaceMaterial:
+        case chunk3ds::FaceMaterial:
             ReadFaceMaterial(model, object, child);
             break;
-        case kTexCoords:
+        case chunk3ds::TexCoords:
             ReadTexCoords(object, child);
             break;
         default:
@@ -234,6 +247,7 @@ void T3DSLoader::ReadObjectChunk(T3DModel& model, T3DObject& object, const T3DSC
         }
         Skip(child);
     }
+    --nesting_;
 }
 
 void T3DSLoader::ReadVertices(T3DObject& object, const T3DSChunk& chunk)
@@ -287,13 +301,13 @@ void T3DSLoader::ReadMaterialChunk(T3DMaterial& material, const T3DSChunk& chunk
 {
     while (position_ < chunk.End()) {
         const T3DSChunk child = ReadChunkHeader(chunk);
-        if (child.ID == kMaterialName) {
+        if (child.ID == chunk3ds::MaterialName) {
             const size_t start = position_;
             size_t end = start;
-            while (end < child.End() && end - start < kMaxString - 1 && data_[end] != 0)
+            while (end < child.End() && end - start < MaxString - 1 && data_[end] != 0)
                 ++end;
             material.Name.assign(reinterpret_cast<const char*>(&data_[start]), end - start);
-        } else if (child.ID == kDiffuse) {
+        } else if (child.ID == chunk3ds::Diffuse) {
             ReadMaterialColor(material, child);
         }
         Skip(child);
@@ -316,10 +330,10 @@ void T3DSLoader::ReadKeyframerChunk(T3DModel& model, const T3DSChunk& chunk)
 {
     while (position_ < chunk.End()) {
         const T3DSChunk child = ReadChunkHeader(chunk);
-        if (child.ID == kFrameSegment) {
+        if (child.ID == chunk3ds::FrameSegment) {
             model.AnimStart = static_cast<float>(ReadU32(child));
             model.AnimEnd = static_cast<float>(ReadU32(child));
-        } else if (child.ID == kObjectNode) {
+        } else if (child.ID == chunk3ds::ObjectNode) {
             ReadNodeChunk(model, child);
         }
         Skip(child);
@@ -333,7 +347,7 @@ void T3DSLoader::ReadNodeChunk(T3DModel& model, const T3DSChunk& chunk)
     T3DObject* object = nullptr;
     while (position_ < chunk.End()) {
         const T3DSChunk child = ReadChunkHeader(chunk);
-        if (child.ID == kNodeHeader) {
+        if (child.ID == chunk3ds::NodeHeader) {
             const std::string name = ReadCString(child);
             object = nullptr;
             for (T3DObject& candidate : model.Objects) {
@@ -346,20 +360,20 @@ void T3DSLoader::ReadNodeChunk(T3DModel& model, const T3DSChunk& chunk)
                 ReadU16(child);
                 ReadU16(child);
                 const uint16_t parent = ReadU16(child);
-                object->ParentId = parent == kNoParent ? -1 : parent;
+                object->ParentId = parent == NoParent ? -1 : parent;
             }
         } else if (object) {
             switch (child.ID) {
-            case kPivot:
+            case chunk3ds::Pivot:
                 object->Pivot = ReadVector(child);
                 break;
-            case kPositionTrack:
+            case chunk3ds::PositionTrack:
                 ReadVectorTrack(object->PosKeys, child);
                 break;
-            case kRotationTrack:
+            case chunk3ds::RotationTrack:
                 ReadRotationTrack(*object, child);
                 break;
-            case kScaleTrack:
+            case chunk3ds::ScaleTrack:
                 ReadVectorTrack(object->ScaleKeys, child);
                 break;
             default:

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr float kFramesPerSecond = 25.0f;
-constexpr float kSampleInterval = 0.02f; // seconds of engine time between poses
+constexpr float FramesPerSecond = 25.0f;
+constexpr float SampleInterval = 0.02f; // seconds of engine time between poses
 
 D3DXVECTOR3 Transformed(const TModelVertex& v, const D3DXMATRIX& m)
 {
@@ -52,7 +52,7 @@ float Frac(float value)
 
 IDirect3DDevice8* Device()
 {
-    return Engine->Device;
+    return Engine ? static_cast<IDirect3DDevice8*>(Engine->Device) : nullptr;
 }
 
 // Blended by the texels' alpha; texels of alpha 0 are not drawn at all.
@@ -81,12 +81,8 @@ TQVSingleObject::~TQVSingleObject()
 
 void TQVSingleObject::ReleaseBuffers()
 {
-    if (VertexBuffer)
-        VertexBuffer->Release();
-    if (IndexBuffer)
-        IndexBuffer->Release();
-    VertexBuffer = nullptr;
-    IndexBuffer = nullptr;
+    VertexBuffer.Reset();
+    IndexBuffer.Reset();
 }
 
 void TQVSingleObject::Render(bool UseTexture, bool UseMaterial, bool AlphaBlend)
@@ -187,7 +183,12 @@ HRESULT TQVModel::Build(const T3DModel& Model, bool MirrorU)
             object->Rotation = source.RotKeys[0].Accumulated;
         Objects.push_back(std::move(object));
     }
-    BuildObjectTree();
+    if (!BuildObjectTree()) {
+        loadError_ = "the objects hang more than " + std::to_string(MaxTreeDepth) + " levels deep";
+        Objects.clear();
+        Tree = TObjectTree{};
+        return E_FAIL;
+    }
     UpdateHierarchy();
     for (const auto& child : Tree.Children) {
         const HRESULT result = BuildNodeGeometry(*child, Model, MirrorU);
@@ -212,11 +213,18 @@ HRESULT TQVModel::Build(const T3DModel& Model, bool MirrorU)
 // Objects come in the keyframer's depth-first order: an object hangs under
 // the one before it unless its parent lies further back, in which case it
 // hangs under that ancestor (or the root when there is none).
-void TQVModel::BuildObjectTree()
+bool TQVModel::BuildObjectTree()
 {
     TObjectTree* current = &Tree;
-    for (auto& object : Objects)
+    for (auto& object : Objects) {
         AddTreeNode(current, *object);
+        int depth = 0; // of the new node below the root
+        for (const TObjectTree* node = current; node->Parent != nullptr && depth <= MaxTreeDepth; node = node->Parent)
+            ++depth;
+        if (depth > MaxTreeDepth)
+            return false;
+    }
+    return true;
 }
 
 void TQVModel::AddTreeNode(TObjectTree*& current, TQVSingleObject& object)
@@ -340,6 +348,10 @@ HRESULT TQVModel::BuildNodeGeometry(const TObjectTree& node, const T3DModel& mod
 HRESULT TQVModel::CreateBuffers()
 {
     IDirect3DDevice8* device = Device();
+    // Without a device (the game rules run headless) only the processor's
+    // copy of the geometry is kept.
+    if (!device)
+        return S_OK;
     for (auto& object : Objects) {
         object->ReleaseBuffers();
         if (object->Indices.empty())
@@ -348,7 +360,7 @@ HRESULT TQVModel::CreateBuffers()
         const auto indexBytes = static_cast<uint32_t>(object->Indices.size() * sizeof(uint16_t));
         uint8_t* data = nullptr;
         HRESULT result = device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, FVF_MODELVERTEX, D3DPOOL_MANAGED,
-                                                    &object->VertexBuffer);
+                                                    object->VertexBuffer.Put());
         if (FAILED(result))
             return result;
         if (FAILED(result = object->VertexBuffer->Lock(0, 0, &data, 0)))
@@ -356,7 +368,7 @@ HRESULT TQVModel::CreateBuffers()
         std::memcpy(data, object->Vertices.data(), vertexBytes);
         object->VertexBuffer->Unlock();
         result = device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                           &object->IndexBuffer);
+                                           object->IndexBuffer.Put());
         if (FAILED(result))
             return result;
         if (FAILED(result = object->IndexBuffer->Lock(0, 0, &data, 0)))
@@ -431,12 +443,12 @@ void TQVModel::Animate(float Speed, bool Force)
 {
     if (!Loaded || AnimEnd == AnimStart)
         return;
-    AnimPos += Engine->ElapsedTime * (kFramesPerSecond / (AnimEnd - AnimStart)) * Speed;
+    AnimPos += Engine->ElapsedTime * (FramesPerSecond / (AnimEnd - AnimStart)) * Speed;
     if (AnimPos < 0)
         AnimPos = Frac(AnimPos) + 1;
     if (AnimPos >= 1)
         AnimPos = Frac(AnimPos);
-    if (LastSampleTime + kSampleInterval < Engine->Time || Force) {
+    if (LastSampleTime + SampleInterval < Engine->Time || Force) {
         SampleAnimation(AnimStart + (AnimEnd - AnimStart) * AnimPos);
         LastSampleTime = Engine->Time;
     }

@@ -7,6 +7,7 @@
 // the game reads hull points and the shadow volumes read every triangle.
 #include "framework/u_qv3dsloader.h"
 #include "framework/u_texture.h"
+#include "platform/com_ptr.h"
 #include "platform/qv_d3dx8.h"
 #include "platform/rtl_streams.h"
 
@@ -48,8 +49,8 @@ public:
     std::vector<TModelVertex> Vertices;
     int32_t NumIndices = 0;
     std::vector<uint16_t> Indices;
-    IDirect3DVertexBuffer8* VertexBuffer = nullptr;
-    IDirect3DIndexBuffer8* IndexBuffer = nullptr;
+    TComPtr<IDirect3DVertexBuffer8> VertexBuffer;
+    TComPtr<IDirect3DIndexBuffer8> IndexBuffer;
     D3DMATERIAL8 Material{};
     TQVTexture Texture;            // the texture the object is drawn with
     D3DXVECTOR3 Position{0, 0, 0}; // current pose
@@ -79,6 +80,8 @@ struct TObjectTree {
 
 class TQVModel {
 public:
+    // The deepest an object may hang below the model's root.
+    static constexpr int MaxTreeDepth = 64;
     TQVModel();
     ~TQVModel() = default;
     TQVModel(const TQVModel&) = delete;
@@ -123,7 +126,10 @@ public:
     float LastSampleTime = 0;
 
 private:
-    void BuildObjectTree();
+    // False when an object would hang deeper than MaxTreeDepth: the tree is
+    // walked (and freed) recursively, so a file of thousands of objects each
+    // under the one before would run the stack out.
+    bool BuildObjectTree();
     void AddTreeNode(TObjectTree*& current, TQVSingleObject& object);
     TObjectTree* FindTreeAncestor(TObjectTree* node, int32_t id);
     void UpdateNodeMatrix(TObjectTree& node, const D3DXMATRIX& parent);

@@ -8,7 +8,7 @@ struct DeviceType {
 };
 
 // Only hardware devices are offered.
-constexpr DeviceType kDeviceTypes[] = {{D3DDEVTYPE_HAL, "HAL"}};
+constexpr DeviceType DeviceTypes[] = {{D3DDEVTYPE_HAL, "HAL"}};
 
 // A display format confirmed for a device, with what its modes get.
 struct ConfirmedFormat {
@@ -95,7 +95,7 @@ uint32_t DefaultMode(const TD3DDeviceInfo& device)
     return current;
 }
 
-void EnumerateDevice(IDirect3D8*& d3d, uint32_t adapter, const DeviceType& type, const AdapterModes& list,
+void EnumerateDevice(IDirect3D8* d3d, uint32_t adapter, const DeviceType& type, const AdapterModes& list,
                      uint32_t minDepth, uint32_t minStencil, TD3DDeviceInfo& device)
 {
     device = TD3DDeviceInfo{};
@@ -128,7 +128,7 @@ void EnumerateDevice(IDirect3D8*& d3d, uint32_t adapter, const DeviceType& type,
 
 } // namespace
 
-HRESULT BuildDeviceList(IDirect3D8*& D3D, uint32_t MinDepthBits, uint32_t MinStencilBits, TGraphicSystem& GraphicSystem)
+HRESULT BuildDeviceList(IDirect3D8* D3D, uint32_t MinDepthBits, uint32_t MinStencilBits, TGraphicSystem& GraphicSystem)
 {
     GraphicSystem.NumAdapters = 0;
     GraphicSystem.CurrentAdapter = 0;
@@ -140,7 +140,7 @@ HRESULT BuildDeviceList(IDirect3D8*& D3D, uint32_t MinDepthBits, uint32_t MinSte
         adapter.CurrentDevice = 0;
         adapter.Ordinal = a;
         const AdapterModes list = CollectModes(D3D, a, adapter.DesktopMode.Format);
-        for (const DeviceType& type : kDeviceTypes) {
+        for (const DeviceType& type : DeviceTypes) {
             TD3DDeviceInfo& device = adapter.Devices[adapter.NumDevices];
             EnumerateDevice(D3D, a, type, list, MinDepthBits, MinStencilBits, device);
             if (device.NumModes > 0)
@@ -153,7 +153,7 @@ HRESULT BuildDeviceList(IDirect3D8*& D3D, uint32_t MinDepthBits, uint32_t MinSte
 }
 
 bool FindDepthStencilFormat(uint16_t Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat,
-                            D3DFORMAT& DepthStencilFormat, IDirect3D8*& D3D, uint32_t MinDepthBits,
+                            D3DFORMAT& DepthStencilFormat, IDirect3D8* D3D, uint32_t MinDepthBits,
                             uint32_t MinStencilBits)
 {
     const uint32_t d = MinDepthBits, s = MinStencilBits;

@@ -57,12 +57,11 @@ struct TGraphicSystem {
 };
 
 // Fills GraphicSystem; S_OK, or D3DAPPERR_NOCOMPATIBLEDEVICES.
-HRESULT BuildDeviceList(IDirect3D8*& D3D, uint32_t MinDepthBits, uint32_t MinStencilBits,
-                        TGraphicSystem& GraphicSystem);
+HRESULT BuildDeviceList(IDirect3D8* D3D, uint32_t MinDepthBits, uint32_t MinStencilBits, TGraphicSystem& GraphicSystem);
 // The first depth-stencil format with at least the bits asked for that the
 // adapter format can use.
 bool FindDepthStencilFormat(uint16_t Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat,
-                            D3DFORMAT& DepthStencilFormat, IDirect3D8*& D3D, uint32_t MinDepthBits,
+                            D3DFORMAT& DepthStencilFormat, IDirect3D8* D3D, uint32_t MinDepthBits,
                             uint32_t MinStencilBits);
 // Index of the first mode of that size in a format of that colour depth (16
 // or 32); -1 when there is none.

@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr const char* kWindowClass = "Quorvel Window";
-constexpr DWORD kWindowedStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU; // 0x10C80000
-constexpr DWORD kFullScreenStyle = WS_POPUP | WS_SYSMENU | WS_VISIBLE; // 0x90080000
+constexpr const char* WindowClass = "Quorvel Window";
+constexpr DWORD WindowedStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU; // 0x10C80000
+constexpr DWORD FullScreenStyle = WS_POPUP | WS_SYSMENU | WS_VISIBLE; // 0x90080000
 
 // The one scene; every message of the window class goes to it.
 TBasisScene* TheScene = nullptr;
@@ -46,9 +46,8 @@ TBasisScene::TBasisScene()
 
 TBasisScene::~TBasisScene()
 {
-    if (Device != nullptr)
-        Device->Release();
-    ReleaseD3D();
+    Device.Reset();
+    D3D.Reset();
     if (TheScene == this)
         TheScene = nullptr;
     if (Wnd != nullptr && IsWindow(Wnd))
@@ -66,20 +65,13 @@ TD3DDeviceInfo& TBasisScene::CurrentDeviceInfo()
     return adapter.Devices[adapter.CurrentDevice];
 }
 
-void TBasisScene::ReleaseD3D()
-{
-    if (D3D != nullptr)
-        D3D->Release();
-    D3D = nullptr;
-}
-
 bool TBasisScene::CanUseDisplayMode()
 {
-    D3D = Direct3DCreate8(D3D_SDK_VERSION);
+    D3D.Reset(Direct3DCreate8(D3D_SDK_VERSION));
     if (D3D == nullptr)
         return false;
     if (FAILED(BuildDeviceList(D3D, MinDepthBits, MinStencilBits, GraphicSystem))) {
-        ReleaseD3D();
+        D3D.Reset();
         return false;
     }
     bool found = false;
@@ -90,7 +82,7 @@ bool TBasisScene::CanUseDisplayMode()
             found = Serves(device, FullScreen, FindMode(device, Width, Height, BitsPerPixel));
         }
     }
-    ReleaseD3D();
+    D3D.Reset();
     return found;
 }
 
@@ -129,12 +121,12 @@ HRESULT TBasisScene::CreateSceneWindow(HINSTANCE Instance)
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(intptr_t{1});
     wc.lpszMenuName = "";
-    wc.lpszClassName = kWindowClass;
+    wc.lpszClassName = WindowClass;
     RegisterClass(&wc); // a second scene of the process finds the class there
-    Style = kWindowedStyle;
+    Style = WindowedStyle;
     RECT r{0, 0, Width, Height};
     AdjustWindowRect(&r, Style, FALSE);
-    Wnd = CreateWindow(kWindowClass, Caption.c_str(), Style, WindowX, WindowY, RectWidth(r), RectHeight(r), nullptr,
+    Wnd = CreateWindow(WindowClass, Caption.c_str(), Style, WindowX, WindowY, RectWidth(r), RectHeight(r), nullptr,
                        nullptr, Instance, nullptr);
     return Wnd != nullptr ? S_OK : E_FAIL;
 }
@@ -147,20 +139,20 @@ void TBasisScene::ReadWindowRects()
 
 HRESULT TBasisScene::InitGraphics(HINSTANCE Instance)
 {
-    D3D = Direct3DCreate8(D3D_SDK_VERSION);
+    D3D.Reset(Direct3DCreate8(D3D_SDK_VERSION));
     if (D3D == nullptr)
         return E_FAIL;
     HRESULT hr = BuildDeviceList(D3D, MinDepthBits, MinStencilBits, GraphicSystem);
     if (FAILED(hr)) {
-        ReleaseD3D();
+        D3D.Reset();
         return hr;
     }
     if (!ChooseDevice()) {
-        ReleaseD3D();
+        D3D.Reset();
         return E_FAIL;
     }
     if (Wnd == nullptr && FAILED(CreateSceneWindow(Instance))) {
-        ReleaseD3D();
+        D3D.Reset();
         return E_FAIL;
     }
     if (ShowCursor == 0)
@@ -171,7 +163,7 @@ HRESULT TBasisScene::InitGraphics(HINSTANCE Instance)
     if (SUCCEEDED(hr))
         hr = OpenDevice();
     if (FAILED(hr)) {
-        ReleaseD3D();
+        D3D.Reset();
         return hr;
     }
     Ready = 1;
@@ -214,11 +206,9 @@ void TBasisScene::PlaceWindow()
 
 void TBasisScene::ReadBackBufferDesc()
 {
-    IDirect3DSurface8* backBuffer = nullptr;
-    if (SUCCEEDED(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+    TComPtr<IDirect3DSurface8> backBuffer;
+    if (SUCCEEDED(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Put())))
         backBuffer->GetDesc(&BackBufferDesc);
-        backBuffer->Release();
-    }
 }
 
 HRESULT TBasisScene::OpenDevice()
@@ -230,14 +220,10 @@ HRESULT TBasisScene::OpenDevice()
     FillPresentParams();
     if (device.Caps.PrimitiveMiscCaps & D3DPMISCCAPS_NULLREFERENCE)
         return E_FAIL;
-    if (Device != nullptr)
-        Device->Release();
-    Device = nullptr;
-    HRESULT hr = D3D->CreateDevice(adapter.Ordinal, device.DeviceType, Wnd, mode.Behaviour, &PresentParams, &Device);
-    if (FAILED(hr)) {
-        Device = nullptr;
+    HRESULT hr =
+        D3D->CreateDevice(adapter.Ordinal, device.DeviceType, Wnd, mode.Behaviour, &PresentParams, Device.Put());
+    if (FAILED(hr))
         return hr;
-    }
     if (device.Windowed)
         PlaceWindow();
     Device->GetDeviceCaps(&Caps);
@@ -256,8 +242,7 @@ HRESULT TBasisScene::OpenDevice()
     }
     ReleaseDeviceState();
     DestroyDeviceObjects();
-    Device->Release();
-    Device = nullptr;
+    Device.Reset();
     return hr;
 }
 
@@ -277,7 +262,7 @@ HRESULT TBasisScene::ResetDevice()
 // display mode, in whose pixels the mouse messages then come.
 void TBasisScene::ApplyWindowStyle()
 {
-    SetWindowLong(Wnd, GWL_STYLE, static_cast<LONG>(Windowed ? Style : kFullScreenStyle));
+    SetWindowLong(Wnd, GWL_STYLE, static_cast<LONG>(Windowed ? Style : FullScreenStyle));
     if (Windowed)
         return;
     const TD3DDeviceInfo& device = CurrentDeviceInfo();
@@ -359,6 +344,16 @@ HRESULT TBasisScene::ResetAfterSizeMove()
     return hr;
 }
 
+bool TBasisScene::DeviceLost()
+{
+    return Device != nullptr && Device->TestCooperativeLevel() == D3DERR_DEVICELOST;
+}
+
+bool TBasisScene::CanDraw()
+{
+    return Ready && !DeviceLost();
+}
+
 HRESULT TBasisScene::PresentFrame()
 {
     HRESULT hr = Device->TestCooperativeLevel();
@@ -393,9 +388,8 @@ void TBasisScene::CloseDevice()
     if (Device != nullptr) {
         ReleaseDeviceState();
         DestroyDeviceObjects();
-        Device->Release();
-        Device = nullptr;
-        ReleaseD3D();
+        Device.Reset();
+        D3D.Reset();
     }
     ShutdownApp();
 }
@@ -447,13 +441,17 @@ int TBasisScene::Run()
     while (msg.message != WM_QUIT) {
         // Only a scene that can draw takes messages without waiting: an inactive
         // window, or one whose device could not be reset, sleeps in the wait.
+        // A lost device (a minimised full-screen window) cannot draw either: the
+        // loop waits for a message, looking at the device again now and then.
         const bool drawing = Active && Ready;
         const bool got =
             drawing ? PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) != 0 : GetMessage(&msg, nullptr, 0, 0) != 0;
         if (got) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
-        } else if (Active && Ready && FAILED(PresentFrame())) {
+        } else if (drawing && DeviceLost()) {
+            WaitMessageTimeout(LostDeviceWait);
+        } else if (drawing && FAILED(PresentFrame())) {
             // No frame can be drawn any more: the close is not asked, it happens.
             Ready = 0;
             SendMessage(Wnd, WM_CLOSE, 0, 0);

@@ -5,6 +5,7 @@
 // full-screen use and survives a lost device; derived classes fill the
 // virtual operations, which it calls at fixed points of that life.
 #include "framework/u_resolution.h"
+#include "platform/com_ptr.h"
 #include "platform/qv_d3d8.h"
 #include "platform/win_window.h"
 
@@ -29,6 +30,15 @@ public:
     HRESULT ChangeDisplayMode(int32_t NewWidth, int32_t NewHeight, int32_t NewBitsPerPixel, bool NewFullScreen);
     void ApplyWindowStyle();
     HRESULT PresentFrame();
+    // The device is lost (a minimised or deactivated full-screen window): no
+    // frame can be drawn until it comes back and is reset.
+    bool DeviceLost();
+    // A frame can be drawn now (or after the reset of a device that came back).
+    bool CanDraw();
+    // How long the run loop waits for a message while the device is lost
+    // before it looks at the device again, in milliseconds: short enough that
+    // a restored window redraws at once, long enough to leave the processor idle.
+    static constexpr DWORD LostDeviceWait = 50;
     LRESULT WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
     // The virtual operations, in slot order.
@@ -53,8 +63,8 @@ public:
     uint8_t Ready = 0;
     D3DPRESENT_PARAMETERS PresentParams{};
     HWND Wnd = nullptr;
-    IDirect3D8* D3D = nullptr;
-    IDirect3DDevice8* Device = nullptr;
+    TComPtr<IDirect3D8> D3D;
+    TComPtr<IDirect3DDevice8> Device;
     D3DCAPS8 Caps{};
     D3DSURFACE_DESC BackBufferDesc{};
     uint8_t TableFogUsable = 0;
@@ -81,7 +91,6 @@ private:
     void PlaceWindow();
     void ReadBackBufferDesc();
     HRESULT ResetAfterSizeMove();
-    void ReleaseD3D();
 };
 
 // The window procedure of the window class: hands every message to the scene.

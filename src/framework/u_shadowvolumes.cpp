@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr float kExtrusion = 10.0f; // the light scaled in the model's space
+constexpr float Extrusion = 10.0f; // the light scaled in the model's space
 
 struct TOverlayVertex {
     float x, y, z, rhw;
@@ -99,7 +99,7 @@ void TShadowVolume::Build(const D3DXVECTOR3& LightPos)
         }
     }
 
-    const D3DXVECTOR3 scaled = lightInModel * kExtrusion;
+    const D3DXVECTOR3 scaled = lightInModel * Extrusion;
     D3DXVECTOR3 extrusion;
     D3DXVec3TransformCoord(&extrusion, &scaled, &model->World);
     for (size_t o = 0; o < model->Objects.size(); ++o) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/u_texture.h"
+#include "platform/com_ptr.h"
 #include "platform/qv_d3dx8.h"
 
 class TQVSpriteEngine {
@@ -13,7 +14,7 @@ public:
     TQVSpriteEngine(const TQVSpriteEngine&) = delete;
     TQVSpriteEngine& operator=(const TQVSpriteEngine&) = delete;
 
-    // Keeps the device and makes the sprite object; Sprite stays nullptr on failure.
+    // Keeps the device and makes the sprite object; Sprite stays null on failure.
     void Init(IDirect3DDevice8* device);
     void Release();
     void OnLostDevice();
@@ -23,23 +24,24 @@ public:
 
     // With absolute, w and h are scale factors; otherwise the size in pixels
     // the picture or the rectangle is to cover. Angles are in degrees.
-    void Draw(uint16_t x, uint16_t y, const TQVTexture& texture, uint32_t color);
-    void DrawScaled(uint16_t x, uint16_t y, float w, float h, const TQVTexture& texture, bool absolute, uint32_t color);
-    void DrawRect(uint16_t x, uint16_t y, const RECT& srcRect, const TQVTexture& texture, uint32_t color);
+    void Draw(uint16_t x, uint16_t y, const TQVTexture& texture, uint32_t colour);
+    void DrawScaled(uint16_t x, uint16_t y, float w, float h, const TQVTexture& texture, bool absolute,
+                    uint32_t colour);
+    void DrawRect(uint16_t x, uint16_t y, const RECT& srcRect, const TQVTexture& texture, uint32_t colour);
     void DrawRectScaled(uint16_t x, uint16_t y, float w, float h, const RECT& srcRect, const TQVTexture& texture,
-                        bool absolute, uint32_t color);
+                        bool absolute, uint32_t colour);
     void DrawRectRotated(uint16_t x, uint16_t y, float w, float h, const RECT& srcRect, const TQVTexture& texture,
-                         float angle, uint16_t cx, uint16_t cy, bool absolute, uint32_t color);
+                         float angle, uint16_t cx, uint16_t cy, bool absolute, uint32_t colour);
     void DrawRectMirrored(uint16_t x, uint16_t y, float w, float h, const RECT& srcRect, const TQVTexture& texture,
                           float angle, uint16_t cx, uint16_t cy, int8_t factorX, int8_t factorY, bool absolute,
-                          uint32_t color);
+                          uint32_t colour);
 
-    ID3DXSprite* Sprite = nullptr;
+    TComPtr<ID3DXSprite> Sprite;
     IDirect3DDevice8* Device = nullptr;
 
 private:
     void Place(const TQVTexture& texture, const RECT* srcRect, const D3DXVECTOR2* scaling, const D3DXVECTOR2* centre,
-               float rotation, uint16_t x, uint16_t y, uint32_t color);
+               float rotation, uint16_t x, uint16_t y, uint32_t colour);
 };
 
 // The scaling that makes a w x h texel area cover w x h pixels (or, with

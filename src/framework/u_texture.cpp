@@ -34,7 +34,7 @@ TTextureRef::~TTextureRef()
         texture_->Release();
 }
 
-HRESULT LoadTexture(const std::string& fileName, uint32_t colorKey, int32_t mipLevels, TQVTexture& texture,
+HRESULT LoadTexture(const std::string& fileName, uint32_t colourKey, int32_t mipLevels, TQVTexture& texture,
                     uint8_t mode, int32_t key, bool useName)
 {
     const TEncrypt scrambler;
@@ -44,10 +44,10 @@ HRESULT LoadTexture(const std::string& fileName, uint32_t colorKey, int32_t mipL
     stream.LoadFromFile(fileName);
     stream.SetPosition(0);
     scrambler.DecodeStream(stream, mode, key);
-    return CreateTextureFromStream(stream, static_cast<int32_t>(stream.Size()), colorKey, mipLevels, texture);
+    return CreateTextureFromStream(stream, static_cast<int32_t>(stream.Size()), colourKey, mipLevels, texture);
 }
 
-HRESULT CreateTextureFromStream(rtl::TStream& stream, int32_t size, uint32_t colorKey, int32_t mipLevels,
+HRESULT CreateTextureFromStream(rtl::TStream& stream, int32_t size, uint32_t colourKey, int32_t mipLevels,
                                 TQVTexture& texture)
 {
     D3DXIMAGE_INFO info;
@@ -57,7 +57,7 @@ HRESULT CreateTextureFromStream(rtl::TStream& stream, int32_t size, uint32_t col
     IDirect3DTexture8* created = nullptr;
     const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
         Engine->Device, buffer.data(), static_cast<uint32_t>(buffer.size()), 0, 0, static_cast<uint32_t>(mipLevels), 0,
-        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, colorKey, &info, nullptr, &created);
+        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, colourKey, &info, nullptr, &created);
     if (SUCCEEDED(hr)) {
         texture.Texture = TTextureRef::Adopt(created);
         texture.Width = static_cast<int32_t>(info.Width);

@@ -38,10 +38,10 @@ struct TQVTexture {
 // Reads the scrambled image file (a data-folder path; with useName the key
 // comes from the name as written) and fills texture. Throws the class
 // library's EFOpenError when the file cannot be opened.
-HRESULT LoadTexture(const std::string& fileName, uint32_t colorKey, int32_t mipLevels, TQVTexture& texture,
+HRESULT LoadTexture(const std::string& fileName, uint32_t colourKey, int32_t mipLevels, TQVTexture& texture,
                     uint8_t mode, int32_t key, bool useName);
 // Makes the texture from the first size bytes of the stream, from its
 // position. The record's previous texture is released first; on failure it
 // holds none and keeps its old size and format.
-HRESULT CreateTextureFromStream(rtl::TStream& stream, int32_t size, uint32_t colorKey, int32_t mipLevels,
+HRESULT CreateTextureFromStream(rtl::TStream& stream, int32_t size, uint32_t colourKey, int32_t mipLevels,
                                 TQVTexture& texture);

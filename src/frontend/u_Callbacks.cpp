@@ -4,18 +4,28 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
 #include "platform/win_clock.h"
 
 TStateHandlers StateHandlers;
 
 namespace {
 
-template <typename T>
-void ReleaseAndClear(T*& resource)
+void PlayFrame()
 {
-    if (resource)
-        resource->Release();
-    resource = nullptr;
+    MainGame->StatePlay();
+}
+void LevelChangeFrame()
+{
+    MainGame->StateLevelChange();
+}
+void MenuFadeOutFrame()
+{
+    MainGame->StateMenuFadeOut();
+}
+void ReturnToMenuFrame()
+{
+    MainGame->StateReturnToMenu();
 }
 
 } // namespace
@@ -27,15 +37,15 @@ TNotifyProc HandlerOfState(uint8_t state)
     if (state == GameStateMenu)
         return StateHandlers.MenuFrame;
     if (state == GameStatePlay)
-        return StateHandlers.StatePlay;
+        return PlayFrame;
     if (state == GameStateBigHint)
         return StateHandlers.StateBigHint;
     if (state >= GameStateLevelChangeFirst && state <= GameStateLevelChangeLast)
-        return StateHandlers.StateLevelChange;
+        return LevelChangeFrame;
     if (state == GameStateMenuFadeOut)
-        return StateHandlers.StateMenuFadeOut;
+        return MenuFadeOutFrame;
     if (state >= GameStateReturnFirst && state <= GameStateReturnLast)
-        return StateHandlers.StateReturnToMenu;
+        return ReturnToMenuFrame;
     return nullptr;
 }
 
@@ -91,11 +101,11 @@ void OnRestoreDeviceObjects()
 
 void OnInvalidateDeviceObjects()
 {
-    ReleaseAndClear(RenderTargetTexture);
-    ReleaseAndClear(RenderTargetSurface);
-    ReleaseAndClear(RenderTargetDepth);
-    ReleaseAndClear(SavedRenderTarget);
-    ReleaseAndClear(SavedDepthStencil);
+    RenderTargetTexture.Reset();
+    RenderTargetSurface.Reset();
+    RenderTargetDepth.Reset();
+    SavedRenderTarget.Reset();
+    SavedDepthStencil.Reset();
 }
 
 void OnMouseDown(int Button, TShiftState, int, int)

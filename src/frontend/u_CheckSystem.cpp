@@ -113,7 +113,11 @@ bool TCheckSystem::CheckFileList(const std::string& FileName)
     if (!rtl::FileExists(FileName))
         return false;
     rtl::TStringList list;
-    Encrypt->LoadStrings(FileName, 1, list, static_cast<int32_t>(DataFileKey), true);
+    try {
+        Encrypt->LoadStrings(FileName, 1, list, static_cast<int32_t>(DataFileKey), true);
+    } catch (const rtl::EFOpenError&) {
+        return false; // a list that cannot be read lists nothing that can be checked
+    }
     if (list.Count() == 0)
         return false;
     bool result = true;
@@ -155,12 +159,14 @@ void TCheckSystem::ReadResolutions(const TResolutionBounds& bounds)
 {
     // The screen's depth as the mode provider sees it, so that windows and modes agree.
     DesktopBpp = static_cast<uint16_t>(display_modes::DesktopBpp(display_modes::CurrentDesktop().BitsPerPixel));
-    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    if (!d3d)
-        FailStartup(TextNoDirect3D, MB_OK, ExitNoGraphics);
     TGraphicSystem system;
-    const bool listed = SUCCEEDED(BuildDeviceList(d3d, 16, 0, system));
-    d3d->Release();
+    bool listed = false;
+    {
+        const TComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
+        if (!d3d)
+            FailStartup(TextNoDirect3D, MB_OK, ExitNoGraphics);
+        listed = SUCCEEDED(BuildDeviceList(d3d, 16, 0, system));
+    }
     ResolutionList.Clear();
     const TD3DDeviceInfo& device = CurrentDevice(system);
     if (!listed || device.NumModes == 0)
@@ -223,21 +229,20 @@ void TCheckSystem::CreateRenderTarget(uint16_t Size)
         return;
     IDirect3DDevice8* device = Engine->Device;
     D3DSURFACE_DESC desc;
-    IDirect3DSurface8* current = nullptr;
-    if (FAILED(device->GetRenderTarget(&current)))
+    TComPtr<IDirect3DSurface8> current;
+    if (FAILED(device->GetRenderTarget(current.Put())))
         return;
     current->GetDesc(&desc);
-    current->Release();
     if (FAILED(D3DXCreateTexture(device, Size, Size, 1, D3DUSAGE_RENDERTARGET, desc.Format, D3DPOOL_DEFAULT,
-                                 &RenderTargetTexture)))
+                                 RenderTargetTexture.Put())))
         return;
-    if (FAILED(RenderTargetTexture->GetSurfaceLevel(0, &RenderTargetSurface)))
+    if (FAILED(RenderTargetTexture->GetSurfaceLevel(0, RenderTargetSurface.Put())))
         return;
-    if (FAILED(device->GetDepthStencilSurface(&current)))
+    if (FAILED(device->GetDepthStencilSurface(current.Put())))
         return;
     current->GetDesc(&desc);
-    current->Release();
-    if (FAILED(device->CreateDepthStencilSurface(Size, Size, desc.Format, D3DMULTISAMPLE_NONE, &RenderTargetDepth)))
+    if (FAILED(
+            device->CreateDepthStencilSurface(Size, Size, desc.Format, D3DMULTISAMPLE_NONE, RenderTargetDepth.Put())))
         return;
     RenderTargetReady = true;
 }

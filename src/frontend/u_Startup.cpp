@@ -48,12 +48,20 @@ void FailStartup(const std::string& text, unsigned boxType, TExitCode code)
     EndProgram(code);
 }
 
+void FailLevelData(const std::string& text)
+{
+    MessageBox(nullptr, (text + "\r\nProgram terminates...").c_str(), "Stackvale", MB_OK | MB_ICONERROR);
+    ShutdownGame();
+    EndProgram(ExitFilesMissing);
+}
+
 void BuildLevelSetList()
 {
     LevelSetNames.Clear();
     const std::string datas = ProgramFolder() + "/DATAS";
-    EnterFolder(datas + "/LEVELS");
+    // Found without regard to case, like every other data path.
     rtl::SetDataFolder(datas);
+    EnterFolder(rtl::ResolvePath("LEVELS"));
     for (const std::string& name : rtl::ListFolders("LEVELS"))
         if (name[0] != '.')
             LevelSetNames.Add(UpperCase(name));
@@ -90,4 +98,6 @@ void ShutdownGame()
     // loading screen has read them.
     if (LoadCounter >= 100)
         MainGame->SaveOnExit();
+    if (MainGame)
+        MainGame->FreeGameResources();
 }

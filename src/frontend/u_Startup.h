@@ -15,12 +15,19 @@ enum TExitCode : int {
     ExitEngineFailed = 7,
     ExitNoDataFolder = 8,
     ExitGraphicsTooOld = 9,
+    ExitNoFontSet = 10,
+    ExitDataFileError = 11,
 };
 
 // Ends the process at once: output flushed, no destructors, no further frame.
 [[noreturn]] void EndProgram(TExitCode code);
 // A message box with the text (Windows-1252), then EndProgram.
 [[noreturn]] void FailStartup(const std::string& text, unsigned boxType, TExitCode code);
+
+// A level whose data cannot be loaded (a file of the data set missing or
+// broken; the text names it): a message box, the orderly shutdown, then
+// EndProgram with ExitFilesMissing.
+[[noreturn]] void FailLevelData(const std::string& text);
 
 void InitProgram();
 // LevelSetNames := the sub-folders of DATAS\LEVELS, upper-cased, sorted by

@@ -3,11 +3,14 @@
 // game play read and write directly, and the small records they share.
 //
 // Globals whose types belong to other units join this list with those units:
-// the texture slots (TQVTexture) and the text line and font tables.
+// the text line and font tables.
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "framework/u_texture.h"
+#include "frontend/u_MenuLines.h"
+#include "platform/com_ptr.h"
 #include "platform/rtl_strings.h"
 
 class TQVMusicEngine;
@@ -20,9 +23,6 @@ class TVariables {
 public:
     TVariables() = default;
 };
-
-extern TVariables* Variables;
-extern TQVMusicEngine* MusicEngine;
 
 // Values of GameState, the per-frame dispatcher's switch. Any value from 30 to
 // 40 is a level change and any from 60 to 70 a return to the menu.
@@ -92,6 +92,36 @@ struct TSceneLight {
     std::array<float, 4> ColourB{1.0f, 1.0f, 1.0f, 0.0f};
 };
 
+// The globals below are grouped by how long their values live. A group's
+// reset function gives every variable of the group its start value (the
+// value the program starts with); the game calls it where that lifetime
+// begins and test fixtures call it to start from a known state. The game
+// controller's state (game/u_MainGame.h) follows the same groups, and its
+// ResetProgramState, ResetLevelState and ResetTryState call the resets here.
+//
+// A new variable goes in the group of the shortest lifetime that keeps its
+// value long enough: declared here, defined with its start value in
+// u_Variables.cpp, and given that value again in the group's reset function.
+
+// Set once by the main block and start-up, never reset: the controller
+// instances, the objects the render passes own, the key bases.
+extern TVariables* Variables;
+extern TQVMusicEngine* MusicEngine;
+// The render target of the distortion passes and the targets saved around
+// them, released when the device's objects go (OnInvalidateDeviceObjects).
+extern TComPtr<IDirect3DTexture8> RenderTargetTexture;
+extern TComPtr<IDirect3DSurface8> RenderTargetSurface;
+extern TComPtr<IDirect3DSurface8> RenderTargetDepth;
+extern TComPtr<IDirect3DSurface8> SavedRenderTarget;
+extern TComPtr<IDirect3DSurface8> SavedDepthStencil;
+// Key bases of the scrambled data files, both the build's key base: the first
+// for pictures, meshes, sounds, music and the front end's files, the second
+// for the game play's text files and the settings file.
+extern uint32_t DataFileKey;
+extern uint32_t TextFileKey;
+
+// ---- Program: from start-up to the end (ResetProgramVariables) ----
+
 // Program flow and timing.
 extern uint8_t GameState;
 extern uint8_t LoadCounter;
@@ -113,12 +143,6 @@ extern uint16_t ResolutionIndex;
 extern TMultiSampleTable MultiSampleTable;
 extern bool UseDesktopAspect;
 extern bool RenderTargetReady;
-// The render target of the distortion passes and the targets saved around them.
-extern IDirect3DTexture8* RenderTargetTexture;
-extern IDirect3DSurface8* RenderTargetSurface;
-extern IDirect3DSurface8* RenderTargetDepth;
-extern IDirect3DSurface8* SavedRenderTarget;
-extern IDirect3DSurface8* SavedDepthStencil;
 
 // Settings.
 extern uint8_t Language;
@@ -157,20 +181,58 @@ extern TPageTransition PageTransition;
 extern TMouseState MouseState;
 extern std::array<bool, 256> KeyPressed;
 
-// Pictures.
+// Pictures: the shown and the incoming full-screen picture of the picture
+// transitions (the game reuses the slots for its level textures), the
+// cursor sprite and the level preview with its two frames.
 extern std::string CurrentPictureName;
+// Texture slots shared by the menus and the game (in a level: the back
+// picture, the base, the ground and the stones' textures). They hold device
+// textures: the loaders replace them, no reset clears them.
+extern TQVTexture CurrentPicture;
+extern TQVTexture NextPicture;
+extern TQVTexture CursorTexture;
+extern TQVTexture PreviewTexture;
+extern TQVTexture PreviewFrameTexture;
+extern TQVTexture PreviewFrame2Texture;
+extern TQVTexture ParticleTexture;
 
-// Game play state kept here.
+// Text lines: Lines is indexed 1 to 25 (entry 0 unused); LineCount lines from
+// line 1 on take part in hover, click and drawing.
+extern std::array<TLine, MaxLines + 1> Lines;
+extern uint8_t LineCount;
+extern THint Hint;
+extern std::array<TLineStyle, StyleCount> LineStyles;
+extern uint8_t HoveredLine;
+
+// The font set: glyph texture, per-font metrics and the set-wide values of
+// its metrics file. GlyphRowStarts[f][r] is the strip x at which row r + 1
+// of font f begins, NoRow when the strip has no such row.
+extern TQVTexture FontTexture;
+extern std::array<TFontMetrics, FontCount> FontMetrics;
+extern std::array<int8_t, FontCount> FontAdjust;
+extern uint8_t LetterGap;
+extern uint16_t FontRowHeight;
+extern uint16_t FontScalePercent;
+extern float FontScaleX;
+extern float FontScaleY;
+extern std::array<std::array<uint16_t, 4>, FontCount> GlyphRowStarts;
+
+void ResetProgramVariables();
+
+// ---- Level: from one level load to the next (ResetLevelVariables) ----
+
+// The scene's light and distortion look the level file gives.
 extern TSceneLight SceneLight;
 extern bool DistortionOn;
 extern std::array<bool, 4> DistortionSources; // sky, ground, decorations, base
 extern float DistortionScale;
 extern uint8_t DistortionParam;
+
+void ResetLevelVariables();
+
+// ---- Try: from the start of a try to its end (ResetTryVariables) ----
+
 extern bool ParticleBurst;
 extern float BurstTime;
 
-// Key bases of the scrambled data files, both the build's key base: the first
-// for pictures, meshes, sounds, music and the front end's files, the second
-// for the game play's text files and the settings file.
-extern uint32_t DataFileKey;
-extern uint32_t TextFileKey;
+void ResetTryVariables();

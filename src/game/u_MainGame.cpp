@@ -6,10 +6,63 @@
 #include "framework/u_Encrypt.h"
 #include "frontend/u_Variables.h"
 #include "game/u_LevelFile.h"
+#include "game/u_LevelPhysics.h"
+#include "physics/u_qvxEvents.h"
 #include "platform/rtl_files.h"
 
 TMainGame* MainGame = nullptr;
 TLevelServices* LevelServices = nullptr;
+
+// ---- Program ----
+
+rtl::TStringList LevelSetNames;
+uint8_t CurLevelSet = 0;
+std::string PlayerName, PreviousPlayerName;
+bool ManualPending = false;
+bool PlainLook = false;
+bool NameEditing = false;
+bool StartAfterManual = false;
+std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette{};
+uint8_t ShapeSilhouetteCount = 0;
+float RotationSin = 0.70710677f;
+float RotationCos = 0.70710677f;
+
+void ResetProgramState()
+{
+    ResetProgramVariables();
+    LevelSetNames = rtl::TStringList();
+    CurLevelSet = 0;
+    PlayerName.clear();
+    PreviousPlayerName.clear();
+    ManualPending = false;
+    PlainLook = false;
+    NameEditing = false;
+    StartAfterManual = false;
+    ShapeSilhouette.fill(TShapeSilhouette{});
+    ShapeSilhouetteCount = 0;
+    RotationSin = RotationCos = 0.70710677f;
+}
+
+// ---- Level set ----
+
+TLevelTable<float> RecordHeight;
+TLevelTable<uint8_t> RecordStones;
+TLevelTable<uint16_t> RecordPoints;
+TLevelTable<std::string> RecordName;
+uint8_t UnlockedLevel = 0;
+std::vector<std::string> RecordProblems;
+
+void ResetLevelSetState()
+{
+    RecordHeight = TLevelTable<float>();
+    RecordStones = TLevelTable<uint8_t>();
+    RecordPoints = TLevelTable<uint16_t>();
+    RecordName = TLevelTable<std::string>();
+    UnlockedLevel = 0;
+    RecordProblems.clear();
+}
+
+// ---- Level ----
 
 TLevelData LevelData;
 std::string LevelError;
@@ -49,18 +102,7 @@ std::array<float, 2> CameraGoal{};
 uint16_t PulseSpeed = 0;
 bool PulseOn = false;
 bool IntroPending = false;
-
-rtl::TStringList LevelSetNames;
-uint8_t CurLevelSet = 0;
-TLevelTable<float> RecordHeight;
-TLevelTable<uint8_t> RecordStones;
-TLevelTable<uint16_t> RecordPoints;
-TLevelTable<std::string> RecordName;
-uint8_t UnlockedLevel = 0;
-std::string PlayerName, PreviousPlayerName;
-bool ManualPending = false;
-bool PlainLook = false;
-std::vector<std::string> RecordProblems;
+uint8_t TopStone = 0;
 
 uint8_t RecordTowerCount = 0;
 std::array<int8_t, 256> TargetSequence{};
@@ -69,11 +111,162 @@ std::array<D3DXMATRIX, 256> StoneMatrices{};
 TCellGrid TargetCells;
 int8_t GridXLow = 0, GridXHigh = 0, GridYLow = 0, GridYHigh = 0;
 
+void ResetLevelState()
+{
+    ResetLevelVariables();
+    LevelData = TLevelData();
+    LevelError.clear();
+    MaterialParams.fill(0);
+    BaseMass = 0;
+    KindMass.fill(0);
+    KindQueueAngle.fill(0);
+    SwayAmplitude = 0;
+    SwayRateX = SwayRateY = 0;
+    TowerBuilder = false;
+    MusicPending = false;
+    EnvMapOn = false;
+    DistortionCameraZ = 0;
+    LevelFailTexts = false;
+    PreviewNumber = 0;
+    ShadowAlpha = 0;
+    ShadowFactor = 0;
+    LevelFogOn = false;
+    SkyBoxOn = false;
+    BackPictureOn = false;
+    StoneSequence.fill(0);
+    LoadedSequence.fill(0);
+    OutlineOn = false;
+    MessageLines = rtl::TStringList();
+    MessageCounts.fill(0);
+    OutlineColour.fill(0);
+    HudColours.fill(0);
+    // A decoration's mesh, shadow volume and texture flag are resources: the
+    // next resource load replaces them.
+    for (TDecoration& d : Decorations) {
+        TDecoration fresh;
+        fresh.Model = d.Model;
+        fresh.Shadow = d.Shadow;
+        fresh.AlphaBlend = d.AlphaBlend;
+        d = fresh;
+    }
+    TargetData = TTargetData();
+    QueueLength = 0;
+    Tutorial = TTutorialState();
+    WobbleParams.fill(0);
+    WobbleStones = WobbleTarget = false;
+    CameraDistance = DefaultCameraDistance = 0;
+    CameraTarget.fill(0);
+    CameraGoal.fill(0);
+    PulseSpeed = 0;
+    PulseOn = false;
+    IntroPending = false;
+    TopStone = 0;
+
+    RecordTowerCount = 0;
+    TargetSequence.fill(0);
+    RecordStoneMatrices.fill(D3DXMATRIX());
+    StoneMatrices.fill(D3DXMATRIX());
+    TargetCells = TCellGrid();
+    GridXLow = GridXHigh = GridYLow = GridYHigh = 0;
+}
+
+// ---- Try ----
+
 int32_t PlacedCount = 0;
 float TowerHeight = 0;
 bool NewRecord = false;
 std::array<TPXBody*, 256> StoneBodies{};
 TPXBody* BaseBody = nullptr;
+D3DXMATRIX HangingMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+D3DXMATRIX ControlMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+TPXBody* HangingBody = nullptr;
+std::unique_ptr<TQVXFollowTarget> FollowTarget;
+float TowerLeft = 0, TowerRight = 0;
+float MaxStoneSpeed = 0;
+int16_t DropPoints = 0;
+int16_t TiltBonus = 0;
+uint8_t FinishCode = 0;
+uint8_t FailReason = 255;
+bool Solved = false;
+bool SetCompleted = false;
+uint32_t EndTimer = 0;
+float StableTime = 0, CalmTime = 0, NoStonesTime = 0, SettleTime = 0, LimitTime = 0;
+float AppearAlpha = 0;
+float FadeAlpha = 0;
+float MessageAlpha = 0;
+bool GoalMet = false, TowerCalm = false, GoalMissing = false, LimitCrossed = false;
+bool StoneHanging = false, DropReleased = false, StoneTilted = false, SwapLatch = false;
+bool AllowMove = true, AllowTurn = true;
+bool QuickRestart = false;
+bool ReplaySame = false;
+bool RecordChanged = false;
+bool TabRefused = false;
+float SwayAngleX = 0, SwayAngleY = 0;
+float SwayOffsetX = 0, SwayOffsetY = 0;
+uint8_t MessageState = 255;
+uint32_t MessageDeadline = 0;
+float PulseValue = 0;
+float MarkerY = 0;
+float LimitMarkerY = 0;
+bool SilhouetteShown = false;
+std::array<bool, 256> TargetUsedFlags{};
+float TargetBaseX = 0, TargetBaseZ = 0;
+
+TCellGrid CoverageGrid;
+bool OutsideCell = false;
+D3DXMATRIX CameraMatrix{};
+float CameraYaw = 180, CameraPitch = 60;
+float FollowSpeedX = 0, FollowSpeedY = 0;
+bool CameraPullBack = false;
+std::array<D3DXMATRIX, 256> WobbleMatrices{};
+uint32_t ShakeEnd = 0;
+float ShakeX = 0, ShakeY = 0;
+
+void ResetTryState()
+{
+    ResetTryVariables();
+    CoverageGrid = TCellGrid();
+    OutsideCell = false;
+    CameraMatrix = D3DXMATRIX();
+    CameraYaw = 180;
+    CameraPitch = 60;
+    FollowSpeedX = FollowSpeedY = 0;
+    CameraPullBack = false;
+    WobbleMatrices.fill(D3DXMATRIX());
+    ShakeEnd = 0;
+    ShakeX = ShakeY = 0;
+    PlacedCount = 0;
+    TowerHeight = 0;
+    NewRecord = false;
+    StoneBodies.fill(nullptr);
+    BaseBody = nullptr;
+    D3DXMatrixIdentity(&HangingMatrix);
+    D3DXMatrixIdentity(&ControlMatrix);
+    HangingBody = nullptr;
+    TowerLeft = TowerRight = 0;
+    MaxStoneSpeed = 0;
+    DropPoints = TiltBonus = 0;
+    FinishCode = 0;
+    FailReason = 255;
+    Solved = SetCompleted = false;
+    EndTimer = 0;
+    StableTime = CalmTime = NoStonesTime = SettleTime = LimitTime = 0;
+    AppearAlpha = FadeAlpha = MessageAlpha = 0;
+    GoalMet = TowerCalm = GoalMissing = LimitCrossed = false;
+    StoneHanging = DropReleased = StoneTilted = SwapLatch = false;
+    AllowMove = AllowTurn = true;
+    QuickRestart = ReplaySame = RecordChanged = false;
+    TabRefused = false;
+    SwayAngleX = SwayAngleY = SwayOffsetX = SwayOffsetY = 0;
+    MessageState = 255;
+    MessageDeadline = 0;
+    PulseValue = 0;
+    MarkerY = 0;
+    LimitMarkerY = 0;
+    SilhouetteShown = false;
+    TargetUsedFlags.fill(false);
+    TargetBaseX = TargetBaseZ = 0;
+}
 
 namespace {
 
@@ -84,7 +277,7 @@ constexpr int16_t UnlimitedStones = 250;
 
 std::string OrXX(const std::string& name)
 {
-    return name.empty() ? "XX" : name;
+    return name.empty() ? NoTheme : name;
 }
 
 // Upper-cased (ASCII letters only) and without blanks or control characters
@@ -185,7 +378,7 @@ void ApplyFog(const TLevelFile& f)
     LevelFogOn = f.FogStart <= f.FogEnd;
     if (!LevelServices)
         return;
-    LevelServices->SetClearColor(colour);
+    LevelServices->SetClearColour(colour);
     if (LevelFogOn) {
         LevelServices->SetFog(colour, f.FogStart, f.FogEnd);
         LevelServices->FogOn();
@@ -276,7 +469,7 @@ void ApplyMessages(const TLevelFile& f)
 }
 
 // Each ";" of a decoration line stores its field and rolls the timer anew.
-void ApplyDecoration(uint8_t index, const TDecorationLine& line)
+void ApplyDecoration(TMainGame& game, uint8_t index, const TDecorationLine& line)
 {
     TDecoration& d = Decorations[index];
     int32_t* numbers[4] = {&d.SpeedBase, &d.SpeedRange, &d.PauseBase, &d.PauseRange};
@@ -286,14 +479,13 @@ void ApplyDecoration(uint8_t index, const TDecorationLine& line)
             *numbers[n - 1] = values[n - 1];
         else if (n == 5)
             d.CastsShadow = line.CastsShadow;
-        if (LevelServices)
-            LevelServices->RollDecorationTimer(index, true);
+        game.RollDecorationTimer(index, true);
         if (d.SpeedBase > 0)
             d.Mode = (d.PauseBase > 0 || d.PauseRange > 0) ? 1 : 0;
     }
 }
 
-void ApplyDecorations(const TLevelFile& f)
+void ApplyDecorations(TMainGame& game, const TLevelFile& f)
 {
     for (int d = 1; d <= MaxDecorations; ++d) {
         TDecoration& dec = Decorations[d];
@@ -304,7 +496,7 @@ void ApplyDecorations(const TLevelFile& f)
         dec.StartTime = 0;
     }
     for (size_t d = 0; d < f.Decorations.size(); ++d)
-        ApplyDecoration(static_cast<uint8_t>(d + 1), f.Decorations[d]);
+        ApplyDecoration(game, static_cast<uint8_t>(d + 1), f.Decorations[d]);
 }
 
 void ApplyTarget(const TLevelFile& f)
@@ -351,7 +543,7 @@ void ApplyCamera(const TLevelFile& f, bool solved)
 // Everything the file gives, in the order of its lines, with the calls the
 // game makes on the way (fog after the fog lines, the light after the light
 // lines, the camera's up vector after the mirror line).
-void ApplyLevelFile(const TLevelFile& f, bool solved)
+void ApplyLevelFile(TMainGame& game, const TLevelFile& f, bool solved)
 {
     if (LevelServices)
         LevelServices->ResetSkyRotation();
@@ -365,7 +557,7 @@ void ApplyLevelFile(const TLevelFile& f, bool solved)
     ApplyScene(f);
     ApplySequence(f);
     ApplyMessages(f);
-    ApplyDecorations(f);
+    ApplyDecorations(game, f);
     ApplyTarget(f);
     ApplyCamera(f, solved);
 }
@@ -404,6 +596,8 @@ bool TMainGame::LoadLevel(bool dataOnly)
     TLevelFile file;
     rtl::TStringList pages;
     bool hasTutorial = false;
+    const bool physics = !dataOnly && PhysicsWorld;
+    TLevelShapes shapes;
     // Everything is read and checked before anything changes, so a broken
     // level leaves the loaded one as it was.
     try {
@@ -414,18 +608,29 @@ bool TMainGame::LoadLevel(bool dataOnly)
         hasTutorial = rtl::FileExists(tutorial);
         if (hasTutorial)
             Encrypt->LoadStrings(tutorial, 1, pages, static_cast<int32_t>(TextFileKey), true);
+        // The plain look puts its own (absent) theme in place of the level's.
+        if (physics)
+            shapes = ReadLevelShapes(file, PlainLook ? NoTheme : OrXX(file.MeshTheme),
+                                     PlainLook ? NoTheme : OrXX(file.SoundSet));
     } catch (const std::exception& e) {
         LevelError = e.what();
         std::fprintf(stderr, "%s\n", LevelError.c_str());
         return false;
     }
-    ApplyLevelFile(file, solved);
+    ApplyLevelFile(*this, file, solved);
     ApplyTutorial(hasTutorial, pages);
-    if (PlainLook && LevelServices)
-        LevelServices->ApplyPlainLook();
+    if (PlainLook)
+        ApplyPlainLook();
     IntroPending = true;
-    if (!dataOnly && LevelServices)
-        LevelServices->SetUpLevelPhysics();
+    if (physics) {
+        try {
+            SetUpLevelPhysics(shapes);
+        } catch (const std::exception& e) {
+            LevelError = e.what();
+            std::fprintf(stderr, "%s\n", LevelError.c_str());
+            return false;
+        }
+    }
     return true;
 }
 

@@ -4,15 +4,47 @@
 // write directly.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/u_texture.h"
 #include "game/u_LevelFile.h"
 #include "game/u_RecordFile.h"
+#include "game/u_StoneSilhouettes.h"
 #include "platform/qv_d3dx8.h"
 #include "platform/rtl_strings.h"
 
 class TPXBody;
+class TQVXFollowTarget;
+class TPXCollision;
+class TPXMaterial;
+class TPXWorld;
+class TQVModel;
+class TQVXBodyEvent;
+class TRKEvent;
+class TShadowVolume;
+struct TQVTexture;
+
+// What one frame of the game camera reads beyond the camera's own state.
+struct TCameraFrame {
+    float Dt = 0;         // frame time, seconds
+    bool ZoomIn = false;  // cursor up held
+    bool ZoomOut = false; // cursor down held
+    float WheelDelta = 0; // mouse wheel movement of the frame
+    uint8_t State = 0;    // GameState
+    float HangingX = 0;   // the hanging stone's position
+    float HangingY = 0;
+    float StableTime = 0;   // the countdown's time, 0 when it does not run
+    int32_t FinishCode = 0; // above 0 after a failure
+};
+
+// One sprite of the new-record burst, in pixels.
+struct TBurstSprite {
+    int32_t X = 0, Y = 0;
+    int32_t Size = 0;
+    uint32_t Colour = 0; // ARGB
+};
 
 // The loaded level.
 struct TLevelData {
@@ -81,6 +113,11 @@ struct TDecoration {
     float Speed = 0;
     float Clock = 0;
     uint32_t StartTime = 0;
+    // Loaded with the level's resources: the mesh (none beyond
+    // DecorationCount), its shadow volume, and whether its texture has alpha.
+    TQVModel* Model = nullptr;
+    TShadowVolume* Shadow = nullptr;
+    bool AlphaBlend = false;
 };
 
 // The tutorial of a level (its pages are the lines of Lines).
@@ -147,13 +184,13 @@ private:
 
 // What a level load asks of the parts of the program around the game
 // controller: the engine's fog, clear colour and light, the camera, the sky
-// box, and the game's decoration, tutorial, plain-look and physics code. The
+// box, and the game's tutorial, plain-look and physics code. The
 // main block installs the one implementation in LevelServices.
 class TLevelServices {
 public:
     virtual ~TLevelServices() = default;
     virtual void ResetSkyRotation() = 0;
-    virtual void SetClearColor(uint32_t colour) = 0;
+    virtual void SetClearColour(uint32_t colour) = 0;
     virtual void SetFog(uint32_t colour, float start, float end) = 0;
     virtual void FogOn() = 0;
     virtual void FogOff() = 0;
@@ -161,21 +198,33 @@ public:
                                      const std::array<float, 4>& specular, const std::array<float, 3>& direction,
                                      float range, int index) = 0;
     virtual void SetCameraUp(float x, float y, float z) = 0;
-    virtual void RollDecorationTimer(uint8_t index, bool force) = 0;
     virtual void ParseTutorialStep(uint8_t page) = 0;
-    virtual void ApplyPlainLook() = 0;
-    // The bodies, material pairs, collision shapes and sounds of the level
-    // just read (the tail of a full load).
-    virtual void SetUpLevelPhysics() = 0;
 };
 
 class TMainGame {
 public:
     // Reads level LevelData.CurLevel of the current set. With dataOnly the
-    // level's physics and sounds are left as they are. Returns false, with
-    // nothing changed, when the file is missing or does not hold a valid
-    // level; the reason is in LevelError (empty for a missing file).
+    // level's physics and sounds are left as they are; otherwise (once the
+    // physics world exists) its bodies, collision shapes, material pairs and
+    // sounds are made anew. Returns false, with nothing changed, when the
+    // file is missing or does not hold a valid level, or when a collision or
+    // sound file it needs is missing or broken; the reason is in LevelError
+    // (empty for a missing level file).
     bool LoadLevel(bool dataOnly);
+    // The physics world with its gravity event, the three material groups
+    // and the two contact events; once, before the first full level load.
+    void CreatePhysicsWorld();
+    // The meshes (with LoadMeshes) and then the textures (with LoadTextures)
+    // of the level in LevelData; FirstTime adds the level-independent ones.
+    // Every file is checked first: when one that has no fallback is missing
+    // or broken, nothing changes and false is returned with ResourceError
+    // naming the file.
+    bool LoadLevelResources(bool LoadTextures, bool LoadMeshes, bool FirstTime);
+    // The fixed neutral look in place of the level's own (PlainLook).
+    void ApplyPlainLook();
+    // Frees every model, shadow volume, texture, body and collision shape of
+    // the game and the physics world itself (at shutdown).
+    void FreeGameResources();
     // Finds the lowest and highest level number of the current set.
     void ScanLevelFiles();
     // The next (Up) or previous level number within the scanned range; the
@@ -205,10 +254,162 @@ public:
     // At shutdown: the record of a try still waiting for its end, then the
     // settings.
     void SaveOnExit();
+
+    // Level flow (u_MainGame_flow.cpp).
+    // The game defaults, once, during the loading screen.
+    void InitGame();
+    // The menu's start: enters game state 50 with the chosen level loaded.
+    void StartLevelFromMenu();
+    // Resets the try, builds the stone sequence and hangs the first stone.
+    void StartLevel();
+    // Leaves a finished or restarted try (to state 30, or 60 after the set's
+    // last level).
+    void EndLevel();
+    // Loads the level's music into music slot 1 (played by StartLevel).
+    void PlayLevelMusic();
+    // Per-frame handlers of game states 50, 30 to 40 and 60 to 70.
+    void StateMenuFadeOut();
+    void StateLevelChange();
+    void StateReturnToMenu();
+
+    // The hanging stone (u_MainGame_stone.cpp).
+    void PlaceFirstStone();
+    void PlaceNextStone(bool KeepPosition);
+    void CreateHeldStoneBody();
+    void UpdateActiveStone();
+    void DropHeldStone();
+    void WaitDroppedStoneSettled();
+    void SwapNextStones();
+    // The keys of game states 20 to 50 (polls the input engine first).
+    void HandleGameKeys();
+
+    // The play frame (u_MainGame_play.cpp).
+    // Game state 20.
+    void StatePlay();
+    // The scan of the placed stones (poses, height, widths, tilt bonus, the
+    // failures a stone causes) and their drawing.
+    void UpdateTower();
+    // The level's goals and limits against this frame's scan.
+    void EvaluateGoals();
+    void CheckLevelGoal();
+    // Ends a failed try; Code is the failing stone, or 255 for none.
+    void FinishLevel(uint8_t Code);
+    // The silhouette table StSil.txt into ShapeSilhouette, once at start. A
+    // broken table raises rtl::EConvertError naming the file, line and field;
+    // a missing one the scrambler's file-open error.
+    void LoadStoneSilhouettes();
+    // CoverageGrid and OutsideCell from the placed stones.
+    void CheckSilhouetteCoverage();
+    // CoverageGrid := 0 inside the target window (at a level start).
+    void ClearSilhouetteCoverage();
+    // The placed tower becomes the target tower (a silhouette level solved for
+    // the first time); the record file written at the level's end keeps it.
+    void StoreSolutionAsTarget();
+
+    // The game camera, once per frame: zoom, fly-in, follow, overview and
+    // pull-back advanced by the frame's time and input.
+    void AdvanceCamera(const TCameraFrame& frame);
+    // Camera's Position and LookAt from the camera state, applied; no time
+    // passes (a pass that moved the camera puts it back with this).
+    void PlaceCamera();
+
+    // A new random speed for decoration index and, for a one-shot decoration,
+    // a new start time.
+    void RollDecorationTimer(uint8_t index, bool force);
+    // Advances decoration index's clock and poses its model at the clock's
+    // frame; a still decoration, or one waiting for its start, keeps its pose.
+    void AdvanceDecoration(uint8_t index);
+    // WobbleMatrices from FrameTick and WobbleParams.
+    void UpdateWobble();
+    // ShakeX, ShakeY from ShakeEnd and FrameTick.
+    void UpdateShake();
+    // The new-record burst (ParticleTexture), inside the sprite batch while
+    // ParticleBurst is set.
+    void DrawParticleBurst();
+    // The slow-frame mark (a square of FontTexture at the top).
+    void DrawBanner();
+
+    // The scene passes (u_MainGame_scene.cpp): what a frame of the game
+    // states draws, in three parts around the camera and physics step and
+    // the stones of the tower. At a level start: the shine stage, the
+    // marker heights and the target's set-up. Before the camera moves: the
+    // distortion's off-screen image (with DistortionSource) and the sky.
+    void StartLevelScene();
+    void RenderSceneBackground(bool DistortionSource);
+    // After it: the environment, the silhouette and the stone stages.
+    void RenderSceneBeforeStones();
+    // After the hanging and placed stones: the queue, the record tower, the
+    // stage resets, the outline set, the shadows and (with Markers) the goal
+    // and limit markers.
+    void RenderSceneAfterStones(bool Markers);
+    // The passes one by one.
+    void RenderSkyBox();
+    void RenderDistortionSource();
+    void RenderEnvironment();
+    void PrepareDistortionStages();
+    void ResetTextureStages();
+    void SetupShineStage(bool Enable);
+    void PulseTextureFactor();
+    void RotateLight();
+    // Stone queue, markers, outline, shadows, record and target towers
+    // (u_MainGame_markers.cpp).
+    void RenderStoneQueue();
+    void RenderGoalMarkers();
+    void RenderOutlinePass();
+    void RenderShadows();
+    void RenderRecordTower();
+    void RenderSilhouette();
 };
 
+// The game controller's state, grouped by how long its values live like the
+// program state in frontend/u_Variables.h. Each group's reset function gives
+// every variable of the group (here and in u_Variables) its start value; the
+// game calls it where that lifetime begins, test fixtures to start from a
+// known state. A new variable goes in the group of the shortest lifetime that
+// keeps its value long enough: declared here, defined with its start value in
+// u_MainGame.cpp and given that value again in the group's reset function.
+
+// Set once by the main block, never reset.
 extern TMainGame* MainGame;
 extern TLevelServices* LevelServices;
+
+// ---- Program: from start-up to the end (ResetProgramState) ----
+
+// The level sets found at start-up, the one chosen and the player's settings.
+extern rtl::TStringList LevelSetNames;
+extern uint8_t CurLevelSet;
+// The name of the current set (empty when there is none).
+std::string LevelSetName();
+extern std::string PlayerName, PreviousPlayerName;
+extern bool ManualPending;
+extern bool PlainLook;
+// The player's name is being typed on the level-and-player page.
+extern bool NameEditing;
+// The manual opened by the start line: its last page starts the level.
+extern bool StartAfterManual;
+// The silhouette table StSil.txt: every shape's cells per turning position.
+extern std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette; // [1..15]
+extern uint8_t ShapeSilhouetteCount;
+extern float RotationSin, RotationCos; // sin and cos of 45 degrees, as floats
+
+// The program group here and in u_Variables (ResetProgramVariables).
+void ResetProgramState();
+
+// ---- Level set: while one level set is chosen (ResetLevelSetState) ----
+
+// The record tables of the set.
+extern TLevelTable<float> RecordHeight;
+extern TLevelTable<uint8_t> RecordStones;  // 0 = no record
+extern TLevelTable<uint16_t> RecordPoints; // above 0: solved
+extern TLevelTable<std::string> RecordName;
+extern uint8_t UnlockedLevel;
+// What the last record, tower or settings operation could not read or write,
+// one message per file, naming it.
+extern std::vector<std::string> RecordProblems;
+
+void ResetLevelSetState();
+
+// ---- Level: from one level load to the next (ResetLevelState) ----
 
 // The loaded level and the values its file gives beyond TLevelData.
 extern TLevelData LevelData;
@@ -249,36 +450,151 @@ extern std::array<float, 2> CameraGoal;   // and where it moves to (x, y)
 extern uint16_t PulseSpeed;
 extern bool PulseOn;
 extern bool IntroPending;
-
-// Level sets and records.
-extern rtl::TStringList LevelSetNames;
-extern uint8_t CurLevelSet;
-// The name of the current set (empty when there is none).
-std::string LevelSetName();
-extern TLevelTable<float> RecordHeight;
-extern TLevelTable<uint8_t> RecordStones;  // 0 = no record
-extern TLevelTable<uint16_t> RecordPoints; // above 0: solved
-extern TLevelTable<std::string> RecordName;
-extern uint8_t UnlockedLevel;
-extern std::string PlayerName, PreviousPlayerName;
-extern bool ManualPending;
-extern bool PlainLook;
-// What the last record, tower or settings operation could not read or write,
-// one message per file, naming it.
-extern std::vector<std::string> RecordProblems;
+// The placed stone that held the highest point at the last scan; 0 before
+// any (a new try keeps it until its first scan).
+extern uint8_t TopStone;
 
 // The record or target tower of the current level.
 extern uint8_t RecordTowerCount;                        // 0 = none
 extern std::array<int8_t, 256> TargetSequence;          // [1..255] kinds
 extern std::array<D3DXMATRIX, 256> RecordStoneMatrices; // [1..255] in world space
-extern std::array<D3DXMATRIX, 256> StoneMatrices;       // [0] the tower's base, [i] placed stone i
+// [0] the tower's base, set with the level's tower; [i] placed stone i of the
+// try, valid up to PlacedCount.
+extern std::array<D3DXMATRIX, 256> StoneMatrices;
 // The silhouette the target needs and the window of it the target file gives.
 extern TCellGrid TargetCells;
 extern int8_t GridXLow, GridXHigh, GridYLow, GridYHigh;
 
-// The try in play.
+// The level group here and in u_Variables (ResetLevelVariables).
+void ResetLevelState();
+
+// ---- Try: from the start of a try to its end (ResetTryState) ----
+
 extern int32_t PlacedCount;
 extern float TowerHeight;
 extern bool NewRecord;
-extern std::array<TPXBody*, 256> StoneBodies; // [1..255], nil beyond PlacedCount
+// The bodies belong to the physics world; a reset only forgets them.
+extern std::array<TPXBody*, 256> StoneBodies; // [1..255], null beyond PlacedCount
 extern TPXBody* BaseBody;
+
+// The hanging stone, the tower measures, the outcome and the timers and
+// flags of the try (StartLevel gives them their start values).
+extern D3DXMATRIX HangingMatrix; // pose of the hanging stone
+extern D3DXMATRIX ControlMatrix; // where the player steers it
+extern TPXBody* HangingBody;     // nil while no stone hangs
+// Pulls HangingBody toward ControlMatrix; owned here, kept by a reset (a
+// body of the world may still be pulled by it).
+extern std::unique_ptr<TQVXFollowTarget> FollowTarget;
+extern float TowerLeft, TowerRight;
+extern float MaxStoneSpeed;
+extern int16_t DropPoints;
+extern int16_t TiltBonus;
+// 0 while the try runs; 1..254 the failing stone; 255 a failure of no one stone.
+extern uint8_t FinishCode;
+// 0 ground contact, 9 fell below -3.0, 10 stacking rule or silhouette, 255 none.
+extern uint8_t FailReason;
+extern bool Solved;
+extern bool SetCompleted;
+extern uint32_t EndTimer; // 0 = no end wait; else the tick the wait ends
+extern float StableTime, CalmTime, NoStonesTime, SettleTime, LimitTime;
+extern float AppearAlpha;  // fade-in of the next stone, -100 .. 255.3
+extern float FadeAlpha;    // the black fade of states 30 to 70, 0..255
+extern float MessageAlpha; // fade of the message box
+extern bool GoalMet, TowerCalm, GoalMissing, LimitCrossed;
+extern bool StoneHanging, DropReleased, StoneTilted, SwapLatch;
+extern bool AllowMove, AllowTurn;
+extern bool QuickRestart;              // R during play: meshes, textures and camera stay
+extern bool ReplaySame;                // R during the end wait: the same level again
+extern bool RecordChanged;             // that try had set a record: its tower is reloaded
+extern bool TabRefused;                // TAB held after the refused-swap sound
+extern float SwayAngleX, SwayAngleY;   // degrees
+extern float SwayOffsetX, SwayOffsetY; // of the last frame
+extern uint8_t MessageState;           // 255: the message of the moment is due
+extern uint32_t MessageDeadline;
+
+// The whole seconds the stability countdown still shows: 5.9 less
+// StableTime, reckoned in double and rounded half to even (5 from 0.5 s to
+// 1.4 s, 0 beyond 5.4 s).
+int CountdownSeconds();
+// What the placed stones cover of the silhouette (CheckSilhouetteCoverage),
+// and whether one covers a cell the silhouette does not need.
+extern TCellGrid CoverageGrid;
+extern bool OutsideCell;
+// The game camera: its placement, heading and pitch (degrees), the speeds of
+// its look-at point, and the pull-back after a failure.
+extern D3DXMATRIX CameraMatrix;
+extern float CameraYaw, CameraPitch;
+extern float FollowSpeedX, FollowSpeedY;
+extern bool CameraPullBack;
+// The stones' wobble, per stone index (placed stone i, the hanging stone at
+// PlacedCount + 1, stone i of the record or target tower), and the camera
+// shake after a ground contact.
+extern std::array<D3DXMATRIX, 256> WobbleMatrices; // [1..255]
+extern uint32_t ShakeEnd;                          // ms, 0 = none
+extern float ShakeX, ShakeY;
+
+// The scene passes': restart with every try.
+extern float PulseValue;   // phase of the pulsing shine, -255..255
+extern float MarkerY;      // shown height of the side goal markers
+extern float LimitMarkerY; // and of the side limit markers
+// A target level's silhouette or flattened target tower is shown; the
+// stones of the target that take part in it, and where its base stands.
+extern bool SilhouetteShown;
+extern std::array<bool, 256> TargetUsedFlags; // [1..RecordTowerCount]
+extern float TargetBaseX, TargetBaseZ;
+
+// The try group here and in u_Variables (ResetTryVariables).
+void ResetTryState();
+
+// The stone sequence of a try from the level as loaded: the fixed part, then
+// random kinds (or the target tower's kinds). Uses the class library's
+// Random; tower-builder levels keep the sequence the level load made.
+void BuildStoneSequence();
+// The 30 sprites of the new-record burst at BurstTime, centred on the design
+// screen, in pixels; empty while the burst is not visible.
+std::vector<TBurstSprite> BurstSprites(float burstTime);
+// The turning position (0..3) of a stone standing in the front plane, -1
+// for one turned out of it.
+int TurningPosition(const D3DXMATRIX& m);
+
+// ---- Resources: owned by the game controller, replaced by the loaders and
+// freed by FreeGameResources, never by a reset ----
+
+// The physics world and what lives in it from the loading screen to the end.
+extern std::unique_ptr<TPXWorld> PhysicsWorld;
+extern std::unique_ptr<TQVXBodyEvent> GravityEvent; // shared by every body
+extern std::unique_ptr<TPXMaterial> GroundMaterial, BaseMaterial, StoneMaterial;
+extern std::unique_ptr<TRKEvent> StoneContactEvent;  // stone on stone, stone on base
+extern std::unique_ptr<TRKEvent> GroundContactEvent; // stone on ground
+// Made by every full level load.
+extern TPXBody* GroundBody;
+extern TKindTable<std::unique_ptr<TPXCollision>> StoneCollisions; // [1..KindCount]
+
+// The level's meshes and shadow volumes, made by every resource load (the
+// target stone and the goal markers by the first only). A shadow volume
+// refers to the variable of its model, so both are plain pointers: the
+// resource loader owns them and frees them (FreeGameResources at the end).
+extern TQVModel* TargetStoneModel;
+extern TQVModel *GoalTModel, *GoalLModel, *GoalRModel;
+extern TQVModel *BaseModel, *GroundModel;
+extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // null without the outline look
+extern TKindTable<TQVModel*> StoneModels;               // what a stone looks like
+extern TKindTable<TQVModel*> StoneOutlineModels;        // its outline, or its second style
+extern TKindTable<TQVModel*> StoneHullModels;           // its plain mesh: the vertices give its extents
+extern TShadowVolume* BaseShadow;
+extern TKindTable<TShadowVolume*> StoneShadows; // on StoneOutlineModels
+// The level's textures beside those kept in the program state (NextPicture:
+// the back picture, PreviewTexture: the base, PreviewFrameTexture: the
+// ground, PreviewFrame2Texture: the stones, ParticleTexture).
+extern TQVTexture BlackTexture;
+extern TQVTexture MinMarkerTexture, MaxMarkerTexture;
+extern TQVTexture ShineTexture;
+extern TQVTexture DistortTexture;
+extern TQVTexture PelkTexture;
+extern std::string PelkLayoutFile; // the message box layout that goes with PelkTexture
+extern TQVTexture TargetTowerTexture;
+extern std::array<TQVTexture, MaxDecorations + 1> DecorationTextures; // [1..DecorationCount]
+extern bool GroundAlphaBlend;                                         // the ground texture has alpha
+extern bool AmbientLoop;                                              // the level's sound set has its own sound 12
+// What the last resource load could not read, naming the file.
+extern std::string ResourceError;

@@ -236,12 +236,10 @@ void TMainGame::ComputeUnlockedLevel()
 
 void TMainGame::LoadRecords()
 {
-    RecordProblems.clear();
+    // The records of a newly chosen set start from none.
+    ResetLevelSetState();
     const std::string set = LevelSetName();
     for (int level = LowestLevelNumber; level <= HighestLevelNumber; ++level) {
-        RecordHeight[level] = 0;
-        RecordStones[level] = 0;
-        RecordPoints[level] = 0;
         RecordName[level] = NoRecordName;
         TTowerFile record;
         if (!ReadFile(RecordFileName(set, level), ReadRecordFile, record))

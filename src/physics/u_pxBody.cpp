@@ -11,7 +11,7 @@ TPXBodyData* DataOf(const NewtonBody* body)
     return static_cast<TPXBodyData*>(NewtonBodyGetUserData(body));
 }
 
-// The event of the body, told which body it now serves; nullptr without one.
+// The event of the body, told which body it now serves; null without one.
 TPXBodyEvent* EventFor(const NewtonBody* body)
 {
     TPXBodyData* data = DataOf(body);
@@ -142,18 +142,18 @@ void BodyLeaveWorldCallback(const NewtonBody* body)
 
 namespace {
 
-constexpr int32_t kMaxParts = 256;
-constexpr int kSmallestRecord = 3; // a type byte and a hull of no points
+constexpr int32_t MaxParts = 256;
+constexpr int SmallestRecord = 3; // a type byte and a hull of no points
 
 enum PrimitiveType : uint8_t {
-    kSphere = 0,
-    kBox = 1,
-    kTree = 2,
-    kConvexHull = 3,
-    kCone = 4,
-    kCapsule = 5,
-    kCylinder = 6,
-    kChamferCylinder = 7,
+    Sphere = 0,
+    Box = 1,
+    Tree = 2,
+    ConvexHull = 3,
+    Cone = 4,
+    Capsule = 5,
+    Cylinder = 6,
+    ChamferCylinder = 7,
 };
 
 [[noreturn]] void Malformed(const std::string& what)
@@ -188,37 +188,39 @@ NewtonCollision* ReadPrimitive(NewtonWorld* world, rtl::TStream& stream, int ind
     };
     NewtonCollision* shape = nullptr;
     switch (type) {
-    case kSphere:
+    case Sphere:
         readSizes(3);
         shape = NewtonCreateSphere(world, size[0], size[1], size[2], &offset._11);
         break;
-    case kBox:
+    case Box:
         readSizes(3);
         shape = NewtonCreateBox(world, size[0], size[1], size[2], &offset._11);
         break;
-    case kTree:
+    case Tree:
         shape = NewtonCreateTreeCollisionFromSerialization(world, nullptr, CollisionStreamRead, &stream);
         break;
-    case kConvexHull: {
+    case ConvexHull: {
         auto count = ReadValue<uint16_t>(stream);
+        if (count == 0)
+            Malformed("part " + std::to_string(index + 1) + " is a convex hull without points");
         TPXVectorArray points(count);
         ReadExactly(stream, points.data(), size_t(count) * sizeof(D3DXVECTOR3));
         shape = NewtonCreateConvexHull(world, count, &points.data()->x, sizeof(D3DXVECTOR3), nullptr);
         break;
     }
-    case kCone:
+    case Cone:
         readSizes(2);
         shape = NewtonCreateCone(world, size[0], size[1], &offset._11);
         break;
-    case kCapsule:
+    case Capsule:
         readSizes(2);
         shape = NewtonCreateCapsule(world, size[0], size[1], &offset._11);
         break;
-    case kCylinder: // height first, then radius
+    case Cylinder: // height first, then radius
         readSizes(2);
         shape = NewtonCreateCylinder(world, size[1], size[0], &offset._11);
         break;
-    case kChamferCylinder:
+    case ChamferCylinder:
         readSizes(2);
         shape = NewtonCreateChamferCylinder(world, size[0], size[1], &offset._11);
         break;
@@ -258,7 +260,10 @@ void TPXCollision::Read(rtl::TStream& stream)
     if (PartCount < 1)
         return;
     int64_t left = stream.Size() - stream.Position();
-    if (PartCount > kMaxParts || PartCount > left / kSmallestRecord)
+    if (PartCount > MaxParts)
+        Malformed("it has " + std::to_string(PartCount) + " parts, more than the " + std::to_string(MaxParts)
+                  + " a collision may have");
+    if (PartCount > left / SmallestRecord)
         Malformed("the part count " + std::to_string(PartCount) + " does not fit the data");
     TCollisionPrimitiveArray made;
     try {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint8_t kDown = 0x80;
+constexpr uint8_t Down = 0x80;
 
 // DirectInput's button index of an SDL mouse button; -1 for none.
 int ButtonIndex(uint8_t sdlButton)
@@ -134,7 +134,7 @@ HRESULT IDirectInputDevice8::GetCapabilities(DIDEVCAPS* caps)
     if (!caps)
         return DIERR_INVALIDPARAM;
     const bool mouse = kind_ == DIDeviceKind::Mouse;
-    const bool attached = !mouse || !SDL_GetHintBoolean(kNoMouseHint, SDL_FALSE);
+    const bool attached = !mouse || !SDL_GetHintBoolean(NoMouseHint, SDL_FALSE);
     caps->dwFlags = attached ? DIDC_ATTACHED : 0;
     caps->dwDevType = mouse ? DI8DEVTYPE_MOUSE : DI8DEVTYPE_KEYBOARD;
     caps->dwAxes = mouse ? 3 : 0;
@@ -152,14 +152,14 @@ void IDirectInputDevice8::LoadPresentState()
         for (int scancode = 0; scancode < count; ++scancode) {
             const uint8_t dik = DikFromScancode(scancode);
             if (dik != 0 && down[scancode])
-                keys_[dik] = kDown;
+                keys_[dik] = Down;
         }
         return;
     }
     const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
     for (uint8_t sdlButton = SDL_BUTTON_LEFT; sdlButton <= SDL_BUTTON_X2; ++sdlButton)
         if (buttons & SDL_BUTTON(sdlButton))
-            mouse_.rgbButtons[ButtonIndex(sdlButton)] = kDown;
+            mouse_.rgbButtons[ButtonIndex(sdlButton)] = Down;
 }
 
 void IDirectInputDevice8::TakeEvent(const SDL_Event& event)
@@ -174,7 +174,7 @@ void IDirectInputDevice8::TakeEvent(const SDL_Event& event)
             return;
         const uint8_t dik = DikFromScancode(event.key.keysym.scancode);
         if (dik != 0)
-            keys_[dik] = event.type == SDL_KEYDOWN ? kDown : 0;
+            keys_[dik] = event.type == SDL_KEYDOWN ? Down : 0;
         return;
     }
     switch (event.type) {
@@ -189,7 +189,7 @@ void IDirectInputDevice8::TakeEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP: {
         const int index = ButtonIndex(event.button.button);
         if (index >= 0)
-            mouse_.rgbButtons[index] = event.type == SDL_MOUSEBUTTONDOWN ? kDown : 0;
+            mouse_.rgbButtons[index] = event.type == SDL_MOUSEBUTTONDOWN ? Down : 0;
         break;
     }
     default:

@@ -70,7 +70,7 @@ struct DIDEVCAPS {
 
 // Name of the SDL hint (or environment variable) that makes the system
 // report no mouse: "1" runs the program as on a machine without one.
-constexpr const char* kNoMouseHint = "STACKVALE_NO_MOUSE";
+constexpr const char* NoMouseHint = "STACKVALE_NO_MOUSE";
 
 class IDirectInput8;
 

@@ -12,7 +12,7 @@ struct KeyPair {
 };
 
 // Every key of a PC keyboard that has a DirectInput code.
-constexpr KeyPair kKeyPairs[] = {
+constexpr KeyPair KeyPairs[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02},
     {SDL_SCANCODE_2, 0x03},
@@ -124,12 +124,12 @@ constexpr KeyPair kKeyPairs[] = {
 constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildTable()
 {
     std::array<uint8_t, SDL_NUM_SCANCODES> table{};
-    for (const KeyPair& pair : kKeyPairs)
+    for (const KeyPair& pair : KeyPairs)
         table[pair.scancode] = pair.dik;
     return table;
 }
 
-constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kDikOfScancode = BuildTable();
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> DikOfScancode = BuildTable();
 
 } // namespace
 
@@ -137,5 +137,5 @@ uint8_t DikFromScancode(int scancode)
 {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES)
         return 0;
-    return kDikOfScancode[static_cast<size_t>(scancode)];
+    return DikOfScancode[static_cast<size_t>(scancode)];
 }

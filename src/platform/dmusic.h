@@ -110,9 +110,9 @@ public:
                       uint32_t channels, uint32_t flags);
     HRESULT CreateStandardAudioPath(uint32_t type, uint32_t channels, bool activate, std::shared_ptr<AudioPath>& path);
     // Starts a segment at once as a new voice (playing a playing segment adds
-    // a second voice over the first). Path nil: the default path.
+    // a second voice over the first). Path null: the default path.
     HRESULT PlaySegmentEx(Segment* segment, uint32_t flags, int64_t startTime, AudioPath* path);
-    // Segment nil stops everything.
+    // Segment null stops everything.
     HRESULT Stop(Segment* segment, int64_t stopTime, uint32_t flags);
     // S_OK while a voice of the segment sounds, else S_FALSE.
     HRESULT IsPlaying(Segment* segment);

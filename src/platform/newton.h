@@ -24,7 +24,7 @@ using NewtonContactBegin = int (*)(const NewtonMaterial* material, const NewtonB
 using NewtonContactProcess = int (*)(const NewtonMaterial* material, const NewtonContact* contact);
 using NewtonContactEnd = void (*)(const NewtonMaterial* material);
 
-// World. The two arguments of NewtonCreate (allocators) must be nullptr.
+// World. The two arguments of NewtonCreate (allocators) must be null.
 NewtonWorld* NewtonCreate(void* allocate, void* release);
 void NewtonDestroy(NewtonWorld* world);
 // One simulation step of the given length: forces, collision, solve,
@@ -34,9 +34,11 @@ void NewtonDestroy(NewtonWorld* world);
 void NewtonUpdate(NewtonWorld* world, float timestep);
 void NewtonSetWorldSize(NewtonWorld* world, const float* minPoint, const float* maxPoint);
 void NewtonSetBodyLeaveWorldEvent(NewtonWorld* world, NewtonBodyLeaveWorld callback);
+// The bodies the world holds.
+int NewtonWorldGetBodyCount(const NewtonWorld* world);
 
 // Shapes. Each is made with one reference held by the caller; bodies and
-// compounds add their own. Bad sizes (not finite, not above 0) give nullptr.
+// compounds add their own. Bad sizes (not finite, not above 0) give null.
 // Cones, capsules and cylinders lie along their local x axis, centred on the
 // offset origin; a sphere with three radii is an ellipsoid.
 NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radiusX, float radiusY, float radiusZ,
@@ -50,7 +52,7 @@ NewtonCollision* NewtonCreateConvexHull(NewtonWorld* world, int count, const flo
                                         const float* offsetMatrix);
 NewtonCollision* NewtonCreateCompoundCollision(NewtonWorld* world, int count, NewtonCollision* const* parts);
 // A static triangle mesh read back from its serialized form (see
-// NewtonTreeCollisionSerialize); nullptr when the data is short or malformed.
+// NewtonTreeCollisionSerialize); null when the data is short or malformed.
 NewtonCollision* NewtonCreateTreeCollisionFromSerialization(NewtonWorld* world, void* userCallback,
                                                             NewtonDeserialize read, void* handle);
 void NewtonReleaseCollision(NewtonWorld* world, NewtonCollision* collision);

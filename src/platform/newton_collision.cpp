@@ -11,9 +11,9 @@
 namespace {
 
 // The serialized tree: a tag, the counts, the vertices, the triangles.
-constexpr char kTreeTag[4] = {'P', 'X', 'T', '1'};
-constexpr uint32_t kMaxTreeVertices = 1u << 20;
-constexpr uint32_t kMaxTreeTriangles = 1u << 21;
+constexpr char TreeTag[4] = {'P', 'X', 'T', '1'};
+constexpr uint32_t MaxTreeVertices = 1u << 20;
+constexpr uint32_t MaxTreeTriangles = 1u << 21;
 
 bool Positive(float value)
 {
@@ -62,12 +62,12 @@ NewtonCollision* Primitive(btCollisionShape* shape, const float* offsetMatrix)
 // An ellipsoid as the hull of points on its surface.
 btCollisionShape* Ellipsoid(float rx, float ry, float rz)
 {
-    constexpr int kRings = 12, kSegments = 24;
+    constexpr int Rings = 12, Segments = 24;
     auto* hull = new btConvexHullShape();
-    for (int i = 0; i <= kRings; ++i) {
-        float theta = SIMD_PI * i / kRings;
-        for (int j = 0; j < kSegments; ++j) {
-            float phi = SIMD_2_PI * j / kSegments;
+    for (int i = 0; i <= Rings; ++i) {
+        float theta = SIMD_PI * i / Rings;
+        for (int j = 0; j < Segments; ++j) {
+            float phi = SIMD_2_PI * j / Segments;
             hull->addPoint(btVector3(rx * std::sin(theta) * std::cos(phi), ry * std::cos(theta),
                                      rz * std::sin(theta) * std::sin(phi)),
                            false);
@@ -82,11 +82,11 @@ bool ReadTree(NewtonDeserialize read, void* handle, std::vector<float>& vertices
 {
     char tag[4];
     uint32_t counts[2];
-    if (!read(handle, tag, sizeof tag) || std::memcmp(tag, kTreeTag, 4) != 0)
+    if (!read(handle, tag, sizeof tag) || std::memcmp(tag, TreeTag, 4) != 0)
         return false;
     if (!read(handle, counts, sizeof counts))
         return false;
-    if (counts[0] < 3 || counts[0] > kMaxTreeVertices || counts[1] < 1 || counts[1] > kMaxTreeTriangles)
+    if (counts[0] < 3 || counts[0] > MaxTreeVertices || counts[1] < 1 || counts[1] > MaxTreeTriangles)
         return false;
     vertices.resize(size_t(counts[0]) * 3);
     indices.resize(size_t(counts[1]) * 3);
@@ -129,7 +129,7 @@ NewtonCollision* NewtonCreateCone(NewtonWorld*, float radius, float height, cons
     if (!Positive(radius) || !Positive(height))
         return nullptr;
     auto* cone = new btConeShapeX(radius, height);
-    cone->setMargin(newton_tuning::kHullMargin);
+    cone->setMargin(newton_tuning::HullMargin);
     return Primitive(cone, offsetMatrix);
 }
 
@@ -146,7 +146,7 @@ NewtonCollision* NewtonCreateCylinder(NewtonWorld*, float radius, float height, 
     if (!Positive(radius) || !Positive(height))
         return nullptr;
     auto* cylinder = new btCylinderShapeX(btVector3(height * 0.5f, radius, radius));
-    cylinder->setMargin(std::min(newton_tuning::kHullMargin, std::min(radius, height * 0.5f)));
+    cylinder->setMargin(std::min(newton_tuning::HullMargin, std::min(radius, height * 0.5f)));
     return Primitive(cylinder, offsetMatrix);
 }
 
@@ -158,6 +158,28 @@ NewtonCollision* NewtonCreateChamferCylinder(NewtonWorld*, float radius, float h
     auto* cylinder = new btCylinderShapeX(btVector3(height * 0.5f, radius, radius));
     cylinder->setMargin(std::min(height * 0.5f, radius));
     return Primitive(cylinder, offsetMatrix);
+}
+
+// A hull must enclose a volume: two distinct points, a third off their line
+// and a fourth off the plane of those three, wherever they stand in the list.
+bool EnclosesVolume(const btVector3* v, int count)
+{
+    int i = 1;
+    while (i < count && (v[i] - v[0]).length2() <= 1e-12f)
+        ++i;
+    if (i >= count)
+        return false;
+    const btVector3 edge = v[i] - v[0];
+    btVector3 normal(0, 0, 0);
+    while (++i < count) {
+        normal = edge.cross(v[i] - v[0]);
+        if (normal.length2() > 1e-12f)
+            break;
+    }
+    for (++i; i < count; ++i)
+        if (std::fabs(normal.dot(v[i] - v[0])) > 1e-6f)
+            return true;
+    return false;
 }
 
 NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* points, int strideInBytes,
@@ -177,18 +199,12 @@ NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* po
         hull->addPoint(btVector3(p[0], p[1], p[2]), false);
     }
     hull->recalcLocalAabb();
-    // A hull must enclose a volume: some point off the plane of the first three.
-    const btVector3* v = hull->getUnscaledPoints();
-    btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
-    bool solid = false;
-    for (int i = 3; i < count && !solid; ++i)
-        solid = std::fabs(normal.dot(v[i] - v[0])) > 1e-6f;
-    if (!solid) {
+    if (!EnclosesVolume(hull->getUnscaledPoints(), count)) {
         delete hull;
         return nullptr;
     }
     hull->optimizeConvexHull();
-    hull->setMargin(newton_tuning::kHullMargin);
+    hull->setMargin(newton_tuning::HullMargin);
     return Primitive(hull, offsetMatrix);
 }
 
@@ -250,7 +266,7 @@ void NewtonTreeCollisionSerialize(const float* vertices, int vertexCount, const 
                                   NewtonSerialize write, void* handle)
 {
     uint32_t counts[2] = {uint32_t(vertexCount), uint32_t(triangleCount)};
-    write(handle, kTreeTag, sizeof kTreeTag);
+    write(handle, TreeTag, sizeof TreeTag);
     write(handle, counts, sizeof counts);
     write(handle, vertices, size_t(vertexCount) * 3 * sizeof(float));
     write(handle, indices, size_t(triangleCount) * 3 * sizeof(int));

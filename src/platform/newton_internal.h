@@ -16,16 +16,16 @@
 // contact error correction of 0.8 per step): many iterations and a gentle
 // correction (which softness lowers further) keep it calm.
 namespace newton_tuning {
-constexpr int kSolverIterations = 80;
-constexpr float kContactErp = 0.04f;    // share of a penetration corrected per step, softness 0
-constexpr float kHullMargin = 0.005f;   // convex shapes other than boxes
-constexpr float kLinearDamping = 0.0f;  // free fall stays exact
-constexpr float kAngularDamping = 0.1f; // calms the rocking of tall towers
-constexpr float kSleepLinear = 0.05f;   // below these a freezing body sleeps
-constexpr float kSleepAngular = 0.05f;
-constexpr float kTouchDistance = 0.01f;   // contact points reported to the process procedure
-constexpr float kStaticSlipSpeed = 0.05f; // below it static friction applies, above it kinetic
-constexpr float kWorldHalfSize = 100.0f;  // world box until NewtonSetWorldSize
+constexpr int SolverIterations = 80;
+constexpr float ContactErp = 0.04f;    // share of a penetration corrected per step, softness 0
+constexpr float HullMargin = 0.005f;   // convex shapes other than boxes
+constexpr float LinearDamping = 0.0f;  // free fall stays exact
+constexpr float AngularDamping = 0.1f; // calms the rocking of tall towers
+constexpr float SleepLinear = 0.05f;   // below these a freezing body sleeps
+constexpr float SleepAngular = 0.05f;
+constexpr float TouchDistance = 0.01f;   // contact points reported to the process procedure
+constexpr float StaticSlipSpeed = 0.05f; // below it static friction applies, above it kinetic
+constexpr float WorldHalfSize = 100.0f;  // world box until NewtonSetWorldSize
 } // namespace newton_tuning
 
 struct NewtonCollision {
@@ -89,8 +89,8 @@ struct NewtonWorld {
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<NewtonBody*> bodies;
-    btVector3 boxMin{-newton_tuning::kWorldHalfSize, -newton_tuning::kWorldHalfSize, -newton_tuning::kWorldHalfSize};
-    btVector3 boxMax{newton_tuning::kWorldHalfSize, newton_tuning::kWorldHalfSize, newton_tuning::kWorldHalfSize};
+    btVector3 boxMin{-newton_tuning::WorldHalfSize, -newton_tuning::WorldHalfSize, -newton_tuning::WorldHalfSize};
+    btVector3 boxMax{newton_tuning::WorldHalfSize, newton_tuning::WorldHalfSize, newton_tuning::WorldHalfSize};
     NewtonBodyLeaveWorld leaveWorld = nullptr;
     int groupCount = 1; // group 0 exists from the start
     MaterialPair defaults;

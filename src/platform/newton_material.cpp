@@ -61,11 +61,11 @@ void ApplyMaterial(const NewtonMaterial& m, btManifoldPoint& point)
     btVector3 n = ContactNormal(m, point);
     btVector3 v = RelativeVelocity(m, point);
     float slip = (v - n * v.dot(n)).length();
-    point.m_combinedFriction = slip < newton_tuning::kStaticSlipSpeed ? pair.staticFriction : pair.kineticFriction;
+    point.m_combinedFriction = slip < newton_tuning::StaticSlipSpeed ? pair.staticFriction : pair.kineticFriction;
     point.m_combinedRestitution = pair.elasticity;
     float softness = std::clamp(pair.softness, 0.0f, 1.0f);
     point.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP;
-    point.m_contactERP = std::max(newton_tuning::kContactErp * (1.0f - softness), 0.005f);
+    point.m_contactERP = std::max(newton_tuning::ContactErp * (1.0f - softness), 0.005f);
 }
 
 // Runs the pair's procedures over the contacts Bullet finds for the pair.
@@ -88,7 +88,7 @@ void RunPass(NewtonMaterial& m, btBroadphasePair& pair, btCollisionDispatcher& d
             for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
                 btManifoldPoint& point = manifold->getContactPoint(i);
                 ApplyMaterial(m, point);
-                if (!mp.process || point.getDistance() > newton_tuning::kTouchDistance)
+                if (!mp.process || point.getDistance() > newton_tuning::TouchDistance)
                     continue;
                 m.point = &point;
                 bool keep = mp.process(&m, reinterpret_cast<const NewtonContact*>(&point)) != 0;

@@ -100,7 +100,7 @@ NewtonWorld::NewtonWorld()
 {
     dynamics.setGravity(btVector3(0, 0, 0));
     btContactSolverInfo& info = dynamics.getSolverInfo();
-    info.m_numIterations = newton_tuning::kSolverIterations;
+    info.m_numIterations = newton_tuning::SolverIterations;
     info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     dynamics.setInternalTickCallback(PreTick, this, true);
     dynamics.setInternalTickCallback(PostTick, this, false);
@@ -164,6 +164,11 @@ void NewtonSetBodyLeaveWorldEvent(NewtonWorld* world, NewtonBodyLeaveWorld callb
     world->leaveWorld = callback;
 }
 
+int NewtonWorldGetBodyCount(const NewtonWorld* world)
+{
+    return static_cast<int>(world->bodies.size());
+}
+
 NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision)
 {
     auto* body = new NewtonBody();
@@ -171,10 +176,10 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision)
     body->collision = collision;
     ++collision->references;
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collision->BodyShape());
-    info.m_linearDamping = newton_tuning::kLinearDamping;
-    info.m_angularDamping = newton_tuning::kAngularDamping;
-    info.m_linearSleepingThreshold = newton_tuning::kSleepLinear;
-    info.m_angularSleepingThreshold = newton_tuning::kSleepAngular;
+    info.m_linearDamping = newton_tuning::LinearDamping;
+    info.m_angularDamping = newton_tuning::AngularDamping;
+    info.m_linearSleepingThreshold = newton_tuning::SleepLinear;
+    info.m_angularSleepingThreshold = newton_tuning::SleepAngular;
     body->rigid = std::make_unique<btRigidBody>(info);
     body->rigid->setUserPointer(body);
     body->rigid->setCollisionFlags(body->rigid->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);

@@ -513,6 +513,12 @@ private:
     uint32_t refCount_ = 1;
 };
 
+// The objects below show only their Direct3D calls. Their inner parts (how
+// the layer makes them, their GL names and bytes, the device's bookkeeping)
+// are private: the layer's own units reach them as friends, or through
+// D3DLayer (qv_d3d8_internal.h), which is not for use outside the layer.
+struct D3DLayer;
+
 // A device resource: remembers its pool so that Reset can refuse while
 // default-pool objects are alive. Holds a reference on its device. The
 // device's own back buffer and depth buffer belong to the device (which
@@ -522,15 +528,18 @@ class D3DResource : public D3DUnknown {
 public:
     uint32_t AddRef() override;
     uint32_t Release() override;
-    D3DPOOL Pool() const { return pool_; }
-    IDirect3DDevice8* Device() const { return device_; }
 
 protected:
-    D3DResource(IDirect3DDevice8* device, D3DPOOL pool, bool ownedByDevice = false);
+    D3DResource(IDirect3DDevice8* device, D3DRESOURCETYPE type, D3DPOOL pool, bool ownedByDevice = false);
     ~D3DResource() override;
+    D3DPOOL Pool() const { return pool_; }
+    D3DRESOURCETYPE Type() const { return type_; }
+    IDirect3DDevice8* Device() const { return device_; }
 
 private:
+    friend class IDirect3DDevice8;
     IDirect3DDevice8* device_;
+    D3DRESOURCETYPE type_;
     D3DPOOL pool_;
     bool ownedByDevice_;
 };
@@ -538,15 +547,17 @@ private:
 // A vertex buffer: its bytes live in memory and are handed to GL at draw time.
 class IDirect3DVertexBuffer8 : public D3DResource {
 public:
-    IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool);
     // Locks SizeToLock bytes from OffsetToLock (0 and 0: the whole buffer).
     HRESULT Lock(uint32_t OffsetToLock, uint32_t SizeToLock, uint8_t** Data, uint32_t Flags);
     HRESULT Unlock();
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* Desc) const;
+
+private:
+    friend class IDirect3DDevice8;
+    IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool);
     const uint8_t* Bytes() const { return bytes_.data(); }
     uint32_t Length() const { return static_cast<uint32_t>(bytes_.size()); }
 
-private:
     std::vector<uint8_t> bytes_;
     uint32_t usage_;
     uint32_t fvf_;
@@ -555,14 +566,16 @@ private:
 
 class IDirect3DIndexBuffer8 : public D3DResource {
 public:
-    IDirect3DIndexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool);
     HRESULT Lock(uint32_t OffsetToLock, uint32_t SizeToLock, uint8_t** Data, uint32_t Flags);
     HRESULT Unlock();
+
+private:
+    friend class IDirect3DDevice8;
+    IDirect3DIndexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool);
     D3DFORMAT Format() const { return format_; }
     const uint8_t* Bytes() const { return bytes_.data(); }
     uint32_t Length() const { return static_cast<uint32_t>(bytes_.size()); }
 
-private:
     std::vector<uint8_t> bytes_;
     D3DFORMAT format_;
     bool locked_ = false;
@@ -574,17 +587,20 @@ class IDirect3DTexture8;
 // buffer. Holds a reference on the texture it belongs to.
 class IDirect3DSurface8 : public D3DResource {
 public:
+    HRESULT GetDesc(D3DSURFACE_DESC* Desc) const;
+
+private:
+    friend class IDirect3DDevice8;
+    friend class IDirect3DTexture8;
     enum class Kind { BackBuffer, DepthStencil, TextureLevel };
     IDirect3DSurface8(IDirect3DDevice8* device, Kind kind, const D3DSURFACE_DESC& desc, IDirect3DTexture8* texture,
                       uint32_t glObject, bool ownedByDevice = false);
     ~IDirect3DSurface8() override;
-    HRESULT GetDesc(D3DSURFACE_DESC* Desc) const;
     const D3DSURFACE_DESC& Desc() const { return desc_; }
     Kind SurfaceKind() const { return kind_; }
     IDirect3DTexture8* Texture() const { return texture_; }
     uint32_t GLObject() const { return glObject_; } // texture or renderbuffer name
 
-private:
     Kind kind_;
     D3DSURFACE_DESC desc_;
     IDirect3DTexture8* texture_;
@@ -595,36 +611,33 @@ private:
 // it is bound to are applied to it at draw time.
 class IDirect3DTexture8 : public D3DResource {
 public:
-    IDirect3DTexture8(IDirect3DDevice8* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                      D3DFORMAT format, D3DPOOL pool);
-    ~IDirect3DTexture8() override;
     HRESULT GetLevelDesc(uint32_t Level, D3DSURFACE_DESC* Desc) const;
     HRESULT GetSurfaceLevel(uint32_t Level, IDirect3DSurface8** Surface);
     uint32_t GetLevelCount() const { return levels_; }
 
-    // Layer-internal: fills level 0 from RGBA bytes (top row first) and
-    // derives the other levels from it.
+private:
+    friend class IDirect3DDevice8;
+    friend struct D3DLayer;
+    IDirect3DTexture8(IDirect3DDevice8* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                      D3DFORMAT format, D3DPOOL pool);
+    ~IDirect3DTexture8() override;
+    // Fills level 0 from RGBA bytes (top row first) and derives the other
+    // levels from it.
     void Upload(const uint8_t* rgba);
-    // The GL name and the sampler parameters last applied.
     uint32_t GLTexture() const { return glTexture_; }
     D3DFORMAT Format() const { return format_; }
     uint32_t Width() const { return width_; }
     uint32_t Height() const { return height_; }
-    uint32_t AppliedSampler[4] = {0, 0, 0, 0}; // address u, v, min, mag (GL enums)
 
-private:
     uint32_t width_, height_, levels_, usage_;
     D3DFORMAT format_;
     uint32_t glTexture_ = 0;
+    uint32_t appliedSampler_[4] = {0, 0, 0, 0}; // address u, v, min, mag (GL enums) last applied
 };
 
 // The device: the state tables of Direct3D 8 translated to GL at draw time.
 class IDirect3DDevice8 : public D3DUnknown {
 public:
-    // Made by IDirect3D8::CreateDevice.
-    IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples);
-    ~IDirect3DDevice8() override;
-
     HRESULT TestCooperativeLevel();
     HRESULT Reset(D3DPRESENT_PARAMETERS* PresentationParameters);
     HRESULT Present(const RECT* SourceRect, const RECT* DestRect, SDL_Window* DestWindowOverride,
@@ -674,7 +687,7 @@ public:
     HRESULT GetDepthStencilSurface(IDirect3DSurface8** ZStencilSurface);
     HRESULT SetRenderTarget(IDirect3DSurface8* RenderTarget, IDirect3DSurface8* NewZStencil);
 
-    // --- Beyond Direct3D: hooks for tests and for the layer itself ---
+    // --- Beyond Direct3D: hooks for tests and for reading frames back ---
 
     // Loses the device as a full-screen device loses it when the focus goes:
     // TestCooperativeLevel gives DEVICELOST until RestoreLostDevice, then
@@ -686,14 +699,26 @@ public:
     // Maps a window pixel to a back-buffer pixel (full screen scales).
     POINT WindowToBackBuffer(POINT windowPixel) const;
 
-    // Layer-internal: set-up by CreateDevice and bookkeeping of resources.
+    // The resources of the type the caller holds (the device's own back and
+    // depth buffers not counted).
+    uint32_t LiveResources(D3DRESOURCETYPE Type) const;
+
+private:
+    friend class IDirect3D8;
+    friend class D3DResource;
+    friend class IDirect3DSurface8;
+    friend class IDirect3DTexture8;
+    // Made by IDirect3D8::CreateDevice; with bumpEnvMap it builds the
+    // program of the bump-environment stage.
+    IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples, bool bumpEnvMap);
+    ~IDirect3DDevice8() override;
+    // Set-up by CreateDevice and Reset, and the bookkeeping of resources.
     HRESULT Initialise(const D3DPRESENT_PARAMETERS& pp);
     void ResourceCreated(const D3DResource& resource);
     void ResourceDestroyed(const D3DResource& resource);
     void SurfaceDestroyed(const IDirect3DSurface8& surface);
     void TextureDestroyed(const IDirect3DTexture8& texture);
 
-private:
     HRESULT BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp);
     void ReleaseBackBuffer();
     void ApplyWindowMode();
@@ -734,7 +759,16 @@ private:
     IDirect3D8() = default;
     ~IDirect3D8() override;
     uint32_t maxSamples_ = 0; // learnt from the first device's context
+    bool bumpBuilt_ = true;   // whether the last device could build the bump program
 };
 
-// The Direct3D object, or nullptr when the video system cannot start.
+// The Direct3D object, or null when the video system cannot start.
 IDirect3D8* Direct3DCreate8(uint32_t SDKVersion);
+
+// The bump-environment stage (D3DTOP_BUMPENVMAP with the BUMPENVMAT states)
+// is drawn by a small fragment program. Switched off, devices made
+// afterwards neither report it nor draw it (the stage then draws as
+// disabled). It starts off when the environment sets STACKVALE_NO_BUMPENVMAP
+// to anything but "0".
+void SetBumpEnvMapAllowed(bool allowed);
+bool BumpEnvMapAllowed();

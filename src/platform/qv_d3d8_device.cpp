@@ -65,7 +65,8 @@ bool IsDepthFormat(D3DFORMAT f)
 
 } // namespace
 
-IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples)
+IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples,
+                                   bool bumpEnvMap)
     : s_(std::make_unique<D3DDeviceState>())
 {
     s_->Window = window;
@@ -83,6 +84,8 @@ IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     s_->WhiteTexture = name;
+    if (bumpEnvMap)
+        BuildBumpProgram(s_->Bump);
 }
 
 IDirect3DDevice8::~IDirect3DDevice8()
@@ -91,6 +94,7 @@ IDirect3DDevice8::~IDirect3DDevice8()
     ReleaseBackBuffer();
     const GLuint white = s_->WhiteTexture;
     glDeleteTextures(1, &white);
+    DeleteBumpProgram(s_->Bump);
     SDL_GL_DeleteContext(s_->Context);
 }
 
@@ -98,12 +102,19 @@ void IDirect3DDevice8::ResourceCreated(const D3DResource& resource)
 {
     if (resource.Pool() == D3DPOOL_DEFAULT)
         ++s_->DefaultPoolAlive;
+    ++s_->LiveByType.at(resource.Type());
+}
+
+uint32_t IDirect3DDevice8::LiveResources(D3DRESOURCETYPE Type) const
+{
+    return Type < s_->LiveByType.size() ? s_->LiveByType[Type] : 0;
 }
 
 void IDirect3DDevice8::ResourceDestroyed(const D3DResource& resource)
 {
     if (resource.Pool() == D3DPOOL_DEFAULT)
         --s_->DefaultPoolAlive;
+    --s_->LiveByType.at(resource.Type());
     D3DDeviceState& s = *s_;
     if (&resource == s.Stream)
         s.Stream = nullptr;

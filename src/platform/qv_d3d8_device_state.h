@@ -3,10 +3,12 @@
 // callers): the Direct3D state tables, the bound objects and the GL objects
 // of the back buffer.
 #include <SDL.h>
+#include <array>
 
 #include <vector>
 
 #include "platform/qv_d3d8.h"
+#include "platform/qv_d3d8_bump.h"
 
 // A framebuffer object made for a texture (colour) and a depth renderbuffer
 // (0: none), both by GL name.
@@ -37,12 +39,14 @@ struct D3DDeviceState {
     uint32_t ResolveColour = 0;
     IDirect3DSurface8* BackBuffer = nullptr;
     IDirect3DSurface8* AutoDepth = nullptr;
-    uint32_t DefaultPoolAlive = 0; // the caller's default-pool resources
+    uint32_t DefaultPoolAlive = 0;        // the caller's default-pool resources
+    std::array<uint32_t, 8> LiveByType{}; // the caller's resources by D3DRESOURCETYPE
 
     IDirect3DSurface8* RenderTarget = nullptr;
     IDirect3DSurface8* DepthStencil = nullptr;
     std::vector<TFramebufferEntry> Framebuffers;
     uint32_t WhiteTexture = 0; // stands in on stages that read no texture
+    TBumpProgram Bump;         // the bump-environment stage (Program 0: not offered)
 
     uint32_t RenderStates[D3DRS_COUNT] = {};
     uint32_t StageStates[D3DSTAGE_COUNT][D3DTSS_COUNT] = {};

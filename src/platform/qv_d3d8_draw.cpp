@@ -9,6 +9,7 @@
 
 #include "platform/gl_api.h"
 #include "platform/qv_d3d8_device_state.h"
+#include "platform/qv_d3d8_internal.h"
 
 namespace {
 
@@ -79,6 +80,14 @@ void Enable(GLenum cap, bool on)
     }
 }
 
+// Fog: table fog wins over vertex fog; screen vertices are never fogged.
+bool FogApplies(const D3DDeviceState& s, bool screenSpace)
+{
+    const uint32_t* rs = s.RenderStates;
+    const uint32_t mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+    return rs[D3DRS_FOGENABLE] && mode != D3DFOG_NONE && !screenSpace;
+}
+
 void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace)
 {
     const uint32_t* rs = s.RenderStates;
@@ -116,9 +125,8 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace)
     Enable(GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
     Enable(GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
 
-    // Fog: table fog wins over vertex fog; screen vertices are never fogged.
     const uint32_t mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-    const bool fog = rs[D3DRS_FOGENABLE] && mode != D3DFOG_NONE && !screenSpace;
+    const bool fog = FogApplies(s, screenSpace);
     Enable(GL_FOG, fog);
     if (fog) {
         glFogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
@@ -132,7 +140,7 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace)
 }
 
 // Y flipped for the top-down storage, z from 0..1 to -1..1.
-const D3DMATRIX kDepthAndFlip = [] {
+const D3DMATRIX DepthAndFlip = [] {
     D3DMATRIX m{};
     m._11 = 1;
     m._22 = -1;
@@ -252,7 +260,7 @@ void ApplyLights(const D3DDeviceState& s)
 void ApplyWorldTransform(const D3DDeviceState& s)
 {
     glMatrixMode(GL_PROJECTION);
-    LoadMatrix(Multiply(s.Projection, kDepthAndFlip));
+    LoadMatrix(Multiply(s.Projection, DepthAndFlip));
     glMatrixMode(GL_MODELVIEW);
     LoadMatrix(Multiply(s.World, s.View));
 }
@@ -400,13 +408,13 @@ void ApplySampler(const uint32_t* ts, IDirect3DTexture8& texture)
     const uint32_t wanted[4] = {static_cast<uint32_t>(AddressOf(ts[D3DTSS_ADDRESSU])),
                                 static_cast<uint32_t>(AddressOf(ts[D3DTSS_ADDRESSV])), static_cast<uint32_t>(minFilter),
                                 static_cast<uint32_t>(ts[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST)};
-    if (std::memcmp(wanted, texture.AppliedSampler, sizeof wanted) == 0)
+    if (std::memcmp(wanted, D3DLayer::AppliedSampler(texture), sizeof wanted) == 0)
         return;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wanted[0]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wanted[1]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(wanted[2]));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(wanted[3]));
-    std::memcpy(texture.AppliedSampler, wanted, sizeof wanted);
+    std::memcpy(D3DLayer::AppliedSampler(texture), wanted, sizeof wanted);
 }
 
 // Generated coordinates: camera-space position, normal or reflection.
@@ -467,7 +475,7 @@ void ApplyTextureStage(const D3DDeviceState& s, uint32_t stage, float factor[4])
     glActiveTexture(GL_TEXTURE0 + stage);
     glEnable(GL_TEXTURE_2D);
     IDirect3DTexture8* texture = s.Textures[stage];
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->GLTexture() : s.WhiteTexture);
+    glBindTexture(GL_TEXTURE_2D, texture ? D3DLayer::GLTexture(*texture) : s.WhiteTexture);
     if (texture)
         ApplySampler(ts, *texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
@@ -486,12 +494,36 @@ void ApplyTextureStage(const D3DDeviceState& s, uint32_t stage, float factor[4])
     glMatrixMode(GL_MODELVIEW);
 }
 
+// Whether the draw runs the bump-environment program: stage 0 asks for the
+// bump stage and the device offers it.
+bool BumpStageWanted(const D3DDeviceState& s)
+{
+    return s.Bump.Program != 0 && s.StageStates[0][D3DTSS_COLOROP] == D3DTOP_BUMPENVMAP;
+}
+
+// The stages the bump program runs: the bump stage and those after it up to
+// the first disabled one.
+uint32_t BumpStageCount(const D3DDeviceState& s)
+{
+    uint32_t stages = 1;
+    while (stages <= BumpFollowingStages && s.StageStates[stages][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+        ++stages;
+    return stages;
+}
+
 // Returns the number of stages that take part.
 uint32_t ApplyTextureStages(const D3DDeviceState& s)
 {
     float factor[4];
     ColourOf(s.RenderStates[D3DRS_TEXTUREFACTOR], factor);
     uint32_t active = 0;
+    if (BumpStageWanted(s)) {
+        // The units give the program its textures and coordinates; their
+        // combiners take no part.
+        active = BumpStageCount(s);
+        for (uint32_t stage = 0; stage < active; ++stage)
+            ApplyTextureStage(s, stage, factor);
+    }
     while (active < D3DSTAGE_COUNT && StageActive(s, active)) {
         ApplyTextureStage(s, active, factor);
         ++active;
@@ -702,6 +734,9 @@ void DrawWithState(D3DDeviceState& s, D3DPRIMITIVETYPE type, uint32_t vertexCoun
         ApplyWorldTransform(s);
     }
     const uint32_t active = ApplyTextureStages(s);
+    const bool bump = BumpStageWanted(s);
+    if (bump)
+        UseBumpProgram(s.Bump, s, active, FogApplies(s, layout.screen));
     BindArrays(s, layout, vertices, static_cast<GLsizei>(stride), active);
     const auto count = static_cast<GLsizei>(vertexCount);
     if (indices) {
@@ -709,4 +744,6 @@ void DrawWithState(D3DDeviceState& s, D3DPRIMITIVETYPE type, uint32_t vertexCoun
     } else {
         glDrawArrays(ModeOf(type), 0, count);
     }
+    if (bump)
+        glUseProgram(0);
 }

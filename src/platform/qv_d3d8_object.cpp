@@ -2,15 +2,27 @@
 // format checks and device creation over an SDL window with a GL context.
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/display_modes.h"
 #include "platform/gl_api.h"
 #include "platform/qv_d3d8.h"
+#include "platform/qv_d3d8_device_state.h"
 
 namespace {
 
-// What the GL 2.1 fixed-function pipeline with framebuffer objects can do.
-// No bump-environment combiner exists on it, so none is reported.
-D3DCAPS8 LayerCaps(uint32_t adapter)
+bool BumpAllowedAtStart()
+{
+    const char* value = std::getenv("STACKVALE_NO_BUMPENVMAP");
+    return !value || std::strcmp(value, "0") == 0;
+}
+
+bool bumpAllowed = BumpAllowedAtStart();
+
+// What the GL 2.1 fixed-function pipeline with framebuffer objects can do;
+// the bump-environment stage comes from a fragment program when one is there.
+D3DCAPS8 LayerCaps(uint32_t adapter, bool bumpEnvMap)
 {
     D3DCAPS8 caps;
     caps.DeviceType = D3DDEVTYPE_HAL;
@@ -31,6 +43,8 @@ D3DCAPS8 LayerCaps(uint32_t adapter)
     caps.TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 | D3DTEXOPCAPS_SELECTARG2
                          | D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X | D3DTEXOPCAPS_ADD
                          | D3DTEXOPCAPS_BLENDFACTORALPHA;
+    if (bumpEnvMap)
+        caps.TextureOpCaps |= D3DTEXOPCAPS_BUMPENVMAP;
     caps.MaxTextureBlendStages = caps.MaxSimultaneousTextures = 8;
     caps.MaxActiveLights = 8;
     caps.MaxPrimitiveCount = 0xFFFFF;
@@ -104,7 +118,7 @@ HRESULT IDirect3D8::GetDeviceCaps(uint32_t Adapter, D3DDEVTYPE DeviceType, D3DCA
 {
     if (Adapter != 0 || DeviceType != D3DDEVTYPE_HAL || !Caps)
         return D3DERR_INVALIDCALL;
-    *Caps = LayerCaps(Adapter);
+    *Caps = LayerCaps(Adapter, bumpAllowed && bumpBuilt_);
     return S_OK;
 }
 
@@ -179,7 +193,10 @@ HRESULT IDirect3D8::CreateDevice(uint32_t Adapter, D3DDEVTYPE DeviceType, SDL_Wi
     GLint samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &samples);
     maxSamples_ = static_cast<uint32_t>(samples);
-    auto* device = new IDirect3DDevice8(window, context, BehaviorFlags, maxSamples_);
+    auto* device = new IDirect3DDevice8(window, context, BehaviorFlags, maxSamples_, bumpAllowed);
+    D3DCAPS8 caps;
+    device->GetDeviceCaps(&caps);
+    bumpBuilt_ = !bumpAllowed || (caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP) != 0;
     const HRESULT hr = device->Initialise(*PresentationParameters);
     if (FAILED(hr)) {
         device->Release();
@@ -193,6 +210,16 @@ HRESULT IDirect3DDevice8::GetDeviceCaps(D3DCAPS8* Caps) const
 {
     if (!Caps)
         return D3DERR_INVALIDCALL;
-    *Caps = LayerCaps(0);
+    *Caps = LayerCaps(0, s_->Bump.Program != 0);
     return S_OK;
+}
+
+void SetBumpEnvMapAllowed(bool allowed)
+{
+    bumpAllowed = allowed;
+}
+
+bool BumpEnvMapAllowed()
+{
+    return bumpAllowed;
 }

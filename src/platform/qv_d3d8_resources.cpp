@@ -18,8 +18,8 @@ uint32_t D3DUnknown::Release()
     return left;
 }
 
-D3DResource::D3DResource(IDirect3DDevice8* device, D3DPOOL pool, bool ownedByDevice)
-    : device_(device), pool_(pool), ownedByDevice_(ownedByDevice)
+D3DResource::D3DResource(IDirect3DDevice8* device, D3DRESOURCETYPE type, D3DPOOL pool, bool ownedByDevice)
+    : device_(device), type_(type), pool_(pool), ownedByDevice_(ownedByDevice)
 {
     if (!ownedByDevice_) {
         device_->AddRef();
@@ -77,7 +77,7 @@ HRESULT UnlockRange(bool& locked)
 
 IDirect3DVertexBuffer8::IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, uint32_t fvf,
                                                D3DPOOL pool)
-    : D3DResource(device, pool), bytes_(length), usage_(usage), fvf_(fvf)
+    : D3DResource(device, D3DRTYPE_VERTEXBUFFER, pool), bytes_(length), usage_(usage), fvf_(fvf)
 {
 }
 
@@ -103,7 +103,7 @@ HRESULT IDirect3DVertexBuffer8::GetDesc(D3DVERTEXBUFFER_DESC* Desc) const
 
 IDirect3DIndexBuffer8::IDirect3DIndexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t, D3DFORMAT format,
                                              D3DPOOL pool)
-    : D3DResource(device, pool), bytes_(length), format_(format)
+    : D3DResource(device, D3DRTYPE_INDEXBUFFER, pool), bytes_(length), format_(format)
 {
 }
 
@@ -121,7 +121,8 @@ HRESULT IDirect3DIndexBuffer8::Unlock()
 
 IDirect3DSurface8::IDirect3DSurface8(IDirect3DDevice8* device, Kind kind, const D3DSURFACE_DESC& desc,
                                      IDirect3DTexture8* texture, uint32_t glObject, bool ownedByDevice)
-    : D3DResource(device, desc.Pool, ownedByDevice), kind_(kind), desc_(desc), texture_(texture), glObject_(glObject)
+    : D3DResource(device, D3DRTYPE_SURFACE, desc.Pool, ownedByDevice), kind_(kind), desc_(desc), texture_(texture),
+      glObject_(glObject)
 {
     if (texture_)
         texture_->AddRef();
@@ -172,7 +173,8 @@ GLenum InternalFormatOf(D3DFORMAT format)
 
 IDirect3DTexture8::IDirect3DTexture8(IDirect3DDevice8* device, uint32_t width, uint32_t height, uint32_t levels,
                                      uint32_t usage, D3DFORMAT format, D3DPOOL pool)
-    : D3DResource(device, pool), width_(width), height_(height), levels_(levels), usage_(usage), format_(format)
+    : D3DResource(device, D3DRTYPE_TEXTURE, pool), width_(width), height_(height), levels_(levels), usage_(usage),
+      format_(format)
 {
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/com_ptr.h"
 #include "platform/qv_d3d8.h"
 
 constexpr float D3DX_PI = 3.141592654f;
@@ -59,7 +60,7 @@ D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* Out, const D3DXVECTOR3* Eye, const D3
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* Out, float FovY, float Aspect, float ZNear, float ZFar);
 // Out = M1 x M2; Out may be one of the inputs.
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* Out, const D3DXMATRIX* M1, const D3DXMATRIX* M2);
-// nullptr (Out untouched) when M is singular; Determinant may be nullptr.
+// null (Out untouched) when M is singular; Determinant may be null.
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* Out, float* Determinant, const D3DXMATRIX* M);
 D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* Out, float X, float Y, float Z);
 D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* Out, float SX, float SY, float SZ);
@@ -129,8 +130,8 @@ public:
     ~ID3DXSprite() override;
     // Saves the states it changes and sets blending, filtering and stage 0.
     HRESULT Begin();
-    // Draws SrcRect of Texture (nullptr: whole texture) scaled by Scaling
-    // (nullptr: 1, 1), turned by Rotation radians about RotationCenter (in
+    // Draws SrcRect of Texture (null: whole texture) scaled by Scaling
+    // (null: 1, 1), turned by Rotation radians about RotationCenter (in
     // scaled pixels) and moved by Translation, tinted with Color.
     HRESULT Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, const D3DXVECTOR2* Scaling,
                  const D3DXVECTOR2* RotationCenter, float Rotation, const D3DXVECTOR2* Translation, D3DCOLOR Color);
@@ -177,7 +178,7 @@ struct TSystemFont {
 };
 using HFONT = TSystemFont*;
 
-// nullptr when no font file can be found for the description.
+// null when no font file can be found for the description.
 HFONT CreateFontIndirect(const LOGFONT* Description);
 HFONT CreateFont(int32_t Height, int32_t Width, int32_t Escapement, int32_t Orientation, int32_t Weight,
                  uint32_t Italic, uint32_t Underline, uint32_t StrikeOut, uint32_t CharSet, uint32_t OutPrecision,
@@ -217,7 +218,7 @@ public:
 private:
     IDirect3DDevice8* device_;
     std::unique_ptr<D3DXFontGlyphs> glyphs_;
-    ID3DXSprite* sprite_ = nullptr;
+    TComPtr<ID3DXSprite> sprite_;
     bool begun_ = false;
 };
 

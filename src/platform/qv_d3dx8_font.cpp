@@ -10,19 +10,20 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 
 namespace {
 
 // Unicode code points of the Windows-1252 bytes 0x80..0x9F (0: unassigned).
-constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr uint16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 uint32_t CodePointOf(uint8_t c)
 {
-    return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c;
+    return (c >= 0x80 && c < 0xA0) ? Cp1252High[c - 0x80] : c;
 }
 
 std::string MatchFontFile(const LOGFONT& d)
@@ -98,7 +99,7 @@ struct D3DXFontGlyphs {
     int32_t ascent = 0, lineHeight = 0;
     uint32_t atlasW = 0, atlasH = 0;
     std::vector<uint8_t> rgba; // the atlas: white, coverage in alpha
-    IDirect3DTexture8* texture = nullptr;
+    TComPtr<IDirect3DTexture8> texture;
 };
 
 namespace {
@@ -262,12 +263,8 @@ HRESULT ID3DXFont::OnLostDevice()
 {
     if (begun_)
         End();
-    if (glyphs_->texture)
-        glyphs_->texture->Release();
-    glyphs_->texture = nullptr;
-    if (sprite_)
-        sprite_->Release();
-    sprite_ = nullptr;
+    glyphs_->texture.Reset();
+    sprite_.Reset();
     return S_OK;
 }
 
@@ -276,11 +273,12 @@ HRESULT ID3DXFont::OnResetDevice()
     D3DXFontGlyphs& g = *glyphs_;
     if (g.texture || g.rgba.empty())
         return S_OK;
-    const HRESULT hr = device_->CreateTexture(g.atlasW, g.atlasH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &g.texture);
+    const HRESULT hr =
+        device_->CreateTexture(g.atlasW, g.atlasH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, g.texture.Put());
     if (FAILED(hr))
         return hr;
-    g.texture->Upload(g.rgba.data());
-    return D3DXCreateSprite(device_, &sprite_);
+    D3DLayer::Upload(*g.texture, g.rgba.data());
+    return D3DXCreateSprite(device_, sprite_.Put());
 }
 
 HRESULT D3DXCreateFont(IDirect3DDevice8* Device, HFONT Font, ID3DXFont** Result)

@@ -2,6 +2,7 @@
 // batch needs set by Begin and given back by End.
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 
 namespace {
@@ -11,14 +12,14 @@ struct TSpriteVertex {
     D3DCOLOR colour;
     float u, v;
 };
-constexpr uint32_t kSpriteFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t SpriteFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct TStateValue {
     D3DRENDERSTATETYPE state;
     uint32_t value;
 };
 
-const TStateValue kSpriteRenderStates[] = {
+const TStateValue SpriteRenderStates[] = {
     {D3DRS_ALPHABLENDENABLE, 1},
     {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
     {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
@@ -41,7 +42,7 @@ struct TStageValue {
     uint32_t value;
 };
 
-const TStageValue kSpriteStageStates[] = {
+const TStageValue SpriteStageStates[] = {
     {0, D3DTSS_COLOROP, D3DTOP_MODULATE},
     {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
     {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
@@ -64,7 +65,7 @@ const TStageValue kSpriteStageStates[] = {
 struct ID3DXSprite::SavedStates {
     std::vector<uint32_t> renderStates;
     std::vector<uint32_t> stageStates;
-    IDirect3DTexture8* texture = nullptr;
+    TComPtr<IDirect3DTexture8> texture; // bound before Begin, bound again by End
 };
 
 ID3DXSprite::ID3DXSprite(IDirect3DDevice8* device) : device_(device), saved_(std::make_unique<SavedStates>())
@@ -86,19 +87,19 @@ HRESULT ID3DXSprite::Begin()
     SavedStates& saved = *saved_;
     saved.renderStates.clear();
     saved.stageStates.clear();
-    for (const TStateValue& s : kSpriteRenderStates) {
+    for (const TStateValue& s : SpriteRenderStates) {
         uint32_t old = 0;
         device_->GetRenderState(s.state, &old);
         saved.renderStates.push_back(old);
         device_->SetRenderState(s.state, s.value);
     }
-    for (const TStageValue& s : kSpriteStageStates) {
+    for (const TStageValue& s : SpriteStageStates) {
         uint32_t old = 0;
         device_->GetTextureStageState(s.stage, s.type, &old);
         saved.stageStates.push_back(old);
         device_->SetTextureStageState(s.stage, s.type, s.value);
     }
-    device_->GetTexture(0, &saved.texture);
+    device_->GetTexture(0, saved.texture.Put());
     inBatch_ = true;
     return S_OK;
 }
@@ -109,15 +110,13 @@ HRESULT ID3DXSprite::End()
         return D3DERR_INVALIDCALL;
     SavedStates& saved = *saved_;
     for (size_t i = 0; i < saved.renderStates.size(); ++i) {
-        device_->SetRenderState(kSpriteRenderStates[i].state, saved.renderStates[i]);
+        device_->SetRenderState(SpriteRenderStates[i].state, saved.renderStates[i]);
     }
     for (size_t i = 0; i < saved.stageStates.size(); ++i) {
-        device_->SetTextureStageState(kSpriteStageStates[i].stage, kSpriteStageStates[i].type, saved.stageStates[i]);
+        device_->SetTextureStageState(SpriteStageStates[i].stage, SpriteStageStates[i].type, saved.stageStates[i]);
     }
     device_->SetTexture(0, saved.texture);
-    if (saved.texture)
-        saved.texture->Release();
-    saved.texture = nullptr;
+    saved.texture.Reset();
     inBatch_ = false;
     return S_OK;
 }
@@ -131,8 +130,10 @@ HRESULT ID3DXSprite::Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, co
     const bool ownBatch = !inBatch_;
     if (ownBatch)
         Begin();
-    const auto texW = static_cast<float>(SrcTexture->Width()), texH = static_cast<float>(SrcTexture->Height());
-    const RECT whole{0, 0, static_cast<int32_t>(SrcTexture->Width()), static_cast<int32_t>(SrcTexture->Height())};
+    const auto texW = static_cast<float>(D3DLayer::Width(*SrcTexture)),
+               texH = static_cast<float>(D3DLayer::Height(*SrcTexture));
+    const RECT whole{0, 0, static_cast<int32_t>(D3DLayer::Width(*SrcTexture)),
+                     static_cast<int32_t>(D3DLayer::Height(*SrcTexture))};
     const RECT src = SrcRect ? *SrcRect : whole;
     const auto w = static_cast<float>(RectWidth(src)), h = static_cast<float>(RectHeight(src));
     D3DXMATRIX place;
@@ -152,7 +153,7 @@ HRESULT ID3DXSprite::Draw(IDirect3DTexture8* SrcTexture, const RECT* SrcRect, co
                    (static_cast<float>(src.top) + corners[i][1]) / texH};
     }
     device_->SetTexture(0, SrcTexture);
-    device_->SetVertexShader(kSpriteFVF);
+    device_->SetVertexShader(SpriteFVF);
     const HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TSpriteVertex));
     if (ownBatch)
         End();

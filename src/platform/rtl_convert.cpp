@@ -140,9 +140,9 @@ int32_t Clamped(double value)
 {
     if (std::isnan(value))
         return 0;
-    constexpr double kLow = std::numeric_limits<int32_t>::min();
-    constexpr double kHigh = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::fmax(kLow, std::fmin(kHigh, value)));
+    constexpr double Low = std::numeric_limits<int32_t>::min();
+    constexpr double High = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::fmax(Low, std::fmin(High, value)));
 }
 
 } // namespace
@@ -189,6 +189,16 @@ bool StrToBool(const std::string& text)
 int32_t IntAt(const TStringList& list, int index, const char* field)
 {
     return ConvertLine(list, index, field, StrToInt);
+}
+
+int64_t IntAtInRange(const TStringList& list, int index, const char* field, int64_t min, int64_t max)
+{
+    return ConvertLine(list, index, field, [min, max](const std::string& text) {
+        const int64_t value = StrToInt64(text);
+        if (value < min || value > max)
+            throw EConvertError("'" + text + "' is outside " + std::to_string(min) + " to " + std::to_string(max));
+        return value;
+    });
 }
 
 double FloatAt(const TStringList& list, int index, const char* field)

@@ -95,8 +95,8 @@ const std::vector<std::string>* FolderNames(const std::string& folder)
         return &listing.names;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    constexpr int64_t kSettled = 100000000; // 0.1 s
-    listing.trusted = Nanoseconds(now) - Nanoseconds(info.st_mtim) > kSettled;
+    constexpr int64_t Settled = 100000000; // 0.1 s
+    listing.trusted = Nanoseconds(now) - Nanoseconds(info.st_mtim) > Settled;
     listing.modified = info.st_mtim;
     listing.names.clear();
     if (DIR* dir = opendir(folder.c_str())) {

@@ -7,7 +7,7 @@ namespace text1252 {
 namespace {
 
 // Code points of the bytes 0x80 to 0x9F; 0 marks a byte without a character.
-constexpr uint16_t kHighControls[32] = {
+constexpr uint16_t HighControls[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
@@ -18,7 +18,7 @@ char ByteOf(uint32_t codePoint)
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
         return static_cast<char>(codePoint);
     for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] != 0 && kHighControls[i] == codePoint)
+        if (HighControls[i] != 0 && HighControls[i] == codePoint)
             return static_cast<char>(0x80 + i);
     }
     return '?';
@@ -59,8 +59,8 @@ uint32_t NextCodePoint(const std::string& s, size_t& pos)
         }
         cp = (cp << 6) | (next & 0x3F);
     }
-    constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    constexpr uint32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < Smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         ++pos;
         return 0xFFFD;
     }
@@ -101,7 +101,7 @@ std::string ToUtf8(const std::string& text)
     for (const char c : text) {
         const auto byte = static_cast<uint8_t>(c);
         if (byte >= 0x80 && byte <= 0x9F)
-            AppendUtf8(out, kHighControls[byte - 0x80] != 0 ? kHighControls[byte - 0x80] : 0xFFFD);
+            AppendUtf8(out, HighControls[byte - 0x80] != 0 ? HighControls[byte - 0x80] : 0xFFFD);
         else
             AppendUtf8(out, byte);
     }

@@ -12,7 +12,7 @@ struct KeyPair {
 };
 
 // Keys whose code is not their own upper-case character.
-constexpr KeyPair kNamedKeys[] = {
+constexpr KeyPair NamedKeys[] = {
     {SDLK_BACKSPACE, VK_BACK},
     {SDLK_TAB, VK_TAB},
     {SDLK_RETURN, VK_RETURN},
@@ -72,7 +72,7 @@ struct KeyRun {
     int vk;
 };
 
-constexpr KeyRun kKeyRuns[] = {
+constexpr KeyRun KeyRuns[] = {
     {SDLK_a, SDLK_z, 'A'},
     {SDLK_0, SDLK_9, '0'},
     {SDLK_F1, SDLK_F12, VK_F1},
@@ -84,11 +84,11 @@ constexpr KeyRun kKeyRuns[] = {
 
 int VirtualKeyOf(int32_t sdlKeycode)
 {
-    for (const KeyRun& run : kKeyRuns) {
+    for (const KeyRun& run : KeyRuns) {
         if (sdlKeycode >= run.first && sdlKeycode <= run.last)
             return run.vk + (sdlKeycode - run.first);
     }
-    for (const KeyPair& pair : kNamedKeys) {
+    for (const KeyPair& pair : NamedKeys) {
         if (pair.key == sdlKeycode)
             return pair.vk;
     }
@@ -97,12 +97,12 @@ int VirtualKeyOf(int32_t sdlKeycode)
 
 int32_t SdlKeycodeOf(int virtualKey)
 {
-    for (const KeyRun& run : kKeyRuns) {
+    for (const KeyRun& run : KeyRuns) {
         const int count = static_cast<int>(run.last - run.first);
         if (virtualKey >= run.vk && virtualKey <= run.vk + count)
             return run.first + (virtualKey - run.vk);
     }
-    for (const KeyPair& pair : kNamedKeys) {
+    for (const KeyPair& pair : NamedKeys) {
         if (pair.vk == virtualKey)
             return pair.key;
     }

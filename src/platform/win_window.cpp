@@ -580,6 +580,25 @@ BOOL GetMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax)
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
+BOOL WaitMessageTimeout(DWORD milliseconds)
+{
+    MSG msg{};
+    const uint64_t end = SDL_GetTicks64() + milliseconds;
+    while (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        const uint64_t now = SDL_GetTicks64();
+        if (now >= end)
+            return FALSE;
+        int wait = static_cast<int>(end - now);
+        const int timer = NextTimerWait();
+        if (timer >= 0)
+            wait = std::min(wait, timer);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, wait) != 0)
+            Translate(e);
+    }
+    return TRUE;
+}
+
 BOOL TranslateMessage(const MSG* msg)
 {
     return msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);
@@ -721,8 +740,8 @@ namespace {
 // Three stones stacked into a small tower on a clear background.
 SDL_Surface* MakeProgramIcon()
 {
-    constexpr int kSize = 32;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    constexpr int Size = 32;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, Size, Size, 32, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr)
         return nullptr;
     SDL_FillRect(icon, nullptr, 0x00000000);

@@ -17,7 +17,7 @@ struct NormalVertex {
     uint32_t colour;
     float tu, tv;
 };
-constexpr uint32_t kNormalVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t NormalVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 class EngineRenderTest : public ::testing::Test {
 protected:
@@ -136,7 +136,7 @@ TEST_F(EngineRenderTest, DirectionalAndPointLights)
                                       {-5, -5, 5, 0, 0, -1, grey, 0, 1},
                                       {5, -5, 5, 0, 0, -1, grey, 1, 1}};
         device.BeginFrame(0xFF000000u);
-        device.Device->SetVertexShader(kNormalVertexFormat);
+        device.Device->SetVertexShader(NormalVertexFormat);
         device.Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(NormalVertex));
         device.EndFrame();
         ExpectRgb(Centre(), c.r, c.g, c.b, 4);

@@ -88,8 +88,8 @@ protected:
         return models.back();
     }
 
-    static constexpr int kSize = 128;
-    RenderTestDevice device{kSize, kSize};
+    static constexpr int Size = 128;
+    RenderTestDevice device{Size, Size};
     TQVEngine engine;
     std::deque<TQVModel*> models; // the volumes hold the addresses of these variables
 };
@@ -262,10 +262,10 @@ TEST_F(ShadowTest, AStoneOverAPlaneDarkensExactlyTheGroundUnderIt)
                 hi = std::max(hi, x + s * away.x);
             }
         // The cube's own pixels are left out.
-        long cubeLeft = kSize, cubeRight = 0, cubeTop = kSize, cubeBottom = 0;
+        long cubeLeft = Size, cubeRight = 0, cubeTop = Size, cubeBottom = 0;
         for (int i = 0; i < 8; ++i) {
             const POINT p =
-                OnScreen(viewProjection, (i & 1) - 0.5f, at.y + ((i >> 1) & 1) - 0.5f, ((i >> 2) & 1) - 0.5f, kSize);
+                OnScreen(viewProjection, (i & 1) - 0.5f, at.y + ((i >> 1) & 1) - 0.5f, ((i >> 2) & 1) - 0.5f, Size);
             cubeLeft = std::min<long>(cubeLeft, p.x);
             cubeRight = std::max<long>(cubeRight, p.x);
             cubeTop = std::min<long>(cubeTop, p.y);
@@ -276,8 +276,8 @@ TEST_F(ShadowTest, AStoneOverAPlaneDarkensExactlyTheGroundUnderIt)
             for (float z = -1.5f; z <= 1.5f; z += 0.1f) {
                 const bool inside = x > lo + 0.12f && x < hi - 0.12f && std::fabs(z) < 0.5f - 0.12f;
                 const bool outside = x < lo - 0.12f || x > hi + 0.12f || std::fabs(z) > 0.5f + 0.12f;
-                const POINT p = OnScreen(viewProjection, x, 0, z, kSize);
-                if ((!inside && !outside) || p.x < 0 || p.y < 0 || p.x >= kSize || p.y >= kSize)
+                const POINT p = OnScreen(viewProjection, x, 0, z, Size);
+                if ((!inside && !outside) || p.x < 0 || p.y < 0 || p.x >= Size || p.y >= Size)
                     continue;
                 if (p.x >= cubeLeft - 1 && p.x <= cubeRight + 1 && p.y >= cubeTop - 1 && p.y <= cubeBottom + 1)
                     continue;

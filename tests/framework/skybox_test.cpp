@@ -14,17 +14,17 @@
 
 namespace {
 
-constexpr int32_t kKeyBase = 0x2468ACE;
-constexpr int kSize = 64;
+constexpr int32_t KeyBase = 0x2468ACE;
+constexpr int Size = 64;
 
 struct Rgb {
     uint8_t r, g, b;
 };
 
 // Distinct colours for north, east, south, west, up and down.
-const Rgb kFaceColours[6] = {{200, 30, 30},  {30, 200, 30},  {30, 30, 200},
-                             {200, 200, 30}, {30, 200, 200}, {200, 30, 200}};
-const char* const kLetters[6] = {"N", "E", "S", "W", "U", "D"};
+const Rgb FaceColours[6] = {{200, 30, 30},  {30, 200, 30},  {30, 30, 200},
+                            {200, 200, 30}, {30, 200, 200}, {200, 30, 200}};
+const char* const Letters[6] = {"N", "E", "S", "W", "U", "D"};
 
 class SkyBoxTest : public ::testing::Test {
 protected:
@@ -50,7 +50,7 @@ protected:
             const Rgb c = (lower && i >= 8) ? *lower : colour;
             pixels.insert(pixels.end(), {c.r, c.g, c.b});
         }
-        folder.PutScrambled(programPath, gltest::EncodeImage("png", 4, 4, 3, pixels), kKeyBase);
+        folder.PutScrambled(programPath, gltest::EncodeImage("png", 4, 4, 3, pixels), KeyBase);
     }
 
     // The colour in the middle of the view looking along `direction`.
@@ -66,95 +66,95 @@ protected:
         device.BeginFrame(0xFF000000);
         sky.Render(eye, 0, spinY, 0, 0, 0, 0);
         device.EndFrame();
-        return device.Pixel(kSize / 2, kSize / 2);
+        return device.Pixel(Size / 2, Size / 2);
     }
 
     static uint32_t Argb(Rgb c) { return 0xFF000000u | (c.r << 16) | (c.g << 8) | c.b; }
 
-    RenderTestDevice device{kSize, kSize};
+    RenderTestDevice device{Size, Size};
     TQVEngine engine;
     TempDataFolder folder;
     TSkyBox sky;
 };
 
-const D3DXVECTOR3 kDirections[6] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+const D3DXVECTOR3 Directions[6] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
 
 TEST_F(SkyBoxTest, EachFaceIsSeenInItsDirection)
 {
     for (int i = 0; i < 6; ++i)
-        Picture(std::string("TEXTURES\\SKYBOX\\TEST") + kLetters[i] + ".K4G", kFaceColours[i]);
-    sky.Load("TEXTURES\\SKYBOX\\TEST", ".K4G", 30, kKeyBase, false);
+        Picture(std::string("TEXTURES\\SKYBOX\\TEST") + Letters[i] + ".K4G", FaceColours[i]);
+    sky.Load("TEXTURES\\SKYBOX\\TEST", ".K4G", 30, KeyBase, false);
     for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(kLetters[i]);
-        EXPECT_EQ(Looking(kDirections[i]), Argb(kFaceColours[i]));
+        SCOPED_TRACE(Letters[i]);
+        EXPECT_EQ(Looking(Directions[i]), Argb(FaceColours[i]));
     }
     device.Save("skybox_down");
 
     // The pictures stand upright: the top of the north picture is above.
-    Picture("TEXTURES\\SKYBOX\\TESTN.K4G", kFaceColours[0], &kFaceColours[2]);
-    sky.Load("TEXTURES\\SKYBOX\\TEST", ".K4G", 30, kKeyBase, false);
-    Looking(kDirections[0]);
+    Picture("TEXTURES\\SKYBOX\\TESTN.K4G", FaceColours[0], &FaceColours[2]);
+    sky.Load("TEXTURES\\SKYBOX\\TEST", ".K4G", 30, KeyBase, false);
+    Looking(Directions[0]);
     device.Save("skybox_north");
-    EXPECT_EQ(device.Pixel(kSize / 2, kSize / 4), Argb(kFaceColours[0]));
-    EXPECT_EQ(device.Pixel(kSize / 2, 3 * kSize / 4), Argb(kFaceColours[2]));
+    EXPECT_EQ(device.Pixel(Size / 2, Size / 4), Argb(FaceColours[0]));
+    EXPECT_EQ(device.Pixel(Size / 2, 3 * Size / 4), Argb(FaceColours[2]));
 }
 
 TEST_F(SkyBoxTest, OnePictureOnEveryFaceAndAMissingFaceWhite)
 {
-    Picture("TEXTURES\\SKYBOX\\ONE.K4G", kFaceColours[3]);
-    sky.Load("TEXTURES\\SKYBOX\\ONE", ".K4G", 30, kKeyBase, true);
-    for (const D3DXVECTOR3& direction : kDirections)
-        EXPECT_EQ(Looking(direction), Argb(kFaceColours[3]));
+    Picture("TEXTURES\\SKYBOX\\ONE.K4G", FaceColours[3]);
+    sky.Load("TEXTURES\\SKYBOX\\ONE", ".K4G", 30, KeyBase, true);
+    for (const D3DXVECTOR3& direction : Directions)
+        EXPECT_EQ(Looking(direction), Argb(FaceColours[3]));
 
     // A set without its east face: that face is drawn white, the rest as given.
     for (int i = 0; i < 6; ++i)
         if (i != 1)
-            Picture(std::string("TEXTURES\\SKYBOX\\GAP") + kLetters[i] + ".K4G", kFaceColours[i]);
-    sky.Load("TEXTURES\\SKYBOX\\GAP", ".K4G", 30, kKeyBase, false);
-    EXPECT_EQ(Looking(kDirections[1]), 0xFFFFFFFFu);
-    EXPECT_EQ(Looking(kDirections[0]), Argb(kFaceColours[0]));
+            Picture(std::string("TEXTURES\\SKYBOX\\GAP") + Letters[i] + ".K4G", FaceColours[i]);
+    sky.Load("TEXTURES\\SKYBOX\\GAP", ".K4G", 30, KeyBase, false);
+    EXPECT_EQ(Looking(Directions[1]), 0xFFFFFFFFu);
+    EXPECT_EQ(Looking(Directions[0]), Argb(FaceColours[0]));
 }
 
 TEST_F(SkyBoxTest, SpinTurnsTheBoxFromTheAngleBeforeTheFrame)
 {
     for (int i = 0; i < 6; ++i)
-        Picture(std::string("TEXTURES\\SKYBOX\\TEST") + kLetters[i] + ".K4G", kFaceColours[i]);
-    sky.Load("TEXTURES\\SKYBOX\\TEST", ".K4G", 30, kKeyBase, false);
+        Picture(std::string("TEXTURES\\SKYBOX\\TEST") + Letters[i] + ".K4G", FaceColours[i]);
+    sky.Load("TEXTURES\\SKYBOX\\TEST", ".K4G", 30, KeyBase, false);
 
     // Without spin nothing turns.
     engine.ElapsedTime = 1;
-    Looking(kDirections[0]);
+    Looking(Directions[0]);
     EXPECT_EQ(TSkyBox::SpinAngles().y, 0);
 
     // A quarter turn a second about y: the first frame still shows north,
     // the next the face a quarter turn round (west comes to the front).
     const float quarter = D3DX_PI / 2;
-    EXPECT_EQ(Looking(kDirections[0], quarter), Argb(kFaceColours[0]));
+    EXPECT_EQ(Looking(Directions[0], quarter), Argb(FaceColours[0]));
     EXPECT_FLOAT_EQ(TSkyBox::SpinAngles().y, quarter);
-    EXPECT_EQ(Looking(kDirections[0], quarter), Argb(kFaceColours[3]));
+    EXPECT_EQ(Looking(Directions[0], quarter), Argb(FaceColours[3]));
     device.Save("skybox_spun");
 
     // Past a full turn the angle wraps once; backwards it never wraps.
     sky.ResetRotation();
     engine.ElapsedTime = 4;
-    Looking(kDirections[0], 1);
-    Looking(kDirections[0], 1);
+    Looking(Directions[0], 1);
+    Looking(Directions[0], 1);
     EXPECT_NEAR(TSkyBox::SpinAngles().y, 8 - 2 * D3DX_PI, 1e-5);
     sky.ResetRotation();
-    Looking(kDirections[0], -1);
-    Looking(kDirections[0], -1);
+    Looking(Directions[0], -1);
+    Looking(Directions[0], -1);
     EXPECT_FLOAT_EQ(TSkyBox::SpinAngles().y, -8);
 }
 
 TEST_F(SkyBoxTest, DrawingLeavesDepthOnLightingAsItWasAndWrapAddressing)
 {
-    Picture("TEXTURES\\SKYBOX\\ONE.K4G", kFaceColours[0]);
-    sky.Load("TEXTURES\\SKYBOX\\ONE", ".K4G", 30, kKeyBase, true);
+    Picture("TEXTURES\\SKYBOX\\ONE.K4G", FaceColours[0]);
+    sky.Load("TEXTURES\\SKYBOX\\ONE", ".K4G", 30, KeyBase, true);
     for (uint32_t lighting : {0u, 1u}) {
         device.Device->SetRenderState(D3DRS_ZENABLE, 0);
         device.Device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
         device.Device->SetRenderState(D3DRS_LIGHTING, lighting);
-        Looking(kDirections[0]);
+        Looking(Directions[0]);
         uint32_t value = 0;
         device.Device->GetRenderState(D3DRS_ZENABLE, &value);
         EXPECT_EQ(value, 1u);

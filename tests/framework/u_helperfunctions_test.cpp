@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float HalfPi = 1.5707964f;
 
 D3DXVECTOR3 Transform(const D3DXVECTOR3& p, const D3DXMATRIX& m)
 {
@@ -72,11 +72,11 @@ TEST(MatrixFunctions, EulerPositionTurnsAboutXThenYThenZThenMoves)
         float angleX, angleY, angleZ;
         D3DXVECTOR3 point, expected;
     } const cases[] = {
-        {0, 0, 0, {1, 2, 3}, {6, 2, 3}},             // angles 0: the translation alone
-        {0, 0, kHalfPi, {1, 0, 0}, {5, 1, 0}},       // x axis turned onto y
-        {kHalfPi, 0, 0, {0, 1, 0}, {5, 0, 1}},       // y onto z
-        {kHalfPi, kHalfPi, 0, {0, 1, 0}, {6, 0, 0}}, // y onto z, then z onto x
-        {0, kHalfPi, kHalfPi, {0, 0, 1}, {5, 1, 0}}, // z onto x, then x onto y
+        {0, 0, 0, {1, 2, 3}, {6, 2, 3}},           // angles 0: the translation alone
+        {0, 0, HalfPi, {1, 0, 0}, {5, 1, 0}},      // x axis turned onto y
+        {HalfPi, 0, 0, {0, 1, 0}, {5, 0, 1}},      // y onto z
+        {HalfPi, HalfPi, 0, {0, 1, 0}, {6, 0, 0}}, // y onto z, then z onto x
+        {0, HalfPi, HalfPi, {0, 0, 1}, {5, 1, 0}}, // z onto x, then x onto y
     };
     for (const Case& c : cases) {
         D3DXMATRIX m;
@@ -89,7 +89,7 @@ TEST(MatrixFunctions, PoseScalesThenTurnsThenMoves)
 {
     D3DXQUATERNION q;
     const D3DXVECTOR3 axisY(0, 1, 0);
-    D3DXQuaternionRotationAxis(&q, &axisY, kHalfPi);
+    D3DXQuaternionRotationAxis(&q, &axisY, HalfPi);
     D3DXMATRIX m;
     MatrixFromPose(D3DXVECTOR3(10, 0, 0), q, D3DXVECTOR3(2, 1, 1), m);
     // (1, 0, 0) scaled to (2, 0, 0), turned about y onto (0, 0, -2), moved.
@@ -102,9 +102,9 @@ TEST(MatrixFunctions, ScalingAndSingleTurns)
     D3DXMATRIX m;
     MatrixScaling(m, 2, 3, 4);
     ExpectNear(Transform(D3DXVECTOR3(1, 1, 1), m), D3DXVECTOR3(2, 3, 4));
-    MatrixRotationY(m, kHalfPi);
+    MatrixRotationY(m, HalfPi);
     ExpectNear(Transform(D3DXVECTOR3(0, 0, 1), m), D3DXVECTOR3(1, 0, 0));
-    MatrixRotationZ(m, kHalfPi);
+    MatrixRotationZ(m, HalfPi);
     ExpectNear(Transform(D3DXVECTOR3(0, 1, 0), m), D3DXVECTOR3(-1, 0, 0));
 }
 

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        SDL_SetHint(kNoMouseHint, "0");
+        SDL_SetHint(NoMouseHint, "0");
     }
     void TearDown() override
     {
@@ -61,7 +61,7 @@ struct KeyCase {
     SDL_Scancode scancode;
     int dik;
 };
-constexpr KeyCase kPolledKeys[] = {
+constexpr KeyCase PolledKeys[] = {
     {SDL_SCANCODE_ESCAPE, 1},     {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},    {SDL_SCANCODE_R, 19},
     {SDL_SCANCODE_I, 23},         {SDL_SCANCODE_RETURN, 28},    {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_RSHIFT, 54},
     {SDL_SCANCODE_SPACE, 57},     {SDL_SCANCODE_F3, 61},        {SDL_SCANCODE_UP, 200},    {SDL_SCANCODE_DOWN, 208},
@@ -72,7 +72,7 @@ TEST_F(InputTest, KeysReadByTheirDirectInputCodeWhileHeld)
 {
     TQVInputEngine input(nullptr);
     ASSERT_EQ(input.Active, 1);
-    for (const KeyCase& c : kPolledKeys) {
+    for (const KeyCase& c : PolledKeys) {
         SCOPED_TRACE(c.dik);
         Key(c.scancode, true);
         ASSERT_EQ(input.Update(), DI_OK);
@@ -80,7 +80,7 @@ TEST_F(InputTest, KeysReadByTheirDirectInputCodeWhileHeld)
         // Held across frames: down in every poll until released.
         ASSERT_EQ(input.Update(), DI_OK);
         EXPECT_TRUE(input.KeyDown(c.dik));
-        for (const KeyCase& other : kPolledKeys) {
+        for (const KeyCase& other : PolledKeys) {
             if (other.dik != c.dik) {
                 EXPECT_FALSE(input.KeyDown(other.dik)) << other.dik;
             }
@@ -176,7 +176,7 @@ TEST_F(InputTest, LostDevicesAreAcquiredAgainAndReadFresh)
 
 TEST_F(InputTest, WithoutAMouseTheWholeObjectIsInactive)
 {
-    SDL_SetHint(kNoMouseHint, "1");
+    SDL_SetHint(NoMouseHint, "1");
     TQVInputEngine input(nullptr);
     EXPECT_EQ(input.Active, 0);
     Key(SDL_SCANCODE_SPACE, true);

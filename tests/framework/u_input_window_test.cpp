@@ -34,7 +34,7 @@ TEST(InputWindow, WarpingThePointerIsNoMovement)
     ASSERT_EQ(display.Error(), "");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         GTEST_SKIP() << SDL_GetError();
-    SDL_SetHint(kNoMouseHint, "0");
+    SDL_SetHint(NoMouseHint, "0");
     SDL_Window* window = SDL_CreateWindow("input", 0, 0, 200, 150, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint32_t kBackground = 0xFF000040u; // dark blue
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t Background = 0xFF000040u; // dark blue
+constexpr uint32_t White = 0xFFFFFFFFu;
 
 // Quadrants: red top left, green top right, blue bottom left, white bottom right.
 std::vector<uint8_t> Quadrants(int size, int channels, uint8_t alpha = 255)
@@ -69,25 +69,25 @@ protected:
     TQVSpriteEngine sprites;
 };
 
-constexpr uint32_t kUpright[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+constexpr uint32_t Upright[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 
 TEST_F(SpriteTest, PngAndJpegPicturesAtTheirPixelPositions)
 {
     const TQVTexture png = Texture(gltest::EncodeImage("png", 8, 8, 3, Quadrants(8, 3)));
     const TQVTexture jpeg = Texture(gltest::EncodeImage("jpg", 16, 16, 3, Quadrants(16, 3)));
-    device.BeginFrame(kBackground);
+    device.BeginFrame(Background);
     sprites.BeginDraw();
-    sprites.Draw(10, 20, png, kWhite);
-    sprites.Draw(100, 60, jpeg, kWhite);
+    sprites.Draw(10, 20, png, White);
+    sprites.Draw(100, 60, jpeg, White);
     sprites.EndDraw();
     device.EndFrame();
     device.Save("sprite_png_jpeg");
-    ExpectQuadrants(10, 20, 8, kUpright);
+    ExpectQuadrants(10, 20, 8, Upright);
     EXPECT_EQ(device.Pixel(10, 20) & 0xFFFFFF, 0xFF0000u); // the top-left texel on the top-left pixel
     EXPECT_EQ(device.Pixel(17, 27) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(device.Pixel(9, 20), kBackground);
-    EXPECT_EQ(device.Pixel(18, 27), kBackground);
-    const uint32_t* jpegColours = kUpright;
+    EXPECT_EQ(device.Pixel(9, 20), Background);
+    EXPECT_EQ(device.Pixel(18, 27), Background);
+    const uint32_t* jpegColours = Upright;
     for (int i = 0; i < 4; ++i) {
         const int x = 100 + (i % 2 ? 12 : 4), y = 60 + (i / 2 ? 12 : 4);
         const uint32_t p = device.Pixel(x, y);
@@ -100,34 +100,34 @@ TEST_F(SpriteTest, PngAndJpegPicturesAtTheirPixelPositions)
 TEST_F(SpriteTest, ScaledToATargetSizeOrByFactors)
 {
     const TQVTexture tex = Texture(gltest::EncodeImage("png", 8, 8, 3, Quadrants(8, 3)));
-    device.BeginFrame(kBackground);
+    device.BeginFrame(Background);
     sprites.BeginDraw();
-    sprites.DrawScaled(10, 10, 32, 32, tex, false, kWhite); // 8 x 8 texels to 32 x 32 pixels
-    sprites.DrawScaled(60, 10, 2, 2, tex, true, kWhite);    // factor 2
-    const RECT right{4, 0, 8, 8};                           // the right half: green over white
-    sprites.DrawRectScaled(100, 10, 16, 32, right, tex, false, kWhite);
+    sprites.DrawScaled(10, 10, 32, 32, tex, false, White); // 8 x 8 texels to 32 x 32 pixels
+    sprites.DrawScaled(60, 10, 2, 2, tex, true, White);    // factor 2
+    const RECT right{4, 0, 8, 8};                          // the right half: green over white
+    sprites.DrawRectScaled(100, 10, 16, 32, right, tex, false, White);
     sprites.EndDraw();
     device.EndFrame();
     device.Save("sprite_scaled");
-    ExpectQuadrants(10, 10, 32, kUpright);
-    EXPECT_EQ(device.Pixel(42, 20), kBackground);
-    ExpectQuadrants(60, 10, 16, kUpright);
-    EXPECT_EQ(device.Pixel(77, 20), kBackground);
+    ExpectQuadrants(10, 10, 32, Upright);
+    EXPECT_EQ(device.Pixel(42, 20), Background);
+    ExpectQuadrants(60, 10, 16, Upright);
+    EXPECT_EQ(device.Pixel(77, 20), Background);
     EXPECT_EQ(device.Pixel(104, 14) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(device.Pixel(112, 36) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(device.Pixel(117, 20), kBackground);
+    EXPECT_EQ(device.Pixel(117, 20), Background);
 }
 
 TEST_F(SpriteTest, RotatedAboutItsCentreAndMirrored)
 {
     const TQVTexture tex = Texture(gltest::EncodeImage("png", 16, 16, 3, Quadrants(16, 3)));
     const RECT whole{0, 0, 16, 16};
-    device.BeginFrame(kBackground);
+    device.BeginFrame(Background);
     sprites.BeginDraw();
     // 90 degrees turns the picture a quarter to the left about (8, 8).
-    sprites.DrawRectRotated(10, 10, 1, 1, whole, tex, 90, 8, 8, true, kWhite);
+    sprites.DrawRectRotated(10, 10, 1, 1, whole, tex, 90, 8, 8, true, White);
     // Mirrored in x: the picture lies left of its position.
-    sprites.DrawRectMirrored(80, 10, 1, 1, whole, tex, 0, 0, 0, -1, 1, true, kWhite);
+    sprites.DrawRectMirrored(80, 10, 1, 1, whole, tex, 0, 0, 0, -1, 1, true, White);
     sprites.EndDraw();
     device.EndFrame();
     device.Save("sprite_rotated_mirrored");
@@ -135,7 +135,7 @@ TEST_F(SpriteTest, RotatedAboutItsCentreAndMirrored)
     ExpectQuadrants(10, 10, 16, turnedLeft);
     const uint32_t mirrored[4] = {0x00FF00, 0xFF0000, 0xFFFFFF, 0x0000FF};
     ExpectQuadrants(64, 10, 16, mirrored);
-    EXPECT_EQ(device.Pixel(81, 14), kBackground);
+    EXPECT_EQ(device.Pixel(81, 14), Background);
 }
 
 TEST_F(SpriteTest, MirroredWithFactorsOneDrawsWhatRotatedDraws)
@@ -143,12 +143,12 @@ TEST_F(SpriteTest, MirroredWithFactorsOneDrawsWhatRotatedDraws)
     const TQVTexture tex = Texture(gltest::EncodeImage("png", 16, 16, 3, Quadrants(16, 3)));
     const RECT part{2, 0, 14, 10};
     auto frame = [&](bool mirrored) {
-        device.BeginFrame(kBackground);
+        device.BeginFrame(Background);
         sprites.BeginDraw();
         if (mirrored)
-            sprites.DrawRectMirrored(50, 40, 30, 20, part, tex, 37, 6, 3, 1, 1, false, kWhite);
+            sprites.DrawRectMirrored(50, 40, 30, 20, part, tex, 37, 6, 3, 1, 1, false, White);
         else
-            sprites.DrawRectRotated(50, 40, 30, 20, part, tex, 37, 6, 3, false, kWhite);
+            sprites.DrawRectRotated(50, 40, 30, 20, part, tex, 37, 6, 3, false, White);
         sprites.EndDraw();
         device.EndFrame();
         return device.Pixels();
@@ -157,7 +157,7 @@ TEST_F(SpriteTest, MirroredWithFactorsOneDrawsWhatRotatedDraws)
     EXPECT_EQ(frame(true), rotated);
     int drawn = 0;
     for (uint32_t p : rotated)
-        drawn += p != kBackground;
+        drawn += p != Background;
     EXPECT_GT(drawn, 400);
 }
 
@@ -167,11 +167,11 @@ TEST_F(SpriteTest, TintAndAlphaBlend)
     const TQVTexture half = Texture(gltest::EncodeImage("png", 4, 4, 4, Quadrants(4, 4, 128)));
     EXPECT_EQ(half.Format, uint32_t(D3DFMT_A8R8G8B8));
     EXPECT_EQ(white.Format, uint32_t(D3DFMT_R8G8B8));
-    device.BeginFrame(kBackground);
+    device.BeginFrame(Background);
     sprites.BeginDraw();
     sprites.DrawScaled(10, 10, 4, 4, white, true, 0xFFFF0000u); // a red tint: no blue may show
     sprites.DrawScaled(40, 10, 4, 4, white, true, 0x80FFFFFFu); // half transparent white
-    sprites.DrawScaled(80, 10, 4, 4, half, true, kWhite);       // alpha from the picture
+    sprites.DrawScaled(80, 10, 4, 4, half, true, White);        // alpha from the picture
     sprites.EndDraw();
     device.EndFrame();
     device.Save("sprite_tint_alpha");
@@ -191,16 +191,16 @@ TEST_F(SpriteTest, ScaledDrawsOfAnEmptyRecordOrRectangleDrawNothing)
     const TQVTexture tex = Texture(gltest::EncodeImage("png", 8, 8, 3, Quadrants(8, 3)));
     TQVTexture neverLoaded;
     const RECT empty{3, 3, 3, 8};
-    device.BeginFrame(kBackground);
+    device.BeginFrame(Background);
     sprites.BeginDraw();
-    sprites.DrawScaled(10, 10, 64, 64, neverLoaded, false, kWhite);
-    sprites.DrawRectScaled(10, 10, 64, 64, empty, tex, false, kWhite);
-    sprites.DrawRectRotated(10, 10, 64, 64, empty, tex, 45, 4, 4, false, kWhite);
-    sprites.Draw(10, 10, neverLoaded, kWhite);
+    sprites.DrawScaled(10, 10, 64, 64, neverLoaded, false, White);
+    sprites.DrawRectScaled(10, 10, 64, 64, empty, tex, false, White);
+    sprites.DrawRectRotated(10, 10, 64, 64, empty, tex, 45, 4, 4, false, White);
+    sprites.Draw(10, 10, neverLoaded, White);
     sprites.EndDraw();
     device.EndFrame();
     for (uint32_t p : device.Pixels())
-        ASSERT_EQ(p, kBackground);
+        ASSERT_EQ(p, Background);
 }
 
 TEST_F(SpriteTest, TextAtItsPosition)
@@ -208,14 +208,14 @@ TEST_F(SpriteTest, TextAtItsPosition)
     TSimpleFont font;
     font.Init(device.Device);
     ASSERT_NE(font.Font, nullptr);
-    device.BeginFrame(kBackground);
-    font.DrawText(40, 50, "60 FPS", kWhite);
+    device.BeginFrame(Background);
+    font.DrawText(40, 50, "60 FPS", White);
     device.EndFrame();
     device.Save("font_text");
     int inside = 0, outside = 0, topRow = 1000, leftColumn = 1000;
     for (int y = 0; y < device.Height; ++y)
         for (int x = 0; x < device.Width; ++x) {
-            if (device.Pixel(x, y) == kBackground)
+            if (device.Pixel(x, y) == Background)
                 continue;
             const bool near = x >= 40 && x < 110 && y >= 50 && y < 68;
             (near ? inside : outside)++;
@@ -228,7 +228,7 @@ TEST_F(SpriteTest, TextAtItsPosition)
     EXPECT_LE(leftColumn, 43);
     font.Release();
     EXPECT_EQ(font.Font, nullptr);
-    font.DrawText(40, 50, "no font", kWhite); // does nothing
+    font.DrawText(40, 50, "no font", White); // does nothing
 }
 
 } // namespace

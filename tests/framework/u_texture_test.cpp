@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kKeyBase = 0x1234567;
+constexpr int32_t KeyBase = 0x1234567;
 
 std::vector<uint8_t> Solid(int w, int h, int channels, std::vector<uint8_t> pixel)
 {
@@ -36,7 +36,7 @@ protected:
 
     HRESULT Load(const std::string& name, TQVTexture& texture, int32_t mipLevels = 1)
     {
-        return LoadTexture(name, 0, mipLevels, texture, 1, kKeyBase, true);
+        return LoadTexture(name, 0, mipLevels, texture, 1, KeyBase, true);
     }
 
     RenderTestDevice device{64, 64};
@@ -59,7 +59,7 @@ TEST_F(TextureTest, PicturesOfEachKindLoadWithTheirImageSizeAndFormat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.PutScrambled(c.name, c.image, kKeyBase);
+        folder.PutScrambled(c.name, c.image, KeyBase);
         TQVTexture texture;
         for (int32_t mipLevels : {1, 0}) {
             ASSERT_EQ(Load(c.name, texture, mipLevels), S_OK);
@@ -74,7 +74,7 @@ TEST_F(TextureTest, PicturesOfEachKindLoadWithTheirImageSizeAndFormat)
 TEST_F(TextureTest, TheKeyComesFromThePathAsWritten)
 {
     const std::string image = gltest::EncodeImage("png", 4, 4, 3, Solid(4, 4, 3, {0, 0, 0}));
-    folder.PutScrambled("TEXTURES\\BLACK.K4G", image, kKeyBase);
+    folder.PutScrambled("TEXTURES\\BLACK.K4G", image, KeyBase);
     TQVTexture texture;
     EXPECT_EQ(Load("TEXTURES\\BLACK.K4G", texture), S_OK);
     EXPECT_EQ(Load("textures\\black.k4g", texture), S_OK); // letters are folded into the key
@@ -87,8 +87,8 @@ TEST_F(TextureTest, TheKeyComesFromThePathAsWritten)
 
 TEST_F(TextureTest, AFailedReloadReleasesTheOldTextureAndKeepsItsSize)
 {
-    folder.PutScrambled("A.K4P", gltest::EncodeImage("png", 8, 4, 4, Solid(8, 4, 4, {1, 1, 1, 1})), kKeyBase);
-    folder.PutScrambled("BAD.K4P", "not a picture at all", kKeyBase);
+    folder.PutScrambled("A.K4P", gltest::EncodeImage("png", 8, 4, 4, Solid(8, 4, 4, {1, 1, 1, 1})), KeyBase);
+    folder.PutScrambled("BAD.K4P", "not a picture at all", KeyBase);
     TQVTexture texture;
     ASSERT_EQ(Load("A.K4P", texture), S_OK);
     const TTextureRef held = texture.Texture; // a second record sharing the texture
@@ -106,7 +106,7 @@ TEST_F(TextureTest, AFailedReloadReleasesTheOldTextureAndKeepsItsSize)
 TEST_F(TextureTest, ALoadedPictureDrawsAsASprite)
 {
     folder.PutScrambled("GRAPHICS\\DOT.K4P", gltest::EncodeImage("png", 6, 3, 4, Solid(6, 3, 4, {255, 200, 0, 255})),
-                        kKeyBase);
+                        KeyBase);
     TQVTexture texture;
     ASSERT_EQ(Load("GRAPHICS\\DOT.K4P", texture), S_OK);
     TQVSpriteEngine sprites;

@@ -124,11 +124,15 @@ TEST_F(DisplayModeTest, ARefusedModeKeepsTheScaleOfTheEnginesSize)
 TEST_F(DisplayModeTest, RestoreAfterAChangeBringsBackLightAndProjection)
 {
     Camera->Aspect = 0.5f;
-    RenderTargetReady = true;
+    RenderTargetReady = false;
     menu_.ApplyDisplayMode("9908000600", false);
-    // The device layer offers no bump-environment mapping: no render target.
-    EXPECT_FALSE(RenderTargetReady);
-    EXPECT_EQ(RenderTargetTexture, nullptr);
+    // The device offers bump-environment mapping: the distortion's render target is made again.
+    EXPECT_TRUE(RenderTargetReady);
+    ASSERT_NE(RenderTargetTexture, nullptr);
+    D3DSURFACE_DESC desc;
+    RenderTargetTexture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 512u);
+    EXPECT_NE(RenderTargetDepth, nullptr);
     EXPECT_FLOAT_EQ(Camera->Aspect, 800.0f / 600.0f);
     EXPECT_FLOAT_EQ(Camera->NearZ, 5.0f);
     EXPECT_FLOAT_EQ(Camera->FarZ, 400.0f);

@@ -39,4 +39,49 @@ TEST(Variables, SharedRecordsStartWithTheirDefaults)
     EXPECT_TRUE(FirstMenuMusic);
 }
 
+// Each group's reset brings back the values the program starts with,
+// the ones that are not zero among them.
+TEST(Variables, ResetsBringBackTheStartValues)
+{
+    GameState = GameStatePlay;
+    GameTitle = "OTHER";
+    SlowFrameTime = 1.0f;
+    MusicVolume = 3;
+    HintsOn = false;
+    FirstMenuMusic = false;
+    ScreenSetup.Width = 1024;
+    ResolutionList.Add("9908000600");
+    MouseState.LeftDown = true;
+    KeyPressed[57] = true;
+    SceneLight.MainVector = {0, 0, 0};
+    DistortionSources[2] = true;
+    ParticleBurst = true;
+    BurstTime = 2.0f;
+    LineStyles[1].Hi = 7;
+    FontScalePercent = 50;
+    GlyphRowStarts[2][0] = 300;
+
+    ResetProgramVariables();
+    ResetLevelVariables();
+    ResetTryVariables();
+
+    EXPECT_EQ(GameState, GameStateFirstFrame);
+    EXPECT_EQ(GameTitle, "STACKVALE");
+    EXPECT_FLOAT_EQ(SlowFrameTime, 1.0f / 15.0f);
+    EXPECT_EQ(MusicVolume, 39);
+    EXPECT_TRUE(HintsOn);
+    EXPECT_TRUE(FirstMenuMusic);
+    EXPECT_EQ(ScreenSetup.Width, 640);
+    EXPECT_EQ(ResolutionList.Count(), 0);
+    EXPECT_FALSE(MouseState.LeftDown);
+    EXPECT_FALSE(KeyPressed[57]);
+    EXPECT_EQ(SceneLight.MainVector, (std::array<float, 3>{2.3f, -14.9f, 6.0f}));
+    EXPECT_FALSE(DistortionSources[2]);
+    EXPECT_FALSE(ParticleBurst);
+    EXPECT_EQ(BurstTime, 0.0f);
+    EXPECT_EQ(LineStyles[1].Hi, 255);
+    EXPECT_EQ(FontScalePercent, 100);
+    EXPECT_EQ(GlyphRowStarts[2][0], NoRow);
+}
+
 } // namespace

@@ -17,7 +17,7 @@ public:
     std::vector<std::string> calls;
 
     void ResetSkyRotation() override { calls.push_back("ResetSkyRotation"); }
-    void SetClearColor(uint32_t colour) override { Add("SetClearColor", colour); }
+    void SetClearColour(uint32_t colour) override { Add("SetClearColour", colour); }
     void SetFog(uint32_t colour, float start, float end) override { Add("SetFog", colour, start, end); }
     void FogOn() override { calls.push_back("FogOn"); }
     void FogOff() override { calls.push_back("FogOff"); }
@@ -29,10 +29,7 @@ public:
             dir[1], dir[2], range, index);
     }
     void SetCameraUp(float x, float y, float z) override { Add("SetCameraUp", x, y, z); }
-    void RollDecorationTimer(uint8_t index, bool force) override { Add("RollDecorationTimer", int(index), force); }
     void ParseTutorialStep(uint8_t page) override { Add("ParseTutorialStep", int(page)); }
-    void ApplyPlainLook() override { calls.push_back("ApplyPlainLook"); }
-    void SetUpLevelPhysics() override { calls.push_back("SetUpLevelPhysics"); }
 
 private:
     template <typename... A>
@@ -51,14 +48,10 @@ protected:
     {
         Encrypt = &encrypt_;
         LevelServices = &services;
-        LevelSetNames.Clear();
+        ResetProgramState();
+        ResetLevelSetState();
+        ResetLevelState();
         LevelSetNames.Add("T");
-        CurLevelSet = 0;
-        Language = 0;
-        PlainLook = false;
-        LevelData = TLevelData();
-        RecordStones = TLevelTable<uint8_t>();
-        RecordPoints = TLevelTable<uint16_t>();
     }
     void TearDown() override
     {
@@ -164,24 +157,24 @@ TEST_F(LoadLevel, CallsFogLightCameraAndDecorationsInFileOrder)
     ASSERT_TRUE(Load(f, 1, true));
     const std::vector<std::string> expected = {
         "ResetSkyRotation",
-        "SetClearColor 3162208",
+        "SetClearColour 3162208",
         "SetFog 3162208 60 250",
         "FogOn",
         "SetDirectionalLight 1 0.9 0.8 0 0.5 0.4 0.3 0 0 0 -40 -52 0 0",
         "SetCameraUp 0 -1 0",
-        "RollDecorationTimer 1 1",
-        "RollDecorationTimer 1 1",
-        "RollDecorationTimer 1 1",
-        "RollDecorationTimer 1 1",
-        "RollDecorationTimer 1 1",
     };
     EXPECT_EQ(services.calls, expected);
+    // Each field of the decoration line rolled its timer: a speed of 100
+    // hundredths, and once the pause fields made it a one-shot, a start time
+    // 2 to 2.9 seconds on.
+    EXPECT_EQ(Decorations[1].Speed, 1);
+    EXPECT_GE(Decorations[1].StartTime, FrameTick + 2000);
+    EXPECT_LE(Decorations[1].StartTime, FrameTick + 2900);
 
-    // The full load adds the physics and sounds, after the same data steps.
+    // The full load makes the same calls (its physics and sounds are the
+    // game's own, tested with the level resources).
     ASSERT_TRUE(Load(f, 1, false));
-    std::vector<std::string> full = expected;
-    full.push_back("SetUpLevelPhysics");
-    EXPECT_EQ(services.calls, full);
+    EXPECT_EQ(services.calls, expected);
 
     // Fog start after its end switches fog off; equal values switch it on.
     f.FogStart = 300;
@@ -324,7 +317,10 @@ TEST_F(LoadLevel, ReadsTheTutorialBesideTheLevel)
     ASSERT_TRUE(Load(SmallLevel(), 2));
     EXPECT_FALSE(Tutorial.Active);
     EXPECT_FALSE(Tutorial.HasFile);
-    EXPECT_EQ(services.calls.back(), "ApplyPlainLook");
+    // The plain look comes last: fog off and its own light.
+    ASSERT_GE(services.calls.size(), 2u);
+    EXPECT_EQ(services.calls[services.calls.size() - 2], "FogOff");
+    EXPECT_EQ(services.calls.back(), "SetDirectionalLight 1 1 1 0 0.5 0.5 0.5 0 0 0 -40 -52 0 0");
 }
 
 TEST_F(LoadLevel, ScanFindsTheLevelsOfTheRecordTables)
@@ -342,9 +338,10 @@ TEST(ShippedLevels, EveryLevelLoadsInFull)
     TEncrypt encrypt;
     Encrypt = &encrypt;
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
-    LevelSetNames.Clear();
+    ResetProgramState();
+    ResetLevelSetState();
+    ResetLevelState();
     LevelSetNames.Add("BASICS");
-    CurLevelSet = 0;
     TMainGame game;
     game.ScanLevelFiles();
     EXPECT_EQ(LevelData.LowestLevel, 0);

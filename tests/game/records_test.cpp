@@ -78,34 +78,21 @@ protected:
     {
         Encrypt = &encrypt_;
         LevelServices = nullptr;
-        LevelSetNames.Clear();
+        ResetProgramState();
+        ResetLevelSetState();
+        ResetLevelState();
+        ResetTryState();
         LevelSetNames.Add("T");
-        CurLevelSet = 0;
-        LevelData = TLevelData();
         LevelData.CurLevel = 1;
         LevelData.KindCount = 2;
         LevelData.ShapeNumber[1] = 1;
         LevelData.ShapeNumber[2] = 2;
-        TargetData = TTargetData();
-        RecordHeight = TLevelTable<float>();
-        RecordStones = TLevelTable<uint8_t>();
-        RecordPoints = TLevelTable<uint16_t>();
-        RecordName = TLevelTable<std::string>();
-        RecordProblems.clear();
-        RecordTowerCount = 0;
-        TargetCells = TCellGrid();
-        StoneBodies.fill(nullptr);
-        BaseBody = nullptr;
-        PlacedCount = 0;
-        NewRecord = false;
         PlayerName = "JOHN DOE";
         ManualPending = true;
-        PlainLook = false;
     }
     void TearDown() override
     {
-        StoneBodies.fill(nullptr);
-        BaseBody = nullptr;
+        ResetTryState();
         Encrypt = nullptr;
     }
 

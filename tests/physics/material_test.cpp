@@ -171,24 +171,24 @@ TEST(Materials, SofterContactsGiveWay)
 
 TEST(Materials, PairsThatDoNotCollideOrAreRejectedLetBodiesPass)
 {
-    enum Way { kCollide, kNotCollidable, kRejectBegin, kRejectProcess };
+    enum Way { Collide, NotCollidable, RejectBegin, RejectProcess };
     struct Case {
         Way way;
         bool fallsThrough;
-    } cases[] = {{kCollide, false}, {kNotCollidable, true}, {kRejectBegin, true}, {kRejectProcess, true}};
+    } cases[] = {{Collide, false}, {NotCollidable, true}, {RejectBegin, true}, {RejectProcess, true}};
     for (const Case& c : cases) {
         Scene s;
         CountingEvent event;
-        event.acceptBegin = c.way == kRejectBegin ? 0 : 1;
-        event.acceptProcess = c.way == kRejectProcess ? 0 : 1;
-        s.floorGroup->SetCollidable(s.Other(), c.way != kNotCollidable);
+        event.acceptBegin = c.way == RejectBegin ? 0 : 1;
+        event.acceptProcess = c.way == RejectProcess ? 0 : 1;
+        s.floorGroup->SetCollidable(s.Other(), c.way != NotCollidable);
         s.floorGroup->SetCollisionEvent(s.Other(), &event);
         auto floor = s.FloorAt(At(0, -0.5f, 0));
         auto box = s.Box(At(0, 1, 0));
         Simulate(s.world, 2.0f);
         EXPECT_EQ(Height(*box) < -2.0f, c.fallsThrough) << c.way;
         EXPECT_EQ(event.begins, event.ends) << c.way;
-        if (c.way == kNotCollidable || c.way == kRejectBegin) {
+        if (c.way == NotCollidable || c.way == RejectBegin) {
             EXPECT_EQ(event.processes, 0) << c.way;
         }
     }

@@ -23,8 +23,8 @@ struct StoneKind {
     float mass;
     float height;
 };
-constexpr StoneKind kCube{1, 1, 1};
-constexpr StoneKind kDomino{2, 2, 1};
+constexpr StoneKind Cube{1, 1, 1};
+constexpr StoneKind Domino{2, 2, 1};
 
 // The game's level physics with the default materials and gravity.
 class Level {
@@ -119,7 +119,7 @@ TEST(Stacking, TowerOfTenStonesStaysCalmForTwentySeconds)
             Level level;
             float top = 0, drift, speed;
             for (int i = 0; i < 10; ++i) {
-                const StoneKind& kind = i % 2 ? kDomino : kCube;
+                const StoneKind& kind = i % 2 ? Domino : Cube;
                 float lift = dropped ? 0.3f : 0.0f;
                 level.Place(kind, At(i % 3 == 2 ? 0.2f : 0.0f, top + kind.height / 2 + lift, 0));
                 top += kind.height;
@@ -146,9 +146,9 @@ TEST(Stacking, OverhangingStoneFallsAndABalancedOneStays)
     } cases[] = {{0.3f, false}, {0.45f, false}, {0.7f, true}, {1.2f, true}};
     for (const Case& c : cases) {
         Level level;
-        level.Place(kCube, At(0, 0.5f, 0));
-        level.Place(kCube, At(0, 1.5f, 0));
-        TPXBody& domino = level.Place(kDomino, At(c.offset, 2.5f, 0));
+        level.Place(Cube, At(0, 0.5f, 0));
+        level.Place(Cube, At(0, 1.5f, 0));
+        TPXBody& domino = level.Place(Domino, At(c.offset, 2.5f, 0));
         Simulate(level.world, 4.0f);
         D3DXMATRIX m;
         domino.GetMatrix(m);
@@ -168,7 +168,7 @@ TEST(Stacking, LeaningTowerTopples)
     // footing and the tower comes down.
     Level level;
     for (int i = 0; i < 8; ++i)
-        level.Place(kCube, At(0.3f * i, 0.5f + i, 0));
+        level.Place(Cube, At(0.3f * i, 0.5f + i, 0));
     Simulate(level.world, 5.0f);
     D3DXMATRIX top;
     level.stones.back()->GetMatrix(top);

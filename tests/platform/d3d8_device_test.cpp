@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kSize = 32;
+constexpr uint32_t Size = 32;
 
 class DeviceTest : public ::testing::Test {
 protected:
@@ -20,7 +20,7 @@ protected:
         device_ = rig_.Device();
     }
 
-    D3DPRESENT_PARAMETERS Windowed() const { return gltest::WindowedParameters(rig_.Window(), kSize, kSize); }
+    D3DPRESENT_PARAMETERS Windowed() const { return gltest::WindowedParameters(rig_.Window(), Size, Size); }
 
     // The colour of the top-left pixel after clearing to colour and presenting.
     uint32_t ClearAndRead(D3DCOLOR colour)
@@ -40,7 +40,7 @@ protected:
         SDL_FlushEvent(SDL_WINDOWEVENT);
     }
 
-    gltest::TTestDevice rig_{kSize, kSize};
+    gltest::TTestDevice rig_{Size, Size};
     IDirect3DDevice8* device_ = nullptr;
 };
 
@@ -64,7 +64,7 @@ TEST_F(DeviceTest, ResetRefusesWhileDefaultPoolObjectsLive)
 {
     D3DPRESENT_PARAMETERS pp = Windowed();
     IDirect3DVertexBuffer8* quad = nullptr;
-    ASSERT_EQ(device_->CreateVertexBuffer(112, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kSize, D3DPOOL_DEFAULT, &quad),
+    ASSERT_EQ(device_->CreateVertexBuffer(112, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, Size, D3DPOOL_DEFAULT, &quad),
               S_OK);
     IDirect3DVertexBuffer8* managed = nullptr;
     ASSERT_EQ(device_->CreateVertexBuffer(576, D3DUSAGE_WRITEONLY, 0x142, D3DPOOL_MANAGED, &managed), S_OK);
@@ -227,7 +227,9 @@ TEST_F(DeviceTest, AdapterQueriesFollowTheModeProvider)
     ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), S_OK);
     EXPECT_TRUE(caps.Caps2 & D3DCAPS2_CANRENDERWINDOWED);
     EXPECT_TRUE(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
-    EXPECT_FALSE(caps.TextureOpCaps & (D3DTEXOPCAPS_BUMPENVMAP | D3DTEXOPCAPS_BUMPENVMAPLUMINANCE));
+    // The bump-environment stage is offered (by a fragment program), its luminance variant not.
+    EXPECT_TRUE(caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP);
+    EXPECT_FALSE(caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAPLUMINANCE);
 
     const struct {
         D3DFORMAT format;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 
@@ -18,10 +19,10 @@ using gltest::Blue;
 using gltest::Green;
 using gltest::Red;
 
-constexpr uint32_t kSize = 64;
+constexpr uint32_t Size = 64;
 
-using gltest::kModelFVF;
-using gltest::kScreenFVF;
+using gltest::ModelFVF;
+using gltest::ScreenFVF;
 using gltest::TModelVertex;
 using gltest::TScreenVertex;
 
@@ -30,7 +31,7 @@ struct TColourVertex {
     D3DCOLOR colour;
     float u, v;
 };
-constexpr uint32_t kColourFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t ColourFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // A screen rectangle [x1, x2) x [y1, y2) as a strip, texture 0..1 across it.
 void DrawScreenRect(IDirect3DDevice8* d, float x1, float y1, float x2, float y2, D3DCOLOR colour, float z = 0.0f)
@@ -39,13 +40,13 @@ void DrawScreenRect(IDirect3DDevice8* d, float x1, float y1, float x2, float y2,
                                    {x2, y1, z, 1, colour, 1, 0},
                                    {x1, y2, z, 1, colour, 0, 1},
                                    {x2, y2, z, 1, colour, 1, 1}};
-    d->SetVertexShader(kScreenFVF);
+    d->SetVertexShader(ScreenFVF);
     d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
 }
 
 void DrawFullScreen(IDirect3DDevice8* d, D3DCOLOR colour)
 {
-    DrawScreenRect(d, 0, 0, kSize, kSize, colour);
+    DrawScreenRect(d, 0, 0, Size, Size, colour);
 }
 
 // A texture of w x h ARGB texels (top row first).
@@ -59,7 +60,7 @@ IDirect3DTexture8* MakeTexture(IDirect3DDevice8* d, uint32_t w, uint32_t h, cons
         rgba.insert(rgba.end(), {static_cast<uint8_t>(Red(c)), static_cast<uint8_t>(Green(c)),
                                  static_cast<uint8_t>(Blue(c)), static_cast<uint8_t>(Alpha(c))});
     }
-    t->Upload(rgba.data());
+    D3DLayer::Upload(*t, rgba.data());
     return t;
 }
 
@@ -73,7 +74,7 @@ void DrawWindingPair(IDirect3DDevice8* d)
         {-0.9f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 0}, {0.1f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
         {0.1f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 0},  {0.9f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
     };
-    d->SetVertexShader(kColourFVF);
+    d->SetVertexShader(ColourFVF);
     d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, tris, sizeof(TColourVertex));
 }
 
@@ -106,7 +107,7 @@ void DrawCube(IDirect3DDevice8* d, float z, D3DCOLOR colour)
                          z + h * (f[2] + c[0] * ax[2] + c[1] * ay[2]), f[0], f[1], f[2], colour, 0, 0});
         }
     }
-    d->SetVertexShader(kModelFVF);
+    d->SetVertexShader(ModelFVF);
     d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(v.size() / 3), v.data(), sizeof(TModelVertex));
 }
 
@@ -162,7 +163,7 @@ struct TScene {
 void ExpectProbes(const std::vector<uint32_t>& pixels, const std::vector<TProbe>& probes)
 {
     for (const TProbe& p : probes) {
-        const uint32_t got = pixels[static_cast<size_t>(p.y) * kSize + static_cast<size_t>(p.x)];
+        const uint32_t got = pixels[static_cast<size_t>(p.y) * Size + static_cast<size_t>(p.x)];
         const bool close = std::abs(Red(got) - Red(p.rgb)) <= p.tolerance
                            && std::abs(Green(got) - Green(p.rgb)) <= p.tolerance
                            && std::abs(Blue(got) - Blue(p.rgb)) <= p.tolerance;
@@ -183,7 +184,7 @@ protected:
     {
         for (const TScene& scene : scenes) {
             SCOPED_TRACE(scene.name);
-            D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), kSize, kSize);
+            D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), Size, Size);
             ASSERT_EQ(device_->Reset(&pp), S_OK); // every scene starts from Direct3D's defaults
             device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
             device_->BeginScene();
@@ -193,7 +194,7 @@ protected:
         }
     }
 
-    gltest::TTestDevice rig_{kSize, kSize};
+    gltest::TTestDevice rig_{Size, Size};
     IDirect3DDevice8* device_ = nullptr;
 };
 
@@ -309,7 +310,7 @@ TEST_F(SceneTest, LightsMaterialAndFog)
              d->SetRenderState(D3DRS_LIGHTING, 0);
              const TColourVertex tri[3] = {
                  {-1, 0.5f, 2, 0xFFFFFFFF, 0, 0}, {0, 1.5f, 2, 0xFFFFFFFF, 0, 0}, {1, 0.5f, 2, 0xFFFFFFFF, 0, 0}};
-             d->SetVertexShader(kColourFVF);
+             d->SetVertexShader(ColourFVF);
              d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(TColourVertex));
          },
          {{32, 20, 0xFFFFFF}, {32, 44, 0}}},
@@ -323,7 +324,7 @@ TEST_F(SceneTest, LightsMaterialAndFog)
                                              {x2 * z, z, z, c, 0, 0},
                                              {x1 * z, -z, z, c, 0, 0},
                                              {x2 * z, -z, z, c, 0, 0}};
-                 d->SetVertexShader(kColourFVF);
+                 d->SetVertexShader(ColourFVF);
                  d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(TColourVertex));
              };
              band(-1.0f, -0.5f, 0.8f, 0xFFFF0000); // before the near plane: clipped
@@ -525,7 +526,7 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp)
                                             {1, 1, 1, 0xFFFFFFFF, 9, 9},
                                             {-1, -1, 1, 0xFFFFFFFF, 9, 9},
                                             {1, -1, 1, 0xFFFFFFFF, 9, 9}};
-             d->SetVertexShader(kColourFVF);
+             d->SetVertexShader(ColourFVF);
              d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TColourVertex));
              tex->Release();
          },
@@ -572,7 +573,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
              const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
              IDirect3DVertexBuffer8* vb = nullptr;
              IDirect3DIndexBuffer8* ib = nullptr;
-             ASSERT_EQ(d->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, kColourFVF, D3DPOOL_MANAGED, &vb), S_OK);
+             ASSERT_EQ(d->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, ColourFVF, D3DPOOL_MANAGED, &vb), S_OK);
              ASSERT_EQ(d->CreateIndexBuffer(sizeof idx, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib),
                        S_OK);
              uint8_t* p = nullptr;
@@ -583,7 +584,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
              std::memcpy(p, idx, sizeof idx);
              ib->Unlock();
              d->SetRenderState(D3DRS_LIGHTING, 0);
-             d->SetVertexShader(kColourFVF);
+             d->SetVertexShader(ColourFVF);
              d->SetStreamSource(0, vb, sizeof(TColourVertex));
              d->SetIndices(ib, 4);
              EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), S_OK);
@@ -596,7 +597,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
          [](IDirect3DDevice8* d) {
              IDirect3DVertexBuffer8* vb = nullptr;
              ASSERT_EQ(d->CreateVertexBuffer(8 * sizeof(TScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                             kScreenFVF, D3DPOOL_DEFAULT, &vb),
+                                             ScreenFVF, D3DPOOL_DEFAULT, &vb),
                        S_OK);
              const TScreenVertex quad[4] = {{0, 64, 0, 0.5f, 0xFF0000FF, 0, 0},
                                             {0, 0, 0, 0.5f, 0xFF0000FF, 0, 0},
@@ -606,7 +607,7 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
              ASSERT_EQ(vb->Lock(0, 0, &p, D3DLOCK_DISCARD), S_OK);
              std::memcpy(p + 4 * sizeof(TScreenVertex), quad, sizeof quad); // the second half
              vb->Unlock();
-             d->SetVertexShader(kScreenFVF);
+             d->SetVertexShader(ScreenFVF);
              d->SetStreamSource(0, vb, sizeof(TScreenVertex));
              EXPECT_EQ(d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), S_OK);
              vb->Release();
@@ -669,3 +670,135 @@ TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
 }
 
 } // namespace
+
+// Stage 0 as the bump-environment stage: its bump map shifts where stage 1
+// reads, through the bump matrix; the stages after it combine as usual.
+// The bump map is unsigned: 128 is no shift, 255 is +1 in red (du) or green (dv).
+void DrawBumped(IDirect3DDevice8* d, uint32_t bumpTexel, float m00, float m01, float m10, float m11,
+                IDirect3DTexture8* stage1, IDirect3DTexture8* stage2 = nullptr, D3DCOLOR diffuse = 0xFFFFFFFF)
+{
+    IDirect3DTexture8* bump = MakeTexture(d, 1, 1, {bumpTexel});
+    d->SetTexture(0, bump);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP);
+    d->SetTextureStageState(0, D3DTSS_BUMPENVMAT00, FloatBits(m00));
+    d->SetTextureStageState(0, D3DTSS_BUMPENVMAT01, FloatBits(m01));
+    d->SetTextureStageState(0, D3DTSS_BUMPENVMAT10, FloatBits(m10));
+    d->SetTextureStageState(0, D3DTSS_BUMPENVMAT11, FloatBits(m11));
+    d->SetTexture(1, stage1);
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    if (stage2) {
+        d->SetTexture(2, stage2);
+        d->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d->SetTextureStageState(2, D3DTSS_TEXCOORDINDEX, 0);
+    }
+    DrawFullScreen(d, diffuse);
+    bump->Release();
+}
+
+TEST_F(SceneTest, BumpEnvironmentStage)
+{
+    D3DCAPS8 caps;
+    device_->GetDeviceCaps(&caps);
+    ASSERT_NE(caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP, 0u) << "the device offers the bump-environment stage";
+    // Texels: red, green / blue, white.
+    const std::vector<uint32_t> quadrants = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    auto bumped = [&](uint32_t bumpTexel, float m00, float m01, float m10, float m11, uint32_t stage2Texel = 0,
+                      D3DCOLOR diffuse = 0xFFFFFFFF) {
+        return [=](IDirect3DDevice8* d) {
+            IDirect3DTexture8* image = MakeTexture(d, 2, 2, quadrants);
+            IDirect3DTexture8* second = stage2Texel ? MakeTexture(d, 1, 1, {stage2Texel}) : nullptr;
+            DrawBumped(d, bumpTexel, m00, m01, m10, m11, image, second, diffuse);
+            image->Release();
+            if (second)
+                second->Release();
+        };
+    };
+    const std::vector<TProbe> upright = {{8, 8, 0xFF0000}, {56, 8, 0x00FF00}, {8, 56, 0x0000FF}, {56, 56, 0xFFFFFF}};
+    Run({
+        {"bump_no_shift_reads_in_place", bumped(0xFF808080, 1, 0, 0, 1), upright},
+        {"bump_full_scale_zero_matrix_reads_in_place", bumped(0xFFFFFF80, 0, 0, 0, 0), upright},
+        // du = +1 through M00 = 0.5: half the image to the right, the quadrants swap sideways.
+        {"bump_du_shifts_u",
+         bumped(0xFFFF8080, 0.5f, 0, 0, 0),
+         {{8, 8, 0x00FF00}, {56, 8, 0xFF0000}, {8, 56, 0xFFFFFF}, {56, 56, 0x0000FF}}},
+        // du = +1 through M01: the shift lands on v, the quadrants swap up and down.
+        {"bump_du_through_m01_shifts_v",
+         bumped(0xFFFF8080, 0, 0.5f, 0, 0),
+         {{8, 8, 0x0000FF}, {56, 8, 0xFFFFFF}, {8, 56, 0xFF0000}, {56, 56, 0x00FF00}}},
+        // dv = -1 (green 1) through M10 = -0.5: +0.5 on u.
+        {"bump_dv_through_m10_shifts_u",
+         bumped(0xFF800180, 0, 0, -0.5f, 0),
+         {{8, 8, 0x00FF00}, {56, 8, 0xFF0000}, {8, 56, 0xFFFFFF}, {56, 56, 0x0000FF}}},
+        // The stage after the bump stage sees the diffuse colour as current.
+        {"bump_stage_passes_diffuse_on",
+         bumped(0xFF808080, 1, 0, 0, 1, 0, 0xFF808080),
+         {{8, 8, 0x800000}, {56, 56, 0x808080}}},
+        // Stage 2 modulates with its own texture at its own coordinates.
+        {"bump_third_stage_modulates",
+         bumped(0xFF808080, 1, 0, 0, 1, 0xFF808080),
+         {{8, 8, 0x800000}, {56, 8, 0x008000}, {56, 56, 0x808080}}},
+        {"bump_program_leaves_later_draws_alone",
+         [&](IDirect3DDevice8* d) {
+             bumped(0xFFFF8080, 0.5f, 0, 0, 0)(d);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+             d->SetTexture(0, nullptr);
+             DrawScreenRect(d, 0, 0, 32, 32, 0xFF204060);
+         },
+         {{8, 8, 0x204060}, {56, 8, 0xFF0000}}},
+        {"bump_fog_applies",
+         [&](IDirect3DDevice8* d) {
+             SetCamera(d);
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             d->SetRenderState(D3DRS_FOGENABLE, 1);
+             d->SetRenderState(D3DRS_FOGCOLOR, 0x000000FF);
+             d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+             d->SetRenderState(D3DRS_FOGSTART, FloatBits(10.0f));
+             d->SetRenderState(D3DRS_FOGEND, FloatBits(30.0f));
+             IDirect3DTexture8* image = MakeTexture(d, 1, 1, {0xFFFFFFFF});
+             IDirect3DTexture8* bump = MakeTexture(d, 1, 1, {0xFF808080});
+             d->SetTexture(0, bump);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP);
+             d->SetTexture(1, image);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+             DrawCube(d, 28.0f, 0xFF00FF00); // front face at eye z 20: half fogged
+             image->Release();
+             bump->Release();
+         },
+         {{32, 32, 0x008080, 4}}}, // green half way to the blue fog
+    });
+}
+
+TEST(Direct3D, BumpEnvironmentStageCanBeSwitchedOff)
+{
+    const bool before = BumpEnvMapAllowed();
+    SetBumpEnvMapAllowed(false);
+    {
+        gltest::TTestDevice rig(Size, Size);
+        ASSERT_NE(rig.Device(), nullptr);
+        D3DCAPS8 caps;
+        rig.Device()->GetDeviceCaps(&caps);
+        EXPECT_EQ(caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP, 0u);
+        rig.D3D()->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+        EXPECT_EQ(caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP, 0u);
+        // Without it the bump stage draws as a disabled stage: the diffuse colour alone.
+        IDirect3DDevice8* d = rig.Device();
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        d->BeginScene();
+        IDirect3DTexture8* image = MakeTexture(d, 1, 1, {0xFFFF0000});
+        DrawBumped(d, 0xFF808080, 1, 0, 0, 1, image, nullptr, 0xFF204060);
+        image->Release();
+        d->EndScene();
+        const std::vector<uint32_t> pixels = rig.Snapshot("scene_bump_switched_off");
+        ExpectProbes(pixels, {{32, 32, 0x204060}});
+    }
+    SetBumpEnvMapAllowed(before);
+    gltest::TTestDevice rig(Size, Size);
+    ASSERT_NE(rig.Device(), nullptr);
+    D3DCAPS8 caps;
+    rig.Device()->GetDeviceCaps(&caps);
+    EXPECT_EQ((caps.TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP) != 0, before);
+}

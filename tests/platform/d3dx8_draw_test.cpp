@@ -15,11 +15,11 @@ namespace {
 using gltest::Alpha;
 using gltest::Blue;
 using gltest::Green;
-using gltest::kScreenFVF;
 using gltest::Red;
+using gltest::ScreenFVF;
 using gltest::TScreenVertex;
 
-constexpr uint32_t kSize = 64;
+constexpr uint32_t Size = 64;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -55,10 +55,10 @@ protected:
 
     uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) const
     {
-        return pixels[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] & 0xFFFFFF;
+        return pixels[static_cast<size_t>(y) * Size + static_cast<size_t>(x)] & 0xFFFFFF;
     }
 
-    gltest::TTestDevice rig_{kSize, kSize};
+    gltest::TTestDevice rig_{Size, Size};
     IDirect3DDevice8* device_ = nullptr;
 };
 
@@ -98,7 +98,7 @@ TEST_F(D3DXDrawTest, TexturesFromImageFilesKeepSizeFormatAndTexels)
                                        {3, 0, 0, 1, 0xFFFFFFFF, 1, 0},
                                        {0, 2, 0, 1, 0xFFFFFFFF, 0, 1},
                                        {3, 2, 0, 1, 0xFFFFFFFF, 1, 1}};
-        device_->SetVertexShader(kScreenFVF);
+        device_->SetVertexShader(ScreenFVF);
         device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
         const std::vector<uint32_t> pixels = device_->ReadRenderTarget(nullptr, nullptr);
         for (int i = 0; i < 6; ++i)
@@ -242,9 +242,9 @@ TEST_F(D3DXDrawTest, TextStartsAtItsTopLeftCorner)
     EXPECT_GT(font->DrawText("HIH \xC4", -1, &place, 0, 0xFFFFFFFF), 0); // with a Windows-1252 letter
     font->End();
     const std::vector<uint32_t> pixels = rig_.Snapshot("text");
-    int left = kSize, top = kSize, right = -1, bottom = -1;
-    for (int y = 0; y < static_cast<int>(kSize); ++y) {
-        for (int x = 0; x < static_cast<int>(kSize); ++x) {
+    int left = Size, top = Size, right = -1, bottom = -1;
+    for (int y = 0; y < static_cast<int>(Size); ++y) {
+        for (int x = 0; x < static_cast<int>(Size); ++x) {
             if (Green(At(pixels, x, y)) < 128)
                 continue;
             left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
@@ -261,7 +261,7 @@ TEST_F(D3DXDrawTest, TextStartsAtItsTopLeftCorner)
 
     // The glyph texture is a default-pool object: released before a reset, made after.
     font->OnLostDevice();
-    D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), kSize, kSize);
+    D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), Size, Size);
     ASSERT_EQ(device_->Reset(&pp), S_OK);
     font->OnResetDevice();
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr float kEps = 1e-5f;
+constexpr float Eps = 1e-5f;
 
-void ExpectMatrix(const D3DXMATRIX& actual, const D3DXMATRIX& expected, float eps = kEps)
+void ExpectMatrix(const D3DXMATRIX& actual, const D3DXMATRIX& expected, float eps = Eps)
 {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c)
@@ -17,7 +17,7 @@ void ExpectMatrix(const D3DXMATRIX& actual, const D3DXMATRIX& expected, float ep
     }
 }
 
-void ExpectVector(const D3DXVECTOR3& actual, float x, float y, float z, float eps = kEps)
+void ExpectVector(const D3DXVECTOR3& actual, float x, float y, float z, float eps = Eps)
 {
     EXPECT_NEAR(actual.x, x, eps);
     EXPECT_NEAR(actual.y, y, eps);
@@ -75,7 +75,7 @@ TEST(D3DXMath, InverseUndoesAndRefusesSingularMatrices)
     D3DXMatrixMultiply(&m, &a, &b);
     float det = 0;
     ASSERT_EQ(D3DXMatrixInverse(&inv, &det, &m), &inv);
-    EXPECT_NEAR(det, 1.0f, kEps);
+    EXPECT_NEAR(det, 1.0f, Eps);
     D3DXMatrixMultiply(&product, &m, &inv);
     ExpectMatrix(product, *D3DXMatrixIdentity(&id));
 
@@ -115,8 +115,8 @@ TEST(D3DXMath, QuaternionsRotateLikeTheirMatrices)
     const D3DXVECTOR3 xAxis(2, 0, 0), yAxis(0, 3, 0); // axes are normalised
     D3DXQuaternionRotationAxis(&qx, &xAxis, D3DX_PI / 2);
     D3DXQuaternionRotationAxis(&qy, &yAxis, D3DX_PI / 2);
-    EXPECT_NEAR(qx.x, std::sqrt(0.5f), kEps);
-    EXPECT_NEAR(qx.w, std::sqrt(0.5f), kEps);
+    EXPECT_NEAR(qx.x, std::sqrt(0.5f), Eps);
+    EXPECT_NEAR(qx.w, std::sqrt(0.5f), Eps);
 
     D3DXMATRIX rx, ry, rxy, fromQuat;
     D3DXMatrixRotationQuaternion(&fromQuat, &qx);
@@ -136,13 +136,13 @@ TEST(D3DXMath, SlerpKeepsEndpointsAndTakesTheShortArc)
     D3DXQuaternionRotationAxis(&a, &z, 0.0f);
     D3DXQuaternionRotationAxis(&b, &z, D3DX_PI / 2);
     D3DXQuaternionSlerp(&out, &a, &b, 0.0f);
-    EXPECT_NEAR(out.w, 1.0f, kEps);
+    EXPECT_NEAR(out.w, 1.0f, Eps);
     D3DXQuaternionSlerp(&out, &a, &b, 1.0f);
-    EXPECT_NEAR(out.z, b.z, kEps);
-    EXPECT_NEAR(out.w, b.w, kEps);
+    EXPECT_NEAR(out.z, b.z, Eps);
+    EXPECT_NEAR(out.w, b.w, Eps);
     D3DXQuaternionSlerp(&out, &a, &b, 0.5f);
-    EXPECT_NEAR(out.z, std::sin(D3DX_PI / 8), kEps);
-    EXPECT_NEAR(out.w, std::cos(D3DX_PI / 8), kEps);
+    EXPECT_NEAR(out.z, std::sin(D3DX_PI / 8), Eps);
+    EXPECT_NEAR(out.w, std::cos(D3DX_PI / 8), Eps);
 
     // -b is the same rotation: the halfway point is the same turn of 45 degrees.
     const D3DXQUATERNION negB{-b.x, -b.y, -b.z, -b.w};
@@ -153,7 +153,7 @@ TEST(D3DXMath, SlerpKeepsEndpointsAndTakesTheShortArc)
 
     // Nearly equal rotations interpolate linearly without dividing by ~0.
     D3DXQuaternionSlerp(&out, &a, &a, 0.3f);
-    EXPECT_NEAR(out.w, 1.0f, kEps);
+    EXPECT_NEAR(out.w, 1.0f, Eps);
 }
 
 TEST(D3DXMath, VectorHelpers)

@@ -38,21 +38,21 @@ struct TScreenVertex {
     D3DCOLOR colour;
     float u, v;
 };
-constexpr uint32_t kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t ScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct TModelVertex {
     float x, y, z, nx, ny, nz;
     D3DCOLOR colour;
     float u, v;
 };
-constexpr uint32_t kModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t ModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // Windowed present parameters of a back buffer of that size with a
 // depth-stencil buffer (D24S8).
 D3DPRESENT_PARAMETERS WindowedParameters(SDL_Window* window, uint32_t width, uint32_t height);
 
 // A window, the Direct3D object and a device drawing into a back buffer of
-// the window's size. Check Device() before use: nullptr when creation failed.
+// the window's size. Check Device() before use: null when creation failed.
 class TTestDevice {
 public:
     TTestDevice(uint32_t width, uint32_t height, D3DMULTISAMPLE_TYPE samples = D3DMULTISAMPLE_NONE);
@@ -80,7 +80,7 @@ private:
 };
 
 // A D3DX font of 12-pixel Verdana (or the installed font closest to it) on
-// the device; nullptr when fontconfig finds none.
+// the device; null when fontconfig finds none.
 ID3DXFont* CreateTestFont(IDirect3DDevice8* device);
 
 // Saves ARGB pixels (top row first) as a PNG file, making its folder.

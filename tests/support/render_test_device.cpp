@@ -13,7 +13,7 @@ RenderTestDevice::RenderTestDevice(int width, int height)
 void RenderTestDevice::Attach(TQVEngine& engine) const
 {
     Device->AddRef();
-    engine.Device = Device;
+    engine.Device.Reset(Device);
     engine.PresentParams.BackBufferWidth = static_cast<uint32_t>(Width);
     engine.PresentParams.BackBufferHeight = static_cast<uint32_t>(Height);
     Engine = &engine;
@@ -37,8 +37,8 @@ uint32_t RenderTestDevice::Pixel(int x, int y) const
     return pixels_[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
 }
 
-void RenderTestDevice::Save(const std::string& name) const
+void RenderTestDevice::Save(const std::string& name, const std::string& folder) const
 {
-    gltest::WritePng(gltest::TestOutputFile("render/" + name), pixels_, static_cast<uint32_t>(Width),
+    gltest::WritePng(gltest::TestOutputFile(folder + "/" + name), pixels_, static_cast<uint32_t>(Width),
                      static_cast<uint32_t>(Height));
 }

@@ -31,8 +31,8 @@ public:
     void EndFrame();
     uint32_t Pixel(int x, int y) const;
     const std::vector<uint32_t>& Pixels() const { return pixels_; }
-    // Writes the last frame read as <test-output>/render/<name>.png.
-    void Save(const std::string& name) const;
+    // Writes the last frame read as <test-output>/<folder>/<name>.png.
+    void Save(const std::string& name, const std::string& folder = "render") const;
 
     const int Width;
     const int Height;

@@ -8,7 +8,7 @@ namespace testenv {
 
 class TScopedEnv {
 public:
-    // value nullptr clears the variable.
+    // value null clears the variable.
     TScopedEnv(const char* name, const char* value);
     ~TScopedEnv();
     TScopedEnv(const TScopedEnv&) = delete;

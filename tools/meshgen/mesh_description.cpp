@@ -112,39 +112,110 @@ void AddStones(std::vector<MeshFile>& files, LineReader& line, const std::vector
     }
 }
 
-// A post with a sail turning about the z axis through the sail's centre,
-// `turns` times over frames 0 to 100: the sail hangs under the post in the
-// keyframer hierarchy.
-MeshFile Spinner(const std::string& path, LineReader& line)
+// A fir tree standing at `foot`: a trunk under three tiers of needles, one
+// object, swaying about its foot by `sway` degrees to either side over
+// frames 0 to 100. Bark takes the lowest fifth of the texture.
+MeshFile Tree(const std::string& path, LineReader& line)
 {
-    const Prism post = CheckedBox(line);
-    const Prism sail = CheckedBox(line);
-    const float bevel = line.Number("bevel");
+    const Vec3 foot = line.Point("foot");
+    const float height = line.Positive("height");
+    const float width = line.Positive("width");
+    const float sway = line.Number("sway");
+    line.End();
+    if (sway < 0 || sway > 20)
+        line.Error("the sway must lie from 0 to 20 degrees");
+    const float h = height, r = width / 2;
+    const std::vector<ProfilePoint> profile = {
+        {0.10f * r, 0, 1.0f},          {0.09f * r, 0.22f * h, 0.82f},
+        {1.00f * r, 0.20f * h, 0.78f}, {0.30f * r, 0.50f * h, 0.50f},
+        {0.78f * r, 0.46f * h, 0.48f}, {0.22f * r, 0.74f * h, 0.26f},
+        {0.52f * r, 0.70f * h, 0.24f}, {0.0f, h, 0.0f},
+    };
+    MeshFile file;
+    file.path = path;
+    file.model.segmentStart = 0;
+    file.model.segmentEnd = 100;
+    write3ds::Object tree = Lathe(profile, 14, foot, 0, ObjectName(path));
+    tree.positionKeys = {{0, foot}};
+    const float a = sway * static_cast<float>(M_PI) / 180;
+    tree.rotationKeys = {
+        {0, 0, {0, 0, 1}}, {25, a, {0, 0, 1}}, {50, -a, {0, 0, 1}}, {75, -a, {0, 0, 1}}, {100, a, {0, 0, 1}}};
+    file.model.objects.push_back(std::move(tree));
+    return file;
+}
+
+// A windmill standing at `foot`: an eight-sided tower narrowing to the top
+// under a pointed cap, and four sails in a cross on a hub at the front of
+// the tower's top, turning about z `turns` times over frames 0 to 100 (the
+// sails hang under the tower in the keyframer hierarchy).
+MeshFile Windmill(const std::string& path, LineReader& line)
+{
+    const Vec3 foot = line.Point("foot");
+    const float height = line.Positive("height");
+    const float sail = line.Positive("sail length");
     const float turns = line.Positive("turns");
     line.End();
     if (turns != std::floor(turns) || turns > 25)
         line.Error("turns must be a whole number up to 25");
-
+    const float r = height * 0.14f;
+    const std::vector<ProfilePoint> tower = {
+        {r, 0, 1.0f},
+        {r * 0.62f, height * 0.82f, 0.18f},
+        {r * 0.80f, height * 0.82f, 0.16f},
+        {r * 0.80f, height * 0.86f, 0.14f},
+        {0.0f, height, 0.0f},
+    };
     MeshFile file;
     file.path = path;
     file.model.segmentStart = 0;
     file.model.segmentEnd = 100;
     const std::string name = ObjectName(path);
-    file.model.objects.push_back(BevelledPrism(post, bevel, 1.0f, name + "Post"));
+    // Object names in file order are in alphabetical order too, as plain
+    // 3DS readers keep them.
+    file.model.objects.push_back(Lathe(tower, 8, foot, 0, name + "Mill"));
 
-    write3ds::Object blades = BevelledPrism(sail, bevel, 1.0f, name + "Sail");
-    blades.parent = 0;
-    const Vec3 centre{sail.originX + sail.cellWidth / 2, sail.originY + sail.cellHeight / 2,
-                      (sail.zMin + sail.zMax) / 2};
-    blades.positionKeys = {{0, centre}};
+    // The sails: a cross of four arms, each a slim board, around the hub.
+    const Vec3 hub{foot.x, foot.y + height * 0.80f, foot.z - r * 0.75f};
+    const float width = sail * 0.16f;
+    const int arm = std::max(1, static_cast<int>(std::lround(sail / width)));
+    Prism cross;
+    cross.cellWidth = cross.cellHeight = width;
+    cross.originX = hub.x - width / 2;
+    cross.originY = hub.y - width / 2;
+    cross.zMin = hub.z - 0.12f;
+    cross.zMax = hub.z - 0.02f;
+    cross.cells.push_back({0, 0});
+    for (int i = 1; i <= arm; ++i)
+        for (const GridCell cell : {GridCell{i, 0}, GridCell{-i, 0}, GridCell{0, i}, GridCell{0, -i}})
+            cross.cells.push_back(cell);
+    write3ds::Object sails = BevelledPrism(cross, 0.02f, 1.0f, name + "Sails");
+    sails.parent = 0;
+    sails.positionKeys = {{0, hub}};
     const int quarters = static_cast<int>(turns) * 4;
-    blades.rotationKeys = {{0, 0, {0, 0, 1}}};
+    sails.rotationKeys = {{0, 0, {0, 0, 1}}};
     for (int k = 1; k <= quarters; ++k) {
         const auto frame = static_cast<uint16_t>(std::lround(100.0 * k / quarters));
-        blades.rotationKeys.push_back({frame, static_cast<float>(M_PI / 2), {0, 0, 1}});
+        sails.rotationKeys.push_back({frame, static_cast<float>(M_PI / 2), {0, 0, 1}});
     }
-    file.model.objects.push_back(std::move(blades));
+    file.model.objects.push_back(std::move(sails));
     return file;
+}
+
+// A boulder lying at `foot`: a rounded lump, wider than high, uneven around.
+MeshFile Rock(const std::string& path, LineReader& line)
+{
+    const Vec3 foot = line.Point("foot");
+    const float radius = line.Positive("radius");
+    const float height = line.Positive("height");
+    line.End();
+    std::vector<ProfilePoint> profile;
+    const int rings = 7;
+    for (int i = 0; i <= rings; ++i) {
+        const float t = static_cast<float>(i) / rings; // 0 foot .. 1 top
+        const float angle = t * static_cast<float>(M_PI) / 2;
+        profile.push_back({radius * (i == rings ? 0.0f : std::cos(angle * 0.95f)), height * std::sin(angle), 1 - t});
+    }
+    return Single(path, Lathe(profile, 11, foot, 0.12f, ObjectName(path)));
 }
 
 } // namespace
@@ -203,8 +274,12 @@ std::vector<MeshFile> BuildMeshes(const std::string& text, const std::string& so
                 line.Error("tiles must be a whole number up to 100");
             files.push_back(
                 Single(path, Ground(size, top, thickness, static_cast<int>(tiles), uvSize, ObjectName(path))));
-        } else if (kind == "spinner") {
-            files.push_back(Spinner(path, line));
+        } else if (kind == "windmill") {
+            files.push_back(Windmill(path, line));
+        } else if (kind == "tree") {
+            files.push_back(Tree(path, line));
+        } else if (kind == "rock") {
+            files.push_back(Rock(path, line));
         } else {
             line.Error("unknown mesh kind \"" + kind + "\"");
         }

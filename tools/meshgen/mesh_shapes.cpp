@@ -320,4 +320,84 @@ write3ds::Object Ground(float size, float top, float thickness, int tiles, float
     return mesh.Take();
 }
 
+namespace {
+
+// A triangle of the lathe, turned so that it faces `outward`.
+void LatheTriangle(write3ds::Object& o, uint16_t a, uint16_t b, uint16_t c, Vec3 outward)
+{
+    const Vec3 pa = o.positions[a], pb = o.positions[b], pc = o.positions[c];
+    const Vec3 normal = Cross(pc - pb, pa - pb);
+    if (Dot(normal, normal) < 1e-12f)
+        return;
+    if (Dot(normal, outward) < 0)
+        std::swap(a, c);
+    o.faces.push_back({a, b, c});
+}
+
+uint16_t AddVertex(write3ds::Object& o, Vec3 position, Vec2 uv)
+{
+    if (o.positions.size() >= 0xFFFF)
+        throw std::runtime_error("mesh " + o.name + " has more than 65535 vertices");
+    o.positions.push_back(position);
+    o.uvs.push_back(uv);
+    return static_cast<uint16_t>(o.positions.size() - 1);
+}
+
+} // namespace
+
+write3ds::Object Lathe(const std::vector<ProfilePoint>& profile, int sides, Vec3 base, float wobble,
+                       const std::string& name)
+{
+    if (profile.size() < 2 || sides < 3)
+        throw std::runtime_error("lathe " + name + " needs two profile points and three sides");
+    write3ds::Object o;
+    o.name = name;
+    const float pi = 3.14159265f;
+    // The rim's shape: the same in and out on every band, so bands join.
+    std::vector<float> rim(static_cast<size_t>(sides) + 1, 1.0f);
+    for (int i = 0; i < sides; ++i)
+        rim[static_cast<size_t>(i)] =
+            1.0f + wobble * (0.6f * std::sin(i * 2.3f + 0.7f) + 0.4f * std::sin(i * 5.1f + 1.9f));
+    rim[static_cast<size_t>(sides)] = rim[0];
+    auto at = [&](const ProfilePoint& p, int i) {
+        const float angle = 2 * pi * static_cast<float>(i) / static_cast<float>(sides);
+        const float r = p.radius * rim[static_cast<size_t>(i)];
+        return Vec3{base.x + r * std::cos(angle), base.y + p.height, base.z + r * std::sin(angle)};
+    };
+    for (size_t step = 0; step + 1 < profile.size(); ++step) {
+        const ProfilePoint& lo = profile[step];
+        const ProfilePoint& hi = profile[step + 1];
+        std::vector<uint16_t> bottom, top;
+        for (int i = 0; i <= sides; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(sides);
+            bottom.push_back(AddVertex(o, at(lo, i), {u, lo.v}));
+            top.push_back(AddVertex(o, at(hi, i), {u, hi.v}));
+        }
+        // Outward: away from the axis, tilted by the slope of the band.
+        const float slope = lo.radius - hi.radius;
+        const float rise = hi.height - lo.height;
+        for (int i = 0; i < sides; ++i) {
+            const float angle = 2 * pi * (static_cast<float>(i) + 0.5f) / static_cast<float>(sides);
+            const Vec3 outward{std::cos(angle) * rise, slope, std::sin(angle) * rise};
+            const auto k = static_cast<size_t>(i);
+            LatheTriangle(o, bottom[k], bottom[k + 1], top[k + 1], outward);
+            LatheTriangle(o, bottom[k], top[k + 1], top[k], outward);
+        }
+    }
+    // Flat caps at an open foot or top.
+    for (const bool foot : {true, false}) {
+        const ProfilePoint& p = foot ? profile.front() : profile.back();
+        if (p.radius <= 0)
+            continue;
+        const uint16_t centre = AddVertex(o, {base.x, base.y + p.height, base.z}, {0.5f, p.v});
+        std::vector<uint16_t> ring;
+        for (int i = 0; i <= sides; ++i)
+            ring.push_back(AddVertex(o, at(p, i), {static_cast<float>(i) / static_cast<float>(sides), p.v}));
+        for (int i = 0; i < sides; ++i)
+            LatheTriangle(o, centre, ring[static_cast<size_t>(i)], ring[static_cast<size_t>(i) + 1],
+                          {0, foot ? -1.0f : 1.0f, 0});
+    }
+    return o;
+}
+
 } // namespace meshgen

@@ -36,6 +36,23 @@ write3ds::Object OutlinePrism(const Prism& prism, float width, const std::string
 // squares, `size` wide and deep, centred on x = z = 0, `thickness` thick.
 write3ds::Object Ground(float size, float top, float thickness, int tiles, float uvSize, const std::string& name);
 
+// A point of a lathe profile: the distance from the axis at a height, and
+// the texture row (0 the top of the picture, 1 its foot) there.
+struct ProfilePoint {
+    float radius = 0;
+    float height = 0;
+    float v = 0;
+};
+
+// A solid turned about the vertical axis through `base`: each step of the
+// profile (bottom to top) a band of `sides` quads, smooth around the axis
+// and sharp where the profile turns; a radius of 0 closes an end to a point,
+// any other radius at the foot or the top gets a flat cap. Texture u goes
+// once around. `wobble` moves each point of the rim in or out by up to that
+// share of its radius, the same way on every band (for rocks).
+write3ds::Object Lathe(const std::vector<ProfilePoint>& profile, int sides, write3ds::Vec3 base, float wobble,
+                       const std::string& name);
+
 // The box from min to max as a one-cell prism.
 Prism BoxPrism(const write3ds::Vec3& min, const write3ds::Vec3& max);
 

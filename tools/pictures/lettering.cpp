@@ -8,8 +8,6 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
-
 std::string FontFile(const std::string& family)
 {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -29,7 +27,6 @@ std::string FontFile(const std::string& family)
     return file;
 }
 
-// Grows a coverage mask by radius pixels (the outline).
 std::vector<float> Dilate(const std::vector<float>& mask, int w, int h, float radius)
 {
     std::vector<float> out(mask.size(), 0.0f);
@@ -70,8 +67,6 @@ std::vector<float> BoxBlur(const std::vector<float>& mask, int w, int h, int rad
         }
     return out;
 }
-
-} // namespace
 
 Lettering::Lettering()
 {

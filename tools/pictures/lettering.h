@@ -6,6 +6,13 @@
 
 #include "canvas.h"
 
+// The file of the font a fontconfig pattern ("DejaVu Sans:bold") names.
+std::string FontFile(const std::string& family);
+// A coverage mask of w x h grown by radius pixels (an outline).
+std::vector<float> Dilate(const std::vector<float>& mask, int w, int h, float radius);
+// A coverage mask of w x h blurred by a box of 2 radius + 1 pixels.
+std::vector<float> BoxBlur(const std::vector<float>& mask, int w, int h, int radius);
+
 struct TextStyle {
     std::string family = "DejaVu Sans:bold"; // a fontconfig pattern
     int pixelHeight = 32;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float Pi = 3.14159265f;
 
 Colour Lift(const Colour& c, float amount)
 {
@@ -30,18 +30,23 @@ struct Palette {
     float sunX, sunY; // 0..1 of the picture
 };
 
-const Palette kDusk{Rgb(0x1B2447), Rgb(0xE89A5B), Rgb(0xFFC27A), Rgb(0x6B5A7A),
-                    Rgb(0x3B3550), Rgb(0x232034), 0.68f,         0.50f};
-const Palette kDay{Rgb(0x2F6DB5), Rgb(0xBFE3F2), Rgb(0xFFF6D8), Rgb(0x7E9CB5),
-                   Rgb(0x4F7A5A), Rgb(0x2F4A33), 0.25f,         0.20f};
-const Palette kMorning{Rgb(0x3E5C8F), Rgb(0xF4D3B0), Rgb(0xFFE9C4), Rgb(0x8E95AE),
-                       Rgb(0x5A6B74), Rgb(0x34423F), 0.15f,         0.45f};
-const Palette kEvening{Rgb(0x2A1E3F), Rgb(0xD7665A), Rgb(0xFF9966), Rgb(0x5E3F5C),
-                       Rgb(0x38283F), Rgb(0x1E1726), 0.80f,         0.52f};
-const Palette kNight{Rgb(0x070B1E), Rgb(0x253A66), Rgb(0xB8CCFF), Rgb(0x1E2A48),
-                     Rgb(0x141C33), Rgb(0x0B1020), 0.78f,         0.18f};
-const Palette kGolden{Rgb(0x4A2B12), Rgb(0xFFD27A), Rgb(0xFFF2C0), Rgb(0xB07A3E),
-                      Rgb(0x7A4E2A), Rgb(0x3E2614), 0.50f,         0.46f};
+const Palette Dusk{Rgb(0x1B2447), Rgb(0xE89A5B), Rgb(0xFFC27A), Rgb(0x6B5A7A),
+                   Rgb(0x3B3550), Rgb(0x232034), 0.68f,         0.50f};
+const Palette Day{Rgb(0x2F6DB5), Rgb(0xBFE3F2), Rgb(0xFFF6D8), Rgb(0x7E9CB5),
+                  Rgb(0x4F7A5A), Rgb(0x2F4A33), 0.25f,         0.20f};
+const Palette Morning{Rgb(0x3E5C8F), Rgb(0xF4D3B0), Rgb(0xFFE9C4), Rgb(0x8E95AE),
+                      Rgb(0x5A6B74), Rgb(0x34423F), 0.15f,         0.45f};
+const Palette Evening{Rgb(0x2A1E3F), Rgb(0xD7665A), Rgb(0xFF9966), Rgb(0x5E3F5C),
+                      Rgb(0x38283F), Rgb(0x1E1726), 0.80f,         0.52f};
+const Palette Night{Rgb(0x070B1E), Rgb(0x253A66), Rgb(0xB8CCFF), Rgb(0x1E2A48),
+                    Rgb(0x141C33), Rgb(0x0B1020), 0.78f,         0.18f};
+const Palette Golden{Rgb(0x4A2B12), Rgb(0xFFD27A), Rgb(0xFFF2C0), Rgb(0xB07A3E),
+                     Rgb(0x7A4E2A), Rgb(0x3E2614), 0.50f,         0.46f};
+
+const Palette Winter{Rgb(0x4F7FB8), Rgb(0xDCE9F5), Rgb(0xFFFFFF), Rgb(0xA9BDD3),
+                     Rgb(0xE4EDF5), Rgb(0xC5D3E0), 0.30f,         0.25f};
+const Palette Plastic{Rgb(0x5B6F8F), Rgb(0xD9DEE6), Rgb(0xFFFFFF), Rgb(0xB9C0CC),
+                      Rgb(0x9AA3B3), Rgb(0x7C8596), 0.50f,         0.30f};
 
 void PaintSky(Canvas& c, const Palette& p, float horizon)
 {
@@ -177,11 +182,11 @@ TextStyle LabelStyle(int height)
 // ---------------------------------------------------------------------------
 // Pictures of the front end (1024 x 768: the 800 x 600 design size x 1.28)
 
-constexpr int kPicW = 1024, kPicH = 768;
-constexpr float kDesign = 1.28f;
+constexpr int PicW = 1024, PicH = 768;
+constexpr float Design = 1.28f;
 
 // The loading bar printed on the splash picture, in design units.
-constexpr float kBarLeft = 362, kBarRight = 757, kBarTop = 497, kBarBottom = 533;
+constexpr float BarLeft = 362, BarRight = 757, BarTop = 497, BarBottom = 533;
 
 void PaintBarGroove(Canvas& c, float x0, float y0, float x1, float y1)
 {
@@ -194,11 +199,11 @@ void PaintBarGroove(Canvas& c, float x0, float y0, float x1, float y1)
 
 Canvas Splash(Lettering& text)
 {
-    Canvas c = Landscape(kPicW, kPicH, kDusk, 3, 0.20f);
-    text.DrawCentred(c, "STACKVALE", kPicW / 2.0f, 230, TitleStyle(118));
-    text.DrawCentred(c, "A GAME OF STONES AND BALANCE", kPicW / 2.0f, 300, LabelStyle(26));
-    const float x0 = kBarLeft * kDesign, x1 = kBarRight * kDesign;
-    const float y0 = kBarTop * kDesign, y1 = kBarBottom * kDesign;
+    Canvas c = Landscape(PicW, PicH, Dusk, 3, 0.20f);
+    text.DrawCentred(c, "STACKVALE", PicW / 2.0f, 230, TitleStyle(118));
+    text.DrawCentred(c, "A GAME OF STONES AND BALANCE", PicW / 2.0f, 300, LabelStyle(26));
+    const float x0 = BarLeft * Design, x1 = BarRight * Design;
+    const float y0 = BarTop * Design, y1 = BarBottom * Design;
     PaintBarGroove(c, x0, y0, x1, y1);
     // The full bar; the cover picture hides what is not loaded yet.
     c.Shape(
@@ -234,19 +239,19 @@ Canvas SplashCover()
 
 Canvas Congratulations()
 {
-    Canvas c = Landscape(kPicW, kPicH, kGolden, 21, 0.5f);
+    Canvas c = Landscape(PicW, PicH, Golden, 21, 0.5f);
     for (int ray = 0; ray < 18; ++ray) {
-        const float angle = ray * kPi / 9;
+        const float angle = ray * Pi / 9;
         for (float r = 40; r < 700; r += 1.0f)
             for (float w = -r * 0.035f; w <= r * 0.035f; w += 1.0f) {
-                const float x = kPicW * 0.5f + std::cos(angle) * r - std::sin(angle) * w;
-                const float y = kPicH * 0.46f + std::sin(angle) * r + std::cos(angle) * w;
+                const float x = PicW * 0.5f + std::cos(angle) * r - std::sin(angle) * w;
+                const float y = PicH * 0.46f + std::sin(angle) * r + std::cos(angle) * w;
                 c.AddLight(int(x), int(y), Rgb(0xFFE7A0), 0.0009f * (700 - r) / 7);
             }
     }
     for (int i = 0; i < 140; ++i) {
-        const float x = kPicW * (0.5f + 0.5f * Fbm(i * 1.3f, 0.2f, 4, 2));
-        const float y = kPicH * (0.35f + 0.35f * Fbm(i * 1.7f, 0.9f, 8, 2));
+        const float x = PicW * (0.5f + 0.5f * Fbm(i * 1.3f, 0.2f, 4, 2));
+        const float y = PicH * (0.35f + 0.35f * Fbm(i * 1.7f, 0.9f, 8, 2));
         c.Glow(x, y, 6 + (i % 5) * 2.0f, Rgb(0xFFF4C8), 0.8f);
     }
     return c;
@@ -254,22 +259,22 @@ Canvas Congratulations()
 
 Canvas MenuBackdrop(const Palette& p, float seed, float towerX)
 {
-    return Landscape(kPicW, kPicH, p, seed, towerX);
+    return Landscape(PicW, PicH, p, seed, towerX);
 }
 
 // Preview-sized pictures (4:3, as the level previews).
-constexpr int kPrevW = 256, kPrevH = 192;
+constexpr int PrevW = 256, PrevH = 192;
 
 Canvas NoPreview(Lettering& text)
 {
-    Canvas c(kPrevW, kPrevH);
+    Canvas c(PrevW, PrevH);
     c.Fill([](float u, float v) {
         const float n = 0.08f * Fbm(u * 6, v * 5, 2, 4);
         const Colour col = Mix(Rgb(0x4A4E58), Rgb(0x25272E), v);
         return Colour{col.r + n, col.g + n, col.b + n, 1};
     });
-    PaintTower(c, kPrevW * 0.5f, kPrevH * 0.92f, 9, 6, 4, 0.45f);
-    text.DrawCentred(c, "NO PREVIEW", kPrevW / 2.0f, kPrevH * 0.42f, LabelStyle(22));
+    PaintTower(c, PrevW * 0.5f, PrevH * 0.92f, 9, 6, 4, 0.45f);
+    text.DrawCentred(c, "NO PREVIEW", PrevW / 2.0f, PrevH * 0.42f, LabelStyle(22));
     c.Vignette(0.6f);
     return c;
 }
@@ -277,11 +282,11 @@ Canvas NoPreview(Lettering& text)
 // A picture frame with a transparent centre: a bevelled band and corner studs.
 Canvas PreviewFrame(const Colour& metal, const Colour& stud)
 {
-    Canvas c(kPrevW, kPrevH);
+    Canvas c(PrevW, PrevH);
     const float band = 12;
-    const float cx = kPrevW / 2.0f, cy = kPrevH / 2.0f;
+    const float cx = PrevW / 2.0f, cy = PrevH / 2.0f;
     c.Shape(
-        0, 0, kPrevW, kPrevH,
+        0, 0, PrevW, PrevH,
         [&](float x, float y) {
             const float outer = RoundedBox(x, y, cx, cy, cx - 1, cy - 1, 10);
             const float inner = RoundedBox(x, y, cx, cy, cx - band, cy - band, 4);
@@ -291,12 +296,11 @@ Canvas PreviewFrame(const Colour& metal, const Colour& stud)
             const float inner = -RoundedBox(x, y, cx, cy, cx - band, cy - band, 4);
             const float across = Clamp01(-inner / (band - 1));
             // A rounded band lit from the top left.
-            const float light = 0.8f + 0.25f * std::sin(across * kPi) + 0.25f * (0.5f - (x + y) / (kPrevW + kPrevH))
+            const float light = 0.8f + 0.25f * std::sin(across * Pi) + 0.25f * (0.5f - (x + y) / (PrevW + PrevH))
                                 + 0.06f * Fbm(x * 0.2f, y * 0.2f, 9, 2);
             return Colour{metal.r * light, metal.g * light, metal.b * light, 1};
         });
-    const float studs[4][2] = {
-        {band, band}, {kPrevW - band, band}, {band, kPrevH - band}, {kPrevW - band, kPrevH - band}};
+    const float studs[4][2] = {{band, band}, {PrevW - band, band}, {band, PrevH - band}, {PrevW - band, PrevH - band}};
     for (const auto& s : studs)
         c.Shape(
             int(s[0] - 9), int(s[1] - 9), int(s[0] + 9), int(s[1] + 9),
@@ -381,7 +385,7 @@ Canvas SphereMap()
         const float r = std::sqrt(x * x + y * y);
         if (r > 1)
             return Rgb(0x2A2F36);
-        const float ny = y / std::max(r, 1e-3f) * std::sin(r * kPi / 2);
+        const float ny = y / std::max(r, 1e-3f) * std::sin(r * Pi / 2);
         Colour sky = Mix(Rgb(0x3C78C8), Rgb(0xE8F4FF), Clamp01(ny + 1));
         Colour ground = Mix(Rgb(0xC8B090), Rgb(0x5A4630), Clamp01(ny * 1.5f));
         Colour col = ny < 0 ? sky : ground;
@@ -424,6 +428,95 @@ Canvas MossTexture()
     return Tileable(128, [](float u, float v) {
         const float n = Fbm(u * 4, v * 4, 12, 5, 4, 4);
         return Mix(Rgb(0x4B5A3A), Rgb(0x8A9A6A), 0.5f + 0.5f * n);
+    });
+}
+
+// Snow with wind-blown drifts and a glint here and there.
+Canvas SnowTexture()
+{
+    return Tileable(256, [](float u, float v) {
+        const float drift = Fbm(u * 3, v * 3, 50, 5, 3, 3);
+        const float grain = Fbm(u * 64, v * 64, 51, 2, 64, 64);
+        Colour col = Mix(Rgb(0xC9D6E4), Rgb(0xF4F8FC), 0.55f + 0.45f * drift);
+        return Lift(col, 0.12f * SmoothStep(0.55f, 0.9f, grain));
+    });
+}
+
+// Blocks of clear blue ice with pale seams.
+Canvas IceBlockTexture()
+{
+    return Tileable(256, [](float u, float v) {
+        const float rows = 3, cols = 2;
+        const float row = std::floor(v * rows);
+        const float shift = std::fmod(row, 2.0f) * 0.5f;
+        const float bu = std::fmod(u * cols + shift, 1.0f), bv = std::fmod(v * rows, 1.0f);
+        const float joint = SmoothStep(0.0f, 0.05f, std::min(std::min(bu, 1 - bu) * 3, std::min(bv, 1 - bv) * 2));
+        const float cloud = Fbm(u * 5, v * 5, 52, 5, 5, 5);
+        const float crack = std::pow(1 - std::fabs(Fbm(u * 3, v * 3, 53, 4, 3, 3)), 16.0f);
+        Colour ice = Mix(Rgb(0x6FA4CF), Rgb(0xBFE0F5), 0.5f + 0.4f * cloud);
+        ice = Lift(ice, 0.25f * crack + 0.1f * (1 - bv));
+        return Mix(Rgb(0xE8F3FB), ice, joint);
+    });
+}
+
+// Sand in ripples the wind left.
+Canvas SandTexture()
+{
+    return Tileable(256, [](float u, float v) {
+        const float warp = Fbm(u * 2, v * 2, 54, 3, 2, 2);
+        const float ripple = 0.5f + 0.5f * std::sin((v * 12 + warp * 1.5f) * 2 * Pi);
+        const float grain = Fbm(u * 80, v * 80, 55, 2, 80, 80);
+        Colour col = Mix(Rgb(0xC99B5E), Rgb(0xE8C48A), 0.35f + 0.45f * ripple);
+        return Lift(col, 0.06f * grain);
+    });
+}
+
+// Layered sandstone, warm and worn.
+Canvas SandstoneTexture()
+{
+    return Tileable(256, [](float u, float v) {
+        const float wobble = Fbm(u * 2, v * 2, 56, 3, 2, 2);
+        const float layer = 0.5f + 0.5f * std::sin((v * 6 + wobble * 0.6f) * 2 * Pi);
+        const float pits = SmoothStep(0.55f, 0.8f, Fbm(u * 24, v * 24, 57, 3, 24, 24));
+        Colour col = Mix(Rgb(0xA8623A), Rgb(0xD9955C), 0.3f + 0.6f * layer);
+        return Lift(col, -0.15f * pits);
+    });
+}
+
+// The plain look: smooth, lightly speckled plastic.
+Canvas PlasticTexture(const Colour& tone)
+{
+    return Tileable(128, [tone](float u, float v) {
+        const float n = Fbm(u * 4, v * 4, 58, 3, 4, 4);
+        const float speck = SmoothStep(0.7f, 0.9f, Fbm(u * 40, v * 40, 59, 1, 40, 40));
+        return Lift(tone, 0.04f * n + 0.05f * speck);
+    });
+}
+
+// The needles of a fir above, its bark along the bottom fifth.
+Canvas FirTexture()
+{
+    return Tileable(128, [](float u, float v) {
+        if (v > 0.8f) {
+            const float bark = Fbm(u * 16, v * 40, 60, 3, 16, 40);
+            return Mix(Rgb(0x3B2A1C), Rgb(0x6B4D33), 0.5f + 0.5f * bark);
+        }
+        const float needles = Fbm(u * 40, v * 20, 61, 3, 40, 20);
+        const float snow = SmoothStep(0.45f, 0.7f, Fbm(u * 6, v * 6, 62, 3, 6, 6)) * (1 - v);
+        Colour col = Mix(Rgb(0x1E4A2C), Rgb(0x3F7A45), 0.5f + 0.5f * needles);
+        return Mix(col, Rgb(0xF0F5FA), snow * 0.7f);
+    });
+}
+
+// White-washed planks of the windmill.
+Canvas PlankTexture()
+{
+    return Tileable(128, [](float u, float v) {
+        const float plank = std::fmod(v * 8, 1.0f);
+        const float seam = SmoothStep(0.0f, 0.08f, std::min(plank, 1 - plank));
+        const float grain = Fbm(u * 3, v * 60, 63, 4, 3, 60);
+        Colour wood = Mix(Rgb(0xC9BFAE), Rgb(0xF0EADF), 0.5f + 0.5f * grain);
+        return Mix(Rgb(0x5A4A3A), wood, seam);
     });
 }
 
@@ -488,7 +581,7 @@ Canvas SkyFace(const Palette& p, char face, bool stars)
         return c;
     }
     c.Fill([&](float u, float v) {
-        const float angle = (index + u) * kPi / 2;
+        const float angle = (index + u) * Pi / 2;
         const float ridge = 0.5f - 0.10f * (0.6f + 0.5f * Fbm(std::cos(angle) * 2.2f, std::sin(angle) * 2.2f, 40, 5));
         const float nearRidge =
             0.5f - 0.04f * (0.6f + 0.5f * Fbm(std::cos(angle) * 4.0f, std::sin(angle) * 4.0f, 41, 5));
@@ -595,17 +688,17 @@ std::map<std::string, Picture> Catalogue()
         "GRAPHICS\\SPLASH.K4G", [](Lettering& t) { return Splash(t); }, true);
     add("GRAPHICS\\SPLASHB.K4G", [](Lettering&) { return SplashCover(); });
     add(
-        "GRAPHICS\\DEFAULT.K4G", [](Lettering&) { return MenuBackdrop(kDusk, 5, 0.82f); }, true);
+        "GRAPHICS\\DEFAULT.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 5, 0.82f); }, true);
     add(
-        "GRAPHICS\\M-1.K4G", [](Lettering&) { return MenuBackdrop(kDay, 1, 0.80f); }, true);
+        "GRAPHICS\\M-1.K4G", [](Lettering&) { return MenuBackdrop(Day, 1, 0.80f); }, true);
     add(
-        "GRAPHICS\\M-2.K4G", [](Lettering&) { return MenuBackdrop(kMorning, 2, 0.84f); }, true);
+        "GRAPHICS\\M-2.K4G", [](Lettering&) { return MenuBackdrop(Morning, 2, 0.84f); }, true);
     add(
-        "GRAPHICS\\M-3.K4G", [](Lettering&) { return MenuBackdrop(kEvening, 9, 0.80f); }, true);
+        "GRAPHICS\\M-3.K4G", [](Lettering&) { return MenuBackdrop(Evening, 9, 0.80f); }, true);
     add(
-        "GRAPHICS\\M-4.K4G", [](Lettering&) { return MenuBackdrop(kDusk, 4, 0.86f); }, true);
+        "GRAPHICS\\M-4.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 4, 0.86f); }, true);
     add(
-        "GRAPHICS\\M-99.K4G", [](Lettering&) { return MenuBackdrop(kNight, 6, 0.78f); }, true);
+        "GRAPHICS\\M-99.K4G", [](Lettering&) { return MenuBackdrop(Night, 6, 0.78f); }, true);
     add(
         "GRAPHICS\\CONGR.K4G", [](Lettering&) { return Congratulations(); }, true);
     add("GRAPHICS\\CORNER.K4P", [](Lettering&) { return PreviewFrame(Rgb(0xB8BEC8), Rgb(0x6A7280)); });
@@ -626,13 +719,31 @@ std::map<std::string, Picture> Catalogue()
     add("TEXTURES\\Max.K4P", [](Lettering&) { return Marker(true); });
     add("TEXTURES\\MinS.K4P", [](Lettering&) { return Marker(false).FlippedVertically(); });
     add("TEXTURES\\MaxS.K4P", [](Lettering&) { return Marker(true).FlippedVertically(); });
-    add("TEXTURES\\SKYPICS\\DEFAULT.K4P", [](Lettering&) { return SkyPicture(kDay, 50); });
-    add("TEXTURES\\SKYPICS\\ZERO.K4P", [](Lettering&) { return SkyPicture(kDusk, 51); });
+    add("TEXTURES\\SKYPICS\\DEFAULT.K4P", [](Lettering&) { return SkyPicture(Day, 50); });
+    // The themes of the level sets: ICE (winter, six sky faces), DESERT (one
+    // sky picture on all faces) and PLASTIC (the plain look), and the
+    // textures of the decoration sets MILL and PINES.
+    add("TEXTURES\\SKYPICS\\ICE.K4G", [](Lettering&) { return SkyPicture(Winter, 52); });
+    add("TEXTURES\\SKYPICS\\DESERT.K4G", [](Lettering&) { return SkyPicture(Golden, 53); });
+    add("TEXTURES\\SKYPICS\\PLASTIC.K4G", [](Lettering&) { return SkyPicture(Plastic, 54); });
+    add("TEXTURES\\SKYBOX\\DESERT.K4G", [](Lettering&) { return SkyPicture(Golden, 55); });
+    add("TEXTURES\\ICE\\Ground.K4G", [](Lettering&) { return SnowTexture(); });
+    add("TEXTURES\\ICE\\Sockle.K4G", [](Lettering&) { return IceBlockTexture(); });
+    add("TEXTURES\\DESERT\\Ground.K4G", [](Lettering&) { return SandTexture(); });
+    add("TEXTURES\\DESERT\\Sockle.K4G", [](Lettering&) { return SandstoneTexture(); });
+    add("TEXTURES\\PLASTIC\\Ground.K4G", [](Lettering&) { return PlasticTexture(Rgb(0x8C97A8)); });
+    add("TEXTURES\\PLASTIC\\Sockle.K4G", [](Lettering&) { return PlasticTexture(Rgb(0xE2E4E8)); });
+    add("TEXTURES\\PINES.ADD\\1.K4G", [](Lettering&) { return FirTexture(); });
+    add("TEXTURES\\PINES.ADD\\2.K4G", [](Lettering&) { return FirTexture(); });
+    add("TEXTURES\\MILL.ADD\\1.K4G", [](Lettering&) { return PlankTexture(); });
+    add("TEXTURES\\SKYPICS\\ZERO.K4P", [](Lettering&) { return SkyPicture(Dusk, 51); });
     for (char face : std::string("NESWUD")) {
         add(std::string("TEXTURES\\SKYBOX\\DEFAULT") + face + ".K4G",
-            [face](Lettering&) { return SkyFace(kDay, face, false); });
+            [face](Lettering&) { return SkyFace(Day, face, false); });
         add(std::string("TEXTURES\\SKYBOX\\ZERO") + face + ".K4P",
-            [face](Lettering&) { return SkyFace(kNight, face, true); });
+            [face](Lettering&) { return SkyFace(Night, face, true); });
+        add(std::string("TEXTURES\\SKYBOX\\ICE") + face + ".K4G",
+            [face](Lettering&) { return SkyFace(Winter, face, false); });
     }
     return pictures;
 }

@@ -1,6 +1,8 @@
 // soundgen: makes the default sounds and music of the data set.
 //   soundgen OUTDIR    writes X.WAV, S0.WAV ... S15.WAV, WIN.WAV (effects,
-//                      16-bit mono WAV) and MENU.OGG, DEFAULT.OGG (music,
+//                      16-bit mono WAV), the sound sets' own effects
+//                      (ICE/S7.WAV, ICE/S12.WAV, DESERT/S5.WAV) and
+//                      MENU.OGG, DEFAULT.OGG (music,
 //                      stereo Ogg Vorbis that loops without a seam)
 #include "audio_files.h"
 #include "synth.h"
@@ -122,6 +124,33 @@ void Ambience(Track& t)
                       40u + static_cast<uint32_t>(i)});
     PlayNote(t, Instrument::Pad, {0.0, 2.0, 45, 0.1f, 0});
     PlayNote(t, Instrument::Pad, {2.0, 2.0, 52, 0.08f, 0});
+}
+
+// The winter set: a colder, whistling wind and stones that ring like ice.
+void WinterWind(Track& t)
+{
+    for (int i = 0; i < 10; ++i)
+        PlayNoise(t, {i * 0.4, 1.8, 900.0 + 150 * (i % 4), 1800.0 - 120 * (i % 3), 0.3f, 0.6, false,
+                      60u + static_cast<uint32_t>(i)});
+    PlaySweep(t, {0.0, 2.0, 1320, 1480, 0.05f, 0.8, 0.8, 1});
+    PlaySweep(t, {2.0, 2.0, 1480, 1320, 0.05f, 0.8, 0.8, 1});
+    PlayNote(t, Instrument::Pad, {0.0, 4.0, 57, 0.06f, 0});
+}
+
+void IceClack(Track& t)
+{
+    PlaySweep(t, {0.0, 0.08, 1800, 1500, 0.5f, 0.001, 0.02, 3});
+    PlayNote(t, Instrument::Bell, {0.0, 0.25, 96, 0.25f, 0});
+    PlayNoise(t, {0.0, 0.05, 7000, 3000, 0.5f, 0.001, true, 70});
+}
+
+// The desert set: a stone that reaches the sand lands with a dull thud and a
+// hiss of sand.
+void SandFail(Track& t)
+{
+    PlayDrum(t, Drum::Kick, 0.0, 0.7f);
+    PlayNoise(t, {0.0, 0.8, 2500, 300, 0.6f, 0.02, false, 80});
+    PlaySweep(t, {0.05, 0.6, 180, 60, 0.35f, 0.01, 0.3, 3});
 }
 
 void Swap(Track& t)
@@ -323,6 +352,10 @@ int main(int argc, char** argv)
         {"S14", 0.35, false, Refused, 0.5f},
         {"S15", 2.0, false, OtherFail},
         {"WIN", 3.4, false, SetWon},
+        // The sounds of the level sound sets (a folder each).
+        {"ICE/S7", 0.3, false, IceClack},
+        {"ICE/S12", 4.0, true, WinterWind, 0.45f},
+        {"DESERT/S5", 0.9, false, SandFail},
     };
     try {
         for (const Effect& e : effects) {
@@ -330,7 +363,9 @@ int main(int argc, char** argv)
             e.make(t);
             t.Normalize(e.peak);
             const std::string bytes = WaveFile(ToPcm16(t.Samples()), 1, Rate);
-            toolfiles::WriteWholeFile((dir / (std::string(e.name) + ".WAV")).string(), bytes);
+            const std::filesystem::path file = dir / (std::string(e.name) + ".WAV");
+            std::filesystem::create_directories(file.parent_path());
+            toolfiles::WriteWholeFile(file.string(), bytes);
         }
         const std::pair<const char*, std::function<Track()>> tunes[] = {{"MENU", MenuTune}, {"DEFAULT", PlayTune}};
         for (const auto& [name, make] : tunes) {

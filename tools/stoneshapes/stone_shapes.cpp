@@ -28,7 +28,7 @@ void FinishShape(StoneShape& shape, const std::vector<std::string>& rows, const 
     }
     if (shape.cells.empty())
         Fail(source, line, "shape " + std::to_string(shape.number) + " has no cells");
-    if (static_cast<int>(shape.cells.size()) > kMaxCells)
+    if (static_cast<int>(shape.cells.size()) > MaxCells)
         Fail(source, line, "shape " + std::to_string(shape.number) + " has more than 30 cells");
 
     // Trim empty outer rows and columns so the bounding box is tight.
@@ -152,7 +152,7 @@ std::vector<StoneShape> ParseShapes(const std::string& text, const std::string& 
             std::string rest;
             if (!(words >> shape.number) || !(words >> shape.name) || (words >> rest))
                 Fail(source, lineNumber, "expected \"shape <number> <name>\"");
-            if (shape.number < 1 || shape.number > kMaxShapeNumber)
+            if (shape.number < 1 || shape.number > MaxShapeNumber)
                 Fail(source, lineNumber, "shape number outside 1..15");
             for (const StoneShape& s : shapes)
                 if (s.number == shape.number)

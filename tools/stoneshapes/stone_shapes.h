@@ -44,8 +44,8 @@ struct StoneShape {
     std::vector<Rect> Rects() const;
 };
 
-constexpr int kMaxShapeNumber = 15;
-constexpr int kMaxCells = 30;
+constexpr int MaxShapeNumber = 15;
+constexpr int MaxCells = 30;
 
 // Parses the description; throws std::runtime_error "<source>:<line>: ..."
 // for anything malformed (unknown line, bad number, duplicate shape, a shape

@@ -11,9 +11,7 @@ namespace write3ds {
 
 namespace {
 
-using namespace chunk3ds;
-
-constexpr size_t kMaxName = 254; // the reader keeps 255 bytes with the zero
+constexpr size_t MaxName = 254; // the reader keeps 255 bytes with the zero
 
 void Require(bool condition, const std::string& what)
 {
@@ -23,7 +21,7 @@ void Require(bool condition, const std::string& what)
 
 void CheckName(const std::string& name, const char* kind)
 {
-    Require(!name.empty() && name.size() <= kMaxName && name.find('\0') == std::string::npos,
+    Require(!name.empty() && name.size() <= MaxName && name.find('\0') == std::string::npos,
             std::string(kind) + " name \"" + name + "\" must have 1 to 254 characters");
 }
 
@@ -71,7 +69,7 @@ void VectorTrack(ChunkWriter& out, uint16_t id, const std::vector<VectorKey>& ke
 
 void RotationTrack(ChunkWriter& out, const std::vector<RotationKey>& keys)
 {
-    out.Begin(kRotationTrack);
+    out.Begin(chunk3ds::RotationTrack);
     TrackHeader(out, keys.size());
     for (const RotationKey& key : keys) {
         KeyHeader(out, key.frame);
@@ -83,12 +81,12 @@ void RotationTrack(ChunkWriter& out, const std::vector<RotationKey>& keys)
 
 void WriteMaterial(ChunkWriter& out, const Material& material)
 {
-    out.Begin(kMaterial);
-    out.Begin(kMaterialName);
+    out.Begin(chunk3ds::Material);
+    out.Begin(chunk3ds::MaterialName);
     out.String(material.name);
     out.End();
-    out.Begin(kDiffuse);
-    out.Begin(kColor24);
+    out.Begin(chunk3ds::Diffuse);
+    out.Begin(chunk3ds::Colour24);
     const uint8_t rgb[3] = {material.red, material.green, material.blue};
     out.Bytes(rgb, 3);
     out.End();
@@ -98,18 +96,18 @@ void WriteMaterial(ChunkWriter& out, const Material& material)
 
 void WriteMesh(ChunkWriter& out, const Object& object)
 {
-    out.Begin(kNamedObject);
+    out.Begin(chunk3ds::NamedObject);
     out.String(object.name);
-    out.Begin(kTriangleMesh);
+    out.Begin(chunk3ds::TriangleMesh);
 
-    out.Begin(kVertexList);
+    out.Begin(chunk3ds::VertexList);
     out.U16(static_cast<uint16_t>(object.positions.size()));
     for (const Vec3& p : object.positions)
         out.Vector(p);
     out.End();
 
     if (!object.uvs.empty()) {
-        out.Begin(kTexCoords);
+        out.Begin(chunk3ds::TexCoords);
         out.U16(static_cast<uint16_t>(object.uvs.size()));
         for (const Vec2& uv : object.uvs) {
             out.F32(uv.u);
@@ -118,7 +116,7 @@ void WriteMesh(ChunkWriter& out, const Object& object)
         out.End();
     }
 
-    out.Begin(kFaceList);
+    out.Begin(chunk3ds::FaceList);
     out.U16(static_cast<uint16_t>(object.faces.size()));
     for (const auto& face : object.faces) {
         out.U16(face[2]);
@@ -127,7 +125,7 @@ void WriteMesh(ChunkWriter& out, const Object& object)
         out.U16(0);
     }
     if (!object.material.empty()) {
-        out.Begin(kFaceMaterial);
+        out.Begin(chunk3ds::FaceMaterial);
         out.String(object.material);
         out.U16(static_cast<uint16_t>(object.faces.size()));
         for (size_t f = 0; f < object.faces.size(); ++f)
@@ -138,7 +136,7 @@ void WriteMesh(ChunkWriter& out, const Object& object)
 
     // The mesh's local axes, identity: the model builder places objects by
     // their keyframer data alone; other 3DS tools expect the matrix.
-    out.Begin(kMeshMatrix);
+    out.Begin(chunk3ds::MeshMatrix);
     const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     for (float value : identity)
         out.F32(value);
@@ -150,19 +148,19 @@ void WriteMesh(ChunkWriter& out, const Object& object)
 
 void WriteNode(ChunkWriter& out, const Object& object)
 {
-    out.Begin(kObjectNode);
-    out.Begin(kNodeHeader);
+    out.Begin(chunk3ds::ObjectNode);
+    out.Begin(chunk3ds::NodeHeader);
     out.String(object.name);
     out.U16(0);
     out.U16(0);
     out.U16(object.parent);
     out.End();
-    out.Begin(kPivot);
+    out.Begin(chunk3ds::Pivot);
     out.Vector(object.pivot);
     out.End();
-    VectorTrack(out, kPositionTrack, object.positionKeys);
+    VectorTrack(out, chunk3ds::PositionTrack, object.positionKeys);
     RotationTrack(out, object.rotationKeys);
-    VectorTrack(out, kScaleTrack, object.scaleKeys);
+    VectorTrack(out, chunk3ds::ScaleTrack, object.scaleKeys);
     out.End();
 }
 
@@ -232,13 +230,13 @@ std::vector<uint8_t> Write(const Model& model)
         CheckObject(object);
 
     ChunkWriter out;
-    out.Begin(kMain);
-    out.Begin(kVersion);
+    out.Begin(chunk3ds::Main);
+    out.Begin(chunk3ds::Version);
     out.U32(3);
     out.End();
 
-    out.Begin(kEditor);
-    out.Begin(kMeshVersion); // must come first: the reader passes over it
+    out.Begin(chunk3ds::Editor);
+    out.Begin(chunk3ds::MeshVersion); // must come first: the reader passes over it
     out.U32(3);
     out.End();
     for (const Material& material : model.materials)
@@ -247,8 +245,8 @@ std::vector<uint8_t> Write(const Model& model)
         WriteMesh(out, object);
     out.End();
 
-    out.Begin(kKeyframer);
-    out.Begin(kFrameSegment);
+    out.Begin(chunk3ds::Keyframer);
+    out.Begin(chunk3ds::FrameSegment);
     out.U32(model.segmentStart);
     out.U32(model.segmentEnd);
     out.End();
