@@ -149,7 +149,7 @@ void TMainGame::StatePlay()
     if (CanDraw() && Menu) {
         Menu->DrawLines();
         if (ParticleBurst)
-            DrawParticleBurst(ParticleTexture);
+            DrawParticleBurst();
     }
     EndSprites();
     HandleGameKeys();
@@ -157,7 +157,7 @@ void TMainGame::StatePlay()
         DropHeldStone();
     if (SlowFrame && CanDraw()) {
         BeginSprites();
-        DrawBanner(FontTexture);
+        DrawBanner();
         EndSprites();
     }
     if (ShowFPS && PlayServices)
