@@ -23,7 +23,7 @@ namespace {
 class HeadlessLevelServices final : public TLevelServices {
 public:
     void ResetSkyRotation() override {}
-    void SetClearColor(uint32_t) override {}
+    void SetClearColour(uint32_t) override {}
     void SetFog(uint32_t, float, float) override {}
     void FogOn() override {}
     void FogOff() override {}
@@ -76,7 +76,7 @@ GameHarness::GameHarness()
                 fs::remove(file.path());
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(SDL_GetError());
-    SDL_SetHint(kNoMouseHint, "0");
+    SDL_SetHint(NoMouseHint, "0");
     ResetProgramState();
     ResetLevelSetState();
     ResetLevelState();
