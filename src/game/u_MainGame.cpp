@@ -20,6 +20,7 @@ uint8_t CurLevelSet = 0;
 std::string PlayerName, PreviousPlayerName;
 bool ManualPending = false;
 bool PlainLook = false;
+bool NameEditing = false;
 bool StartAfterManual = false;
 std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette{};
 uint8_t ShapeSilhouetteCount = 0;
@@ -35,6 +36,7 @@ void ResetProgramState()
     PreviousPlayerName.clear();
     ManualPending = false;
     PlainLook = false;
+    NameEditing = false;
     StartAfterManual = false;
     ShapeSilhouette.fill(TShapeSilhouette{});
     ShapeSilhouetteCount = 0;
@@ -203,6 +205,12 @@ float SwayAngleX = 0, SwayAngleY = 0;
 float SwayOffsetX = 0, SwayOffsetY = 0;
 uint8_t MessageState = 255;
 uint32_t MessageDeadline = 0;
+float PulseValue = 0;
+float MarkerY = 0;
+float LimitMarkerY = 0;
+bool SilhouetteShown = false;
+std::array<bool, 256> TargetUsedFlags{};
+float TargetBaseX = 0, TargetBaseZ = 0;
 
 TCellGrid CoverageGrid;
 bool OutsideCell = false;
@@ -252,6 +260,12 @@ void ResetTryState()
     SwayAngleX = SwayAngleY = SwayOffsetX = SwayOffsetY = 0;
     MessageState = 255;
     MessageDeadline = 0;
+    PulseValue = 0;
+    MarkerY = 0;
+    LimitMarkerY = 0;
+    SilhouetteShown = false;
+    TargetUsedFlags.fill(false);
+    TargetBaseX = TargetBaseZ = 0;
 }
 
 namespace {
@@ -455,7 +469,7 @@ void ApplyMessages(const TLevelFile& f)
 }
 
 // Each ";" of a decoration line stores its field and rolls the timer anew.
-void ApplyDecoration(uint8_t index, const TDecorationLine& line)
+void ApplyDecoration(TMainGame& game, uint8_t index, const TDecorationLine& line)
 {
     TDecoration& d = Decorations[index];
     int32_t* numbers[4] = {&d.SpeedBase, &d.SpeedRange, &d.PauseBase, &d.PauseRange};
@@ -465,14 +479,13 @@ void ApplyDecoration(uint8_t index, const TDecorationLine& line)
             *numbers[n - 1] = values[n - 1];
         else if (n == 5)
             d.CastsShadow = line.CastsShadow;
-        if (LevelServices)
-            LevelServices->RollDecorationTimer(index, true);
+        game.RollDecorationTimer(index, true);
         if (d.SpeedBase > 0)
             d.Mode = (d.PauseBase > 0 || d.PauseRange > 0) ? 1 : 0;
     }
 }
 
-void ApplyDecorations(const TLevelFile& f)
+void ApplyDecorations(TMainGame& game, const TLevelFile& f)
 {
     for (int d = 1; d <= MaxDecorations; ++d) {
         TDecoration& dec = Decorations[d];
@@ -483,7 +496,7 @@ void ApplyDecorations(const TLevelFile& f)
         dec.StartTime = 0;
     }
     for (size_t d = 0; d < f.Decorations.size(); ++d)
-        ApplyDecoration(static_cast<uint8_t>(d + 1), f.Decorations[d]);
+        ApplyDecoration(game, static_cast<uint8_t>(d + 1), f.Decorations[d]);
 }
 
 void ApplyTarget(const TLevelFile& f)
@@ -530,7 +543,7 @@ void ApplyCamera(const TLevelFile& f, bool solved)
 // Everything the file gives, in the order of its lines, with the calls the
 // game makes on the way (fog after the fog lines, the light after the light
 // lines, the camera's up vector after the mirror line).
-void ApplyLevelFile(const TLevelFile& f, bool solved)
+void ApplyLevelFile(TMainGame& game, const TLevelFile& f, bool solved)
 {
     if (LevelServices)
         LevelServices->ResetSkyRotation();
@@ -544,7 +557,7 @@ void ApplyLevelFile(const TLevelFile& f, bool solved)
     ApplyScene(f);
     ApplySequence(f);
     ApplyMessages(f);
-    ApplyDecorations(f);
+    ApplyDecorations(game, f);
     ApplyTarget(f);
     ApplyCamera(f, solved);
 }
@@ -604,7 +617,7 @@ bool TMainGame::LoadLevel(bool dataOnly)
         std::fprintf(stderr, "%s\n", LevelError.c_str());
         return false;
     }
-    ApplyLevelFile(file, solved);
+    ApplyLevelFile(*this, file, solved);
     ApplyTutorial(hasTutorial, pages);
     if (PlainLook)
         ApplyPlainLook();

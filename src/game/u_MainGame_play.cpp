@@ -137,7 +137,7 @@ void TMainGame::StatePlay()
     if (CanDraw() && Menu) {
         Menu->DrawLines();
         if (ParticleBurst)
-            DrawParticleBurst(ParticleTexture);
+            DrawParticleBurst();
     }
     EndSprites();
     HandleGameKeys();
@@ -145,7 +145,7 @@ void TMainGame::StatePlay()
         DropHeldStone();
     if (SlowFrame && CanDraw()) {
         BeginSprites();
-        DrawBanner(FontTexture);
+        DrawBanner();
         EndSprites();
     }
     if (ShowFPS && PlayServices)
