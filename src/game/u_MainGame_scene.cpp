@@ -14,7 +14,6 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_ScenePasses.h"
-#include "game/u_SceneSeam.h"
 #include "physics/u_pxBody.h"
 
 namespace {
@@ -201,9 +200,7 @@ void TMainGame::RenderEnvironment()
     SetSceneLight(SceneLight.SecondVector);
     for (uint8_t i = 1; i <= LevelData.DecorationCount; ++i) {
         TDecoration& decoration = Decorations[i];
-        const float frame = AdvanceDecoration(i);
-        if (frame >= 0 && decoration.Model)
-            decoration.Model->SetAnimFrame(frame);
+        AdvanceDecoration(i);
         DrawModelAt(decoration.Model, IdentityMatrix(), true, false, decoration.AlphaBlend);
     }
     if (LevelData.RecordTowerShown)
