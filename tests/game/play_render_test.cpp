@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "framework/qv_engine.h"
+#include "framework/u_SkyBox.h"
 #include "framework/u_camera.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Variables.h"
@@ -45,8 +46,14 @@ TEST(PlayRender, TheStonesAreDrawnInTheirColoursAndTheFadeDarkensThem)
     game.GameEngine().Sprites->Init(device.Device);
     TCamera camera(device.Device);
     Camera = &camera;
+    TSkyBox sky;
+    SkyBox = &sky;
     struct Forget {
-        ~Forget() { Camera = nullptr; }
+        ~Forget()
+        {
+            Camera = nullptr;
+            SkyBox = nullptr;
+        }
     } forget;
     camera.Aspect = 4.0f / 3;
     camera.SetProjection(0.7854f, camera.Aspect, 5.0f, 400.0f);
