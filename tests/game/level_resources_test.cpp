@@ -50,13 +50,12 @@ protected:
         Encrypt = &encrypt_;
         MainGame = &game_;
         SkyBox = &sky_;
-        LevelSetNames.Clear();
+        ResetProgramState();
+        ResetLevelSetState();
+        ResetLevelState();
+        ResetTryState();
         LevelSetNames.Add("BASICS");
-        CurLevelSet = 0;
         SoundCount = 16;
-        PlainLook = false;
-        RenderTargetReady = false;
-        LevelData = TLevelData();
         before_ = Live();
         game_.CreatePhysicsWorld();
     }
