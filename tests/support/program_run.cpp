@@ -218,6 +218,12 @@ void ProgramFolder::PutMinimalData(const ProgramFolder& folder)
         std::filesystem::copy_file(std::string(STACKVALE_DATAS_DIR) + "/" + file, folder.Datas().Path() + "/" + file);
 }
 
+void ProgramFolder::PutDefaultData(const ProgramFolder& folder)
+{
+    std::filesystem::copy(STACKVALE_DATAS_DIR, folder.Datas().Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 void ProgramFolder::PutText(const std::string& programPath, const std::vector<std::string>& lines, uint32_t base) const
 {
     rtl::TStringList list;

@@ -24,6 +24,8 @@ public:
     // The minimal start: FILELIST.TXT naming no file, one level set, the
     // loading screen's picture and the silhouette table.
     static void PutMinimalData(const ProgramFolder& folder);
+    // A copy of the build's whole default data set, which the run may change.
+    static void PutDefaultData(const ProgramFolder& folder);
 
     const std::string& Path() const { return root_; }
     const TempDataFolder& Datas() const { return datas_; }
