@@ -138,6 +138,7 @@ TEST(Startup, FindsTheLevelFolderWithoutRegardToCase)
     ProgramFolder folder;
     folder.PutText("FILELIST.TXT", {"0"}, DataFileKey);
     folder.Datas().MakeFolder("Levels/EASY");
+    ProgramFolder::PutLoadingScreenData(folder);
     ProgramRun run(folder, {});
     ASSERT_TRUE(run.WaitForWindow(Caption)) << run.Wait().err;
     run.Terminate();
