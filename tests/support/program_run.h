@@ -21,12 +21,9 @@ public:
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
-    // The minimal start: FILELIST.TXT naming no file, one level set and the
-    // loading screen's data.
+    // The minimal start: FILELIST.TXT naming no file, one level set, the
+    // loading screen's picture and the silhouette table.
     static void PutMinimalData(const ProgramFolder& folder);
-    // What the loading screen cannot do without: the picture it shows when
-    // there is no splash, and the silhouette table.
-    static void PutLoadingScreenData(const ProgramFolder& folder);
 
     const std::string& Path() const { return root_; }
     const TempDataFolder& Datas() const { return datas_; }
