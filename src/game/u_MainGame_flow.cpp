@@ -216,8 +216,8 @@ void BeginStateFrame(bool shake)
         MainGame->UpdateShake();
     if (WobbleStones || WobbleTarget)
         MainGame->UpdateWobble();
-    if (LevelData.LightSpin != 0 && PlayServices)
-        PlayServices->RotateLight();
+    if (LevelData.LightSpin != 0)
+        MainGame->RotateLight();
 }
 
 void BuildStoneSequence()
@@ -315,8 +315,7 @@ void TMainGame::StartLevelFromMenu()
 
 void TMainGame::StartLevel()
 {
-    if (PlayServices)
-        PlayServices->StartLevelScene();
+    StartLevelScene();
     if (MusicPending)
         PlayLevelMusic();
     StartMusicAndWait();
@@ -478,8 +477,8 @@ void TMainGame::StateReturnToMenu()
     if (WobbleStones || WobbleTarget)
         UpdateWobble();
     if (GameState == GameStateReturnFirst) {
-        if (LevelData.LightSpin != 0 && PlayServices)
-            PlayServices->RotateLight();
+        if (LevelData.LightSpin != 0)
+            RotateLight();
         RenderLevelScene(false, FinishCode == 0);
         const bool done = StepFade(true, false);
         BeginSprites();
