@@ -24,6 +24,9 @@ pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis og
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+# Pictures are outside bytes: decoded by the libraries made (and fuzzed) for them.
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 
 add_library(stackvale_options INTERFACE)
@@ -75,7 +78,32 @@ endfunction()
 #   from the name (cmake/DataKind.cmake). A SOURCE ending in ".utf8" is UTF-8
 #   text, turned into Windows-1252 with CR LF line ends first. REQUIRED adds
 #   NAME to FILELIST.TXT, the files the program cannot start without.
+#
+# Generated sources: a rule that writes files SOURCE then reads must belong to
+# exactly one target, or a parallel Make build runs it once per target that
+# reads its outputs and the copies overwrite each other. So every rule that
+# makes files for stackvale_data declares its outputs right after it:
+#   add_custom_command(OUTPUT ${outs} COMMAND tool ... )
+#   stackvale_generated(<group> ${outs})
+# and every file made from them is built by the one target data_<group>.
+# A SOURCE under the build folder that no stackvale_generated names stops the
+# configuration.
 include(${CMAKE_CURRENT_LIST_DIR}/DataKind.cmake)
+function(stackvale_generated group)
+  foreach(output IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "${output}" key)
+    get_property(known GLOBAL PROPERTY STACKVALE_PRODUCER_${key})
+    if(known AND NOT known STREQUAL group)
+      message(FATAL_ERROR "${output} is made in two data groups: ${known} and ${group}")
+    endif()
+    set_property(GLOBAL PROPERTY STACKVALE_PRODUCER_${key} ${group})
+  endforeach()
+  get_property(groups GLOBAL PROPERTY STACKVALE_DATA_GROUPS)
+  if(NOT group IN_LIST groups)
+    set_property(GLOBAL APPEND PROPERTY STACKVALE_DATA_GROUPS ${group})
+  endif()
+endfunction()
+
 function(stackvale_data)
   cmake_parse_arguments(D "REQUIRED" "NAME;SOURCE;BASE" "DEPENDS" ${ARGN})
   if(NOT D_BASE)
@@ -83,6 +111,13 @@ function(stackvale_data)
   endif()
   string(REPLACE "\\" "/" rel "${D_NAME}")
   set(out ${STACKVALE_DATAS_DIR}/${rel})
+  string(MAKE_C_IDENTIFIER "${D_SOURCE}" source_key)
+  get_property(group GLOBAL PROPERTY STACKVALE_PRODUCER_${source_key})
+  string(FIND "${D_SOURCE}" "${CMAKE_BINARY_DIR}/" in_build)
+  if(NOT group AND in_build EQUAL 0 AND NOT D_SOURCE STREQUAL "${CMAKE_BINARY_DIR}/gen/FILELIST.TXT")
+    message(FATAL_ERROR "stackvale_data: ${D_SOURCE} (for ${D_NAME}) is made by the build, but no "
+                        "stackvale_generated(<group> ...) names it after the rule that makes it")
+  endif()
   get_filename_component(outdir ${out} DIRECTORY)
   if(D_SOURCE MATCHES "\\.utf8$")
     set(converted ${CMAKE_BINARY_DIR}/gen/text1252/${rel})
@@ -113,10 +148,15 @@ function(stackvale_data)
     message(FATAL_ERROR "stackvale_data: BASE of ${D_NAME} must be DATA, TEXT or PLAIN, not '${D_BASE}'")
   endif()
   # A rule's output is only known in the folder that made it: one target per
-  # file here, and `datas` depends on these targets.
-  string(MAKE_C_IDENTIFIER "data_${rel}" file_target)
-  add_custom_target(${file_target} DEPENDS ${out})
-  set_property(GLOBAL APPEND PROPERTY STACKVALE_DATA_TARGETS ${file_target})
+  # plain source, one per group of generated sources (the group's rules and
+  # everything made from their outputs); `datas` depends on these targets.
+  if(group)
+    set_property(GLOBAL APPEND PROPERTY STACKVALE_GROUP_OUTPUTS_${group} ${out})
+  else()
+    string(MAKE_C_IDENTIFIER "data_${rel}" file_target)
+    add_custom_target(${file_target} DEPENDS ${out})
+    set_property(GLOBAL APPEND PROPERTY STACKVALE_DATA_TARGETS ${file_target})
+  endif()
   set_property(GLOBAL APPEND PROPERTY STACKVALE_DATA_OUTPUTS ${out})
   if(D_REQUIRED)
     set_property(GLOBAL APPEND PROPERTY STACKVALE_REQUIRED_FILES "${D_NAME}")
@@ -159,6 +199,12 @@ function(stackvale_finish_data)
   file(WRITE ${list_src}.new "${text}")
   file(COPY_FILE ${list_src}.new ${list_src} ONLY_IF_DIFFERENT)
   stackvale_data(NAME "FILELIST.TXT" SOURCE ${list_src} BASE DATA)
+  get_property(groups GLOBAL PROPERTY STACKVALE_DATA_GROUPS)
+  foreach(group IN LISTS groups)
+    get_property(group_outputs GLOBAL PROPERTY STACKVALE_GROUP_OUTPUTS_${group})
+    add_custom_target(data_${group} DEPENDS ${group_outputs})
+    set_property(GLOBAL APPEND PROPERTY STACKVALE_DATA_TARGETS data_${group})
+  endforeach()
   get_property(file_targets GLOBAL PROPERTY STACKVALE_DATA_TARGETS)
   set(mkdirs)
   foreach(d IN LISTS folders)

@@ -20,6 +20,7 @@ add_custom_command(OUTPUT ${audio_outputs}
   COMMAND soundgen ${audio_gen}
   DEPENDS soundgen
   COMMENT "Making the default sounds and music" VERBATIM)
+stackvale_generated(audio ${audio_outputs})
 
 foreach(name IN LISTS audio_effects)
   string(REPLACE "/" "\\" program_name "${name}")

@@ -30,6 +30,7 @@ add_custom_command(OUTPUT ${mesh_outputs}
   COMMAND meshgen ${mesh_description} ${mesh_shapes} ${mesh_dir}
   DEPENDS meshgen ${mesh_description} ${mesh_shapes}
   COMMENT "Building the meshes" VERBATIM)
+stackvale_generated(meshes ${mesh_outputs})
 
 foreach(path IN LISTS mesh_paths)
   string(REPLACE "\\" "/" relative "${path}")

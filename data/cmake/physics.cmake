@@ -9,6 +9,7 @@ function(stackvale_collision name output)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${col_dir}/STONES ${col_dir}/SOCKLE ${col_dir}/ICE ${col_dir}/DESERT
     COMMAND colwriter ${ARGN} ${col_dir}/${output}
     DEPENDS colwriter ${shapes_file} VERBATIM)
+  stackvale_generated(collision ${col_dir}/${output})
   stackvale_data(NAME "${name}" SOURCE ${col_dir}/${output} BASE PLAIN ${STACKVALE_COLLISION_REQUIRED})
 endfunction()
 

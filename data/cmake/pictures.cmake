@@ -39,6 +39,7 @@ add_custom_command(OUTPUT ${picture_files}
   COMMAND pictures ${picture_dir} ${picture_names_required} ${picture_names_optional}
   DEPENDS pictures
   COMMENT "Painting the default pictures" VERBATIM)
+stackvale_generated(pictures ${picture_files})
 
 foreach(name IN LISTS picture_names_required)
   string(REPLACE "\\" "/" rel "${name}")

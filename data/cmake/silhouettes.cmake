@@ -8,4 +8,5 @@ add_custom_command(OUTPUT ${silhouette_plain}
   DEPENDS silhouettetool ${silhouette_shapes}
   COMMENT "Building the silhouette table StSil.txt"
   VERBATIM)
+stackvale_generated(silhouettes ${silhouette_plain})
 stackvale_data(NAME "StSil.txt" SOURCE ${silhouette_plain} REQUIRED)

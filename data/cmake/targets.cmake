@@ -16,5 +16,6 @@ foreach(source IN LISTS target_sources)
     DEPENDS targettool ${source} ${target_shapes}
     COMMENT "Building the target file ${set}/${number}.RTG"
     VERBATIM)
+  stackvale_generated(targets ${plain})
   stackvale_data(NAME "LEVELS\\${set}\\TGR\\${number}.RTG" SOURCE ${plain})
 endforeach()

@@ -289,14 +289,15 @@ HRESULT TQVEngine::ShutdownApp()
     return S_OK;
 }
 
-// The game decides whether the window may close, but only while frames run:
-// its answer takes effect in a frame. A scene whose device can no longer be
-// drawn with closes without asking; an inactive one becomes active, so the
-// frame that acts on the answer is drawn.
+// The game decides whether the window may close, but only while frames can
+// be drawn: its answer takes effect in a frame. A scene whose device can no
+// longer be drawn with, or is lost (a minimised full-screen window), closes
+// without asking; an inactive one becomes active, so the frame that acts on
+// the answer is drawn.
 void TQVEngine::HandleClose()
 {
     bool canClose = true;
-    if (Ready && OnCloseQuery)
+    if (CanDraw() && OnCloseQuery)
         OnCloseQuery(canClose);
     if (!canClose) {
         Active = 1;

@@ -10,9 +10,15 @@
 
 namespace {
 
+using namespace chunk3ds;
+
 constexpr size_t HeaderSize = 6;
 constexpr size_t MaxString = 255; // bytes, the zero included
 constexpr uint16_t NoParent = 65535;
+// Chunks nest a few levels in a real file (main, editor, object, mesh, face
+// list); the readers recurse once per level, so a file of nothing but nested
+// headers would run the stack out: deeper nesting is malformed.
+constexpr int MaxNesting = 32;
 
 // Thrown inside the reader for data that does not hold together; LoadModel
 // turns it into False and the error text.
@@ -60,6 +66,7 @@ bool T3DSLoader::LoadModel(T3DModel& model, const std::string& fileName, rtl::TS
     error_.clear();
     data_.clear();
     position_ = 0;
+    nesting_ = 0;
     try {
         if (stream) {
             data_.resize(static_cast<size_t>(stream->Size()));
@@ -147,6 +154,13 @@ T3DSChunk T3DSLoader::ReadChunkHeader(const T3DSChunk& parent)
     return chunk;
 }
 
+void T3DSLoader::EnterNested(const T3DSChunk& chunk)
+{
+    if (++nesting_ > MaxNesting)
+        throw MalformedModel("chunk " + Hex(chunk.ID) + " at offset " + std::to_string(chunk.Start)
+                             + " is nested deeper than " + std::to_string(MaxNesting) + " levels");
+}
+
 void T3DSLoader::Skip(const T3DSChunk& chunk)
 {
     position_ = chunk.End();
@@ -169,6 +183,7 @@ std::string T3DSLoader::ReadCString(const T3DSChunk& within)
 // The main chunk and, with the same table, the editor chunk.
 void T3DSLoader::ReadMainChunk(T3DModel& model, const T3DSChunk& chunk)
 {
+    EnterNested(chunk);
     while (position_ < chunk.End()) {
         const T3DSChunk child = ReadChunkHeader(chunk);
         switch (child.ID) {
@@ -195,6 +210,7 @@ void T3DSLoader::ReadMainChunk(T3DModel& model, const T3DSChunk& chunk)
         }
         Skip(child);
     }
+    --nesting_;
 }
 
 // The editor chunk's first sub-chunk is the mesh version, passed over.
@@ -207,6 +223,7 @@ void T3DSLoader::ReadEditorChunk(T3DModel& model, const T3DSChunk& chunk)
 
 void T3DSLoader::ReadObjectChunk(T3DModel& model, T3DObject& object, const T3DSChunk& chunk)
 {
+    EnterNested(chunk);
     while (position_ < chunk.End()) {
         const T3DSChunk child = ReadChunkHeader(chunk);
         switch (child.ID) {
@@ -232,6 +249,7 @@ void T3DSLoader::ReadObjectChunk(T3DModel& model, T3DObject& object, const T3DSC
         }
         Skip(child);
     }
+    --nesting_;
 }
 
 void T3DSLoader::ReadVertices(T3DObject& object, const T3DSChunk& chunk)

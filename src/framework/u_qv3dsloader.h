@@ -94,8 +94,11 @@ private:
     float ReadF32(const T3DSChunk& within);
     std::array<float, 3> ReadVector(const T3DSChunk& within); // file (x, y, z) as (x, z, y)
     void Need(size_t count, const T3DSChunk& within, const char* what);
+    // One level deeper into nested chunks; throws beyond the bound.
+    void EnterNested(const T3DSChunk& chunk);
 
     std::vector<uint8_t> data_;
     size_t position_ = 0;
+    int nesting_ = 0;
     std::string error_;
 };

@@ -183,7 +183,12 @@ HRESULT TQVModel::Build(const T3DModel& Model, bool MirrorU)
             object->Rotation = source.RotKeys[0].Accumulated;
         Objects.push_back(std::move(object));
     }
-    BuildObjectTree();
+    if (!BuildObjectTree()) {
+        loadError_ = "the objects hang more than " + std::to_string(MaxTreeDepth) + " levels deep";
+        Objects.clear();
+        Tree = TObjectTree{};
+        return E_FAIL;
+    }
     UpdateHierarchy();
     for (const auto& child : Tree.Children) {
         const HRESULT result = BuildNodeGeometry(*child, Model, MirrorU);
@@ -208,11 +213,18 @@ HRESULT TQVModel::Build(const T3DModel& Model, bool MirrorU)
 // Objects come in the keyframer's depth-first order: an object hangs under
 // the one before it unless its parent lies further back, in which case it
 // hangs under that ancestor (or the root when there is none).
-void TQVModel::BuildObjectTree()
+bool TQVModel::BuildObjectTree()
 {
     TObjectTree* current = &Tree;
-    for (auto& object : Objects)
+    for (auto& object : Objects) {
         AddTreeNode(current, *object);
+        int depth = 0; // of the new node below the root
+        for (const TObjectTree* node = current; node->Parent != nullptr && depth <= MaxTreeDepth; node = node->Parent)
+            ++depth;
+        if (depth > MaxTreeDepth)
+            return false;
+    }
+    return true;
 }
 
 void TQVModel::AddTreeNode(TObjectTree*& current, TQVSingleObject& object)

@@ -80,6 +80,8 @@ struct TObjectTree {
 
 class TQVModel {
 public:
+    // The deepest an object may hang below the model's root.
+    static constexpr int MaxTreeDepth = 64;
     TQVModel();
     ~TQVModel() = default;
     TQVModel(const TQVModel&) = delete;
@@ -124,7 +126,10 @@ public:
     float LastSampleTime = 0;
 
 private:
-    void BuildObjectTree();
+    // False when an object would hang deeper than MaxTreeDepth: the tree is
+    // walked (and freed) recursively, so a file of thousands of objects each
+    // under the one before would run the stack out.
+    bool BuildObjectTree();
     void AddTreeNode(TObjectTree*& current, TQVSingleObject& object);
     TObjectTree* FindTreeAncestor(TObjectTree* node, int32_t id);
     void UpdateNodeMatrix(TObjectTree& node, const D3DXMATRIX& parent);

@@ -344,6 +344,16 @@ HRESULT TBasisScene::ResetAfterSizeMove()
     return hr;
 }
 
+bool TBasisScene::DeviceLost()
+{
+    return Device != nullptr && Device->TestCooperativeLevel() == D3DERR_DEVICELOST;
+}
+
+bool TBasisScene::CanDraw()
+{
+    return Ready && !DeviceLost();
+}
+
 HRESULT TBasisScene::PresentFrame()
 {
     HRESULT hr = Device->TestCooperativeLevel();
@@ -431,13 +441,17 @@ int TBasisScene::Run()
     while (msg.message != WM_QUIT) {
         // Only a scene that can draw takes messages without waiting: an inactive
         // window, or one whose device could not be reset, sleeps in the wait.
+        // A lost device (a minimised full-screen window) cannot draw either: the
+        // loop waits for a message, looking at the device again now and then.
         const bool drawing = Active && Ready;
         const bool got =
             drawing ? PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) != 0 : GetMessage(&msg, nullptr, 0, 0) != 0;
         if (got) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
-        } else if (Active && Ready && FAILED(PresentFrame())) {
+        } else if (drawing && DeviceLost()) {
+            WaitMessageTimeout(LostDeviceWait);
+        } else if (drawing && FAILED(PresentFrame())) {
             // No frame can be drawn any more: the close is not asked, it happens.
             Ready = 0;
             SendMessage(Wnd, WM_CLOSE, 0, 0);

@@ -30,6 +30,15 @@ public:
     HRESULT ChangeDisplayMode(int32_t NewWidth, int32_t NewHeight, int32_t NewBitsPerPixel, bool NewFullScreen);
     void ApplyWindowStyle();
     HRESULT PresentFrame();
+    // The device is lost (a minimised or deactivated full-screen window): no
+    // frame can be drawn until it comes back and is reset.
+    bool DeviceLost();
+    // A frame can be drawn now (or after the reset of a device that came back).
+    bool CanDraw();
+    // How long the run loop waits for a message while the device is lost
+    // before it looks at the device again, in milliseconds: short enough that
+    // a restored window redraws at once, long enough to leave the processor idle.
+    static constexpr DWORD LostDeviceWait = 50;
     LRESULT WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
     // The virtual operations, in slot order.

@@ -109,5 +109,10 @@ int main(int argc, char** argv)
     FitMultiSampling();
     StartSoundEngine();
     Menu->ApplyDisplayMode("", true);
-    return Engine->Run();
+    const int status = Engine->Run();
+    // The quit of the menus shuts down in its frame; every other way out of the
+    // loop (a close with a device that cannot draw, a failed frame, a fatal
+    // message) comes here and keeps the settings and a waiting record too.
+    ShutdownGame();
+    EndProgram(static_cast<TExitCode>(status));
 }

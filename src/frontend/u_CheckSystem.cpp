@@ -113,7 +113,11 @@ bool TCheckSystem::CheckFileList(const std::string& FileName)
     if (!rtl::FileExists(FileName))
         return false;
     rtl::TStringList list;
-    Encrypt->LoadStrings(FileName, 1, list, static_cast<int32_t>(DataFileKey), true);
+    try {
+        Encrypt->LoadStrings(FileName, 1, list, static_cast<int32_t>(DataFileKey), true);
+    } catch (const rtl::EFOpenError&) {
+        return false; // a list that cannot be read lists nothing that can be checked
+    }
     if (list.Count() == 0)
         return false;
     bool result = true;

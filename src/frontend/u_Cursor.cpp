@@ -18,26 +18,6 @@ namespace {
 const char* const CursorPicture = "GRAPHICS\\CURSOR.K4P";
 const char* const CursorSettings = "CURSOR.TXT";
 
-// Line Index of the cursor settings from Min to Max, else the conversion
-// error names the file and the line.
-int64_t CursorValue(const rtl::TStringList& lines, int index, const char* field, int64_t min, int64_t max)
-{
-    if (index >= lines.Count())
-        throw rtl::EConvertError(lines.FileName + " line " + std::to_string(index + 1) + ": " + field + " is missing");
-    int64_t value = 0;
-    try {
-        value = rtl::StrToInt64(lines[index]);
-    } catch (const rtl::EConvertError&) {
-        throw rtl::EConvertError(lines.FileName + " line " + std::to_string(index + 1) + ": " + field + " \""
-                                 + lines[index] + "\" is not a number");
-    }
-    if (value < min || value > max)
-        throw rtl::EConvertError(lines.FileName + " line " + std::to_string(index + 1) + ": " + field + " "
-                                 + std::to_string(value) + " is outside " + std::to_string(min) + " to "
-                                 + std::to_string(max));
-    return value;
-}
-
 } // namespace
 
 void TMenu::LoadCursor()
@@ -52,9 +32,9 @@ void TMenu::LoadCursor()
     }
     rtl::TStringList lines;
     Encrypt->LoadStrings(CursorSettings, 1, lines, static_cast<int32_t>(DataFileKey), true);
-    const auto hotX = static_cast<int8_t>(CursorValue(lines, 0, "hot spot x", INT8_MIN, INT8_MAX));
-    const auto hotY = static_cast<int8_t>(CursorValue(lines, 1, "hot spot y", INT8_MIN, INT8_MAX));
-    const auto colour = static_cast<uint32_t>(CursorValue(lines, 2, "colour", 0, UINT32_MAX));
+    const auto hotX = static_cast<int8_t>(rtl::IntAtInRange(lines, 0, "hot spot x", INT8_MIN, INT8_MAX));
+    const auto hotY = static_cast<int8_t>(rtl::IntAtInRange(lines, 1, "hot spot y", INT8_MIN, INT8_MAX));
+    const auto colour = static_cast<uint32_t>(rtl::IntAtInRange(lines, 2, "colour", 0, UINT32_MAX));
     MouseState.HotX = hotX;
     MouseState.HotY = hotY;
     MouseState.CursorColour = colour;

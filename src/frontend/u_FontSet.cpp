@@ -6,16 +6,9 @@
 
 namespace {
 
-// Line Index as a number from Min to Max; otherwise the conversion error
-// names the file, the line and the field.
 int32_t ValueAt(const rtl::TStringList& lines, int index, const char* field, int64_t min, int64_t max)
 {
-    const int32_t value = rtl::IntAt(lines, index, field);
-    if (value < min || value > max)
-        throw rtl::EConvertError(lines.FileName + " line " + std::to_string(index + 1) + ": " + field + " "
-                                 + std::to_string(value) + " is outside " + std::to_string(min) + " to "
-                                 + std::to_string(max));
-    return value;
+    return static_cast<int32_t>(rtl::IntAtInRange(lines, index, field, min, max));
 }
 
 int16_t Signed16At(const rtl::TStringList& lines, int index, const char* field)

@@ -1,6 +1,7 @@
 #include "frontend/u_Menu.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
@@ -47,11 +48,24 @@ bool TruthAt(const rtl::TStringList& list, int index)
     }
 }
 
-rtl::TStringList ReadSettingsFile()
+// The lines of a settings file; none when it is missing or cannot be read
+// (a folder of that name, no permission), which start-up treats alike.
+std::optional<rtl::TStringList> ReadSettingsLines(const char* fileName, uint32_t key)
 {
+    if (!rtl::FileExists(fileName))
+        return std::nullopt;
     rtl::TStringList list;
-    Encrypt->LoadStrings(SettingsFile, 1, list, static_cast<int32_t>(TextFileKey), true);
+    try {
+        Encrypt->LoadStrings(fileName, 1, list, static_cast<int32_t>(key), true);
+    } catch (const rtl::EFOpenError&) {
+        return std::nullopt;
+    }
     return list;
+}
+
+std::optional<rtl::TStringList> ReadSettingsFile()
+{
+    return ReadSettingsLines(SettingsFile, TextFileKey);
 }
 
 uint8_t SystemLanguage()
@@ -73,8 +87,12 @@ int ChooseMode(const std::string& mode)
     return 0;
 }
 
+// The digits of a mode string from First on; a string too short for them
+// reads as 0, like digits that are no number.
 int DigitsAt(const std::string& mode, size_t first, size_t count)
 {
+    if (first >= mode.size())
+        return 0;
     try {
         return rtl::StrToInt(mode.substr(first, count));
     } catch (const rtl::EConvertError&) {
@@ -94,12 +112,11 @@ void ReadDesignSize()
 {
     ScreenSetup.DesignWidth = 800;
     ScreenSetup.DesignHeight = 600;
-    if (!rtl::FileExists(DesignSizeFile))
+    const std::optional<rtl::TStringList> list = ReadSettingsLines(DesignSizeFile, DataFileKey);
+    if (!list)
         return;
-    rtl::TStringList list;
-    Encrypt->LoadStrings(DesignSizeFile, 1, list, static_cast<int32_t>(DataFileKey), true);
-    ScreenSetup.DesignWidth = DesignValue(list, 0, 800);
-    ScreenSetup.DesignHeight = DesignValue(list, 1, 600);
+    ScreenSetup.DesignWidth = DesignValue(*list, 0, 800);
+    ScreenSetup.DesignHeight = DesignValue(*list, 1, 600);
 }
 
 TD3DDeviceInfo& CurrentDeviceRecord()
@@ -124,8 +141,8 @@ void TMenu::ReadStartupConfig(const std::vector<std::string>& Args)
     FirstMenuMusic = true;
     std::string mode = DefaultMode;
     Language = 0;
-    if (rtl::FileExists(SettingsFile)) {
-        const rtl::TStringList list = ReadSettingsFile();
+    if (const std::optional<rtl::TStringList> settings = ReadSettingsFile()) {
+        const rtl::TStringList& list = *settings;
         mode = list.Count() > 0 ? list[0] : "";
         const int32_t language = NumberAt(list, 1, -1);
         Language = language >= 0 ? static_cast<uint8_t>(language) : SystemLanguage();
@@ -158,18 +175,24 @@ void TMenu::ReadStartupConfig(const std::vector<std::string>& Args)
 
 void TMenu::ReadSettings()
 {
-    if (!rtl::FileExists(SettingsFile)) {
+    // A language the catalogue no longer lists (or the locale's, which it may
+    // not list) falls back to the first.
+    if (LanguageCount > 0 && Language >= LanguageCount)
+        Language = 0;
+    const std::optional<rtl::TStringList> settings = ReadSettingsFile();
+    if (!settings) {
         MusicVolume = 39;
         MusicMode = MusicCount > 1 ? 1 : 2;
         CurrentMusic = 0;
         return;
     }
-    const rtl::TStringList list = ReadSettingsFile();
+    const rtl::TStringList& list = *settings;
     MeshSetIndex = static_cast<uint8_t>(NumberAt(list, 2, 0));
     TextureSetIndex = static_cast<uint8_t>(NumberAt(list, 3, 0));
     MusicMode = static_cast<uint8_t>(NumberAt(list, 4, 0));
-    // A mode past the last track (the catalogue shrank) plays the last one.
-    MusicMode = static_cast<uint8_t>(std::min<int>(MusicMode, MusicCount + 1));
+    // A mode past the last track (the catalogue shrank) plays the last one;
+    // with fewer than two tracks 2 is the mode that plays music.
+    MusicMode = static_cast<uint8_t>(std::min<int>(MusicMode, std::max(MusicCount + 1, 2)));
     CurrentMusic = 0;
     MusicVolume = static_cast<uint8_t>(NumberAt(list, 6, 0));
     if (!SoundAvailable)
@@ -179,9 +202,6 @@ void TMenu::ReadSettings()
     Brightness = static_cast<int8_t>(NumberAt(list, 10, 0));
     HintsOn = TruthAt(list, 11);
     ShadowsOn = TruthAt(list, 13) && ShadowsPossible;
-    // A language the catalogue no longer lists falls back to the first.
-    if (LanguageCount > 0 && Language >= LanguageCount)
-        Language = 0;
     Engine->QuadBrightness = Brightness * 18;
     Engine->SetBrightness(Engine->QuadBrightness);
 }

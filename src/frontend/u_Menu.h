@@ -9,9 +9,6 @@
 #include <vector>
 
 #include "platform/qv_d3dx8.h"
-#include "platform/rtl_strings.h"
-
-struct TFontMetrics;
 
 // What the pages do when their lines are used: the menu texts build the pages,
 // run the actions of option lines and fill the hint box. The main block sets

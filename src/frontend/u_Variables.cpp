@@ -90,10 +90,10 @@ uint16_t FontRowHeight = 0;
 uint16_t FontScalePercent = 100;
 float FontScaleX = 1.0f;
 float FontScaleY = 1.0f;
-std::array<std::array<uint16_t, 4>, FontCount> GlyphRowStarts{{{NoRow, NoRow, NoRow, NoRow},
-                                                               {NoRow, NoRow, NoRow, NoRow},
-                                                               {NoRow, NoRow, NoRow, NoRow},
-                                                               {NoRow, NoRow, NoRow, NoRow}}};
+namespace {
+constexpr std::array<uint16_t, 4> NoRows{NoRow, NoRow, NoRow, NoRow};
+}
+std::array<std::array<uint16_t, 4>, FontCount> GlyphRowStarts{NoRows, NoRows, NoRows, NoRows};
 
 void ResetProgramVariables()
 {
@@ -151,6 +151,28 @@ void ResetProgramVariables()
     KeyPressed.fill(false);
 
     CurrentPictureName.clear();
+    CurrentPicture = TQVTexture();
+    NextPicture = TQVTexture();
+    CursorTexture = TQVTexture();
+    PreviewTexture = TQVTexture();
+    PreviewFrameTexture = TQVTexture();
+    PreviewFrame2Texture = TQVTexture();
+
+    Lines.fill(TLine());
+    LineCount = 0;
+    Hint = THint();
+    LineStyles = DefaultLineStyles;
+    HoveredLine = 0;
+
+    FontTexture = TQVTexture();
+    FontMetrics.fill(TFontMetrics());
+    FontAdjust.fill(0);
+    LetterGap = 0;
+    FontRowHeight = 0;
+    FontScalePercent = 100;
+    FontScaleX = 1.0f;
+    FontScaleY = 1.0f;
+    GlyphRowStarts.fill(NoRows);
 }
 
 // ---- Level ----

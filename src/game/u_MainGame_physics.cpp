@@ -33,12 +33,16 @@ void FreeBody(TPXBody*& body)
     body = nullptr;
 }
 
+// The contact events forget the body they watch, which goes with the others.
 void FreeLevelBodies()
 {
     for (TPXBody*& body : StoneBodies)
         FreeBody(body);
     FreeBody(GroundBody);
     FreeBody(BaseBody);
+    for (TRKEvent* event : {StoneContactEvent.get(), GroundContactEvent.get()})
+        if (event)
+            event->WatchBody(nullptr);
 }
 
 // Friction (static, kinetic), elasticity and softness of the material's

@@ -201,6 +201,8 @@ NewtonCollision* ReadPrimitive(NewtonWorld* world, rtl::TStream& stream, int ind
         break;
     case ConvexHull: {
         auto count = ReadValue<uint16_t>(stream);
+        if (count == 0)
+            Malformed("part " + std::to_string(index + 1) + " is a convex hull without points");
         TPXVectorArray points(count);
         ReadExactly(stream, points.data(), size_t(count) * sizeof(D3DXVECTOR3));
         shape = NewtonCreateConvexHull(world, count, &points.data()->x, sizeof(D3DXVECTOR3), nullptr);
@@ -258,7 +260,10 @@ void TPXCollision::Read(rtl::TStream& stream)
     if (PartCount < 1)
         return;
     int64_t left = stream.Size() - stream.Position();
-    if (PartCount > MaxParts || PartCount > left / SmallestRecord)
+    if (PartCount > MaxParts)
+        Malformed("it has " + std::to_string(PartCount) + " parts, more than the " + std::to_string(MaxParts)
+                  + " a collision may have");
+    if (PartCount > left / SmallestRecord)
         Malformed("the part count " + std::to_string(PartCount) + " does not fit the data");
     TCollisionPrimitiveArray made;
     try {

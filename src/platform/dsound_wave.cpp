@@ -9,6 +9,14 @@ namespace dsound {
 
 namespace {
 
+// What a header may ask for: the sample rates of real recordings, and at most
+// ten minutes of sound once converted to the mixer's rate. The conversion is
+// sized from the header, so a tiny rate in a crafted file would otherwise ask
+// for gigabytes.
+constexpr int MinWaveRate = 1000;
+constexpr int MaxWaveRate = 384000;
+constexpr double MaxWaveSeconds = 600.0;
+
 bool HasTag(const uint8_t* data, size_t size, size_t at, const char* tag)
 {
     return size >= at + 4 && std::memcmp(data + at, tag, 4) == 0;
@@ -45,6 +53,16 @@ HRESULT DecodeWave(const uint8_t* data, size_t size, Clip& clip, std::string& er
         return E_FAIL;
     }
     const std::unique_ptr<uint8_t, WavFree> pcm(raw);
+    if (spec.freq < MinWaveRate || spec.freq > MaxWaveRate) {
+        error = "malformed wave data: a sample rate of " + std::to_string(spec.freq) + " Hz (allowed "
+                + std::to_string(MinWaveRate) + " to " + std::to_string(MaxWaveRate) + ")";
+        return E_FAIL;
+    }
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    if (frameBytes > 0 && static_cast<double>(rawBytes) / frameBytes / spec.freq > MaxWaveSeconds) {
+        error = "malformed wave data: longer than " + std::to_string(static_cast<int>(MaxWaveSeconds)) + " seconds";
+        return E_FAIL;
+    }
     const std::unique_ptr<SDL_AudioStream, StreamFree> stream(
         SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, MixChannels, MixRate));
     if (!stream || SDL_AudioStreamPut(stream.get(), pcm.get(), static_cast<int>(rawBytes)) != 0

@@ -160,6 +160,28 @@ NewtonCollision* NewtonCreateChamferCylinder(NewtonWorld*, float radius, float h
     return Primitive(cylinder, offsetMatrix);
 }
 
+// A hull must enclose a volume: two distinct points, a third off their line
+// and a fourth off the plane of those three, wherever they stand in the list.
+bool EnclosesVolume(const btVector3* v, int count)
+{
+    int i = 1;
+    while (i < count && (v[i] - v[0]).length2() <= 1e-12f)
+        ++i;
+    if (i >= count)
+        return false;
+    const btVector3 edge = v[i] - v[0];
+    btVector3 normal(0, 0, 0);
+    while (++i < count) {
+        normal = edge.cross(v[i] - v[0]);
+        if (normal.length2() > 1e-12f)
+            break;
+    }
+    for (++i; i < count; ++i)
+        if (std::fabs(normal.dot(v[i] - v[0])) > 1e-6f)
+            return true;
+    return false;
+}
+
 NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* points, int strideInBytes,
                                         const float* offsetMatrix)
 {
@@ -177,13 +199,7 @@ NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* po
         hull->addPoint(btVector3(p[0], p[1], p[2]), false);
     }
     hull->recalcLocalAabb();
-    // A hull must enclose a volume: some point off the plane of the first three.
-    const btVector3* v = hull->getUnscaledPoints();
-    btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
-    bool solid = false;
-    for (int i = 3; i < count && !solid; ++i)
-        solid = std::fabs(normal.dot(v[i] - v[0])) > 1e-6f;
-    if (!solid) {
+    if (!EnclosesVolume(hull->getUnscaledPoints(), count)) {
         delete hull;
         return nullptr;
     }

@@ -1,20 +1,10 @@
-// Textures from image files in memory (stb_image) and empty textures.
+// Textures from image files in memory (platform/image_decode) and empty textures.
 #include <cstring>
 #include <vector>
 
+#include "platform/image_decode.h"
 #include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -41,17 +31,18 @@ D3DFORMAT TextureFormat(D3DFORMAT source, D3DFORMAT requested)
     return source == D3DFMT_R8G8B8 ? D3DFMT_X8R8G8B8 : source;
 }
 
-D3DXIMAGE_FILEFORMAT FileFormatOf(const uint8_t* data, uint32_t size)
+D3DXIMAGE_FILEFORMAT FileFormatOf(image_decode::TImageKind kind)
 {
-    if (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0)
+    switch (kind) {
+    case image_decode::TImageKind::Png:
         return D3DXIFF_PNG;
-    if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
+    case image_decode::TImageKind::Jpeg:
         return D3DXIFF_JPG;
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+    case image_decode::TImageKind::Bmp:
         return D3DXIFF_BMP;
-    if (size >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6')
-        return D3DXIFF_PPM;
-    return D3DXIFF_TGA;
+    default:
+        return D3DXIFF_TGA;
+    }
 }
 
 // Pixels of the colour key (ARGB, alpha included) become transparent black.
@@ -95,15 +86,13 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* Device, const void
     if (!Device || !SrcData || SrcDataSize == 0 || !Texture)
         return D3DERR_INVALIDCALL;
     *Texture = nullptr;
-    int w = 0, h = 0, channels = 0;
-    const auto* bytes = static_cast<const uint8_t*>(SrcData);
-    stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(SrcDataSize), &w, &h, &channels, STBI_rgb_alpha);
-    if (!pixels)
+    image_decode::TImage image;
+    std::string error;
+    if (!image_decode::Decode(static_cast<const uint8_t*>(SrcData), SrcDataSize, image, error))
         return D3DXERR_INVALIDDATA;
-    std::vector<uint8_t> rgba(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
-    const D3DFORMAT source = SourceFormat(channels);
-    const auto imageW = static_cast<uint32_t>(w), imageH = static_cast<uint32_t>(h);
+    std::vector<uint8_t> rgba = std::move(image.Rgba);
+    const D3DFORMAT source = SourceFormat(image.Channels);
+    const uint32_t imageW = image.Width, imageH = image.Height;
     const uint32_t texW = Requested(Width, imageW), texH = Requested(Height, imageH);
     if (texW != imageW || texH != imageH)
         rgba = Resample(rgba.data(), imageW, imageH, texW, texH);
@@ -115,7 +104,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* Device, const void
         return hr;
     D3DLayer::Upload(*texture, rgba.data());
     if (SrcInfo) {
-        *SrcInfo = {imageW, imageH, 1, 1, source, D3DRTYPE_TEXTURE, FileFormatOf(bytes, SrcDataSize)};
+        *SrcInfo = {imageW, imageH, 1, 1, source, D3DRTYPE_TEXTURE, FileFormatOf(image.Kind)};
     }
     *Texture = texture;
     return S_OK;

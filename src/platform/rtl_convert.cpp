@@ -191,6 +191,16 @@ int32_t IntAt(const TStringList& list, int index, const char* field)
     return ConvertLine(list, index, field, StrToInt);
 }
 
+int64_t IntAtInRange(const TStringList& list, int index, const char* field, int64_t min, int64_t max)
+{
+    return ConvertLine(list, index, field, [min, max](const std::string& text) {
+        const int64_t value = StrToInt64(text);
+        if (value < min || value > max)
+            throw EConvertError("'" + text + "' is outside " + std::to_string(min) + " to " + std::to_string(max));
+        return value;
+    });
+}
+
 double FloatAt(const TStringList& list, int index, const char* field)
 {
     return ConvertLine(list, index, field, StrToFloat);

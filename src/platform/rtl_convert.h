@@ -28,6 +28,9 @@ bool StrToBool(const std::string& text);
 int32_t IntAt(const TStringList& list, int index, const char* field);
 double FloatAt(const TStringList& list, int index, const char* field);
 bool BoolAt(const TStringList& list, int index, const char* field);
+// As IntAt, for a whole number from min to max; a value outside is an
+// EConvertError as well.
+int64_t IntAtInRange(const TStringList& list, int index, const char* field, int64_t min, int64_t max);
 
 std::string IntToStr(int64_t value);
 // The shortest text that reads back to the same single-precision value, with

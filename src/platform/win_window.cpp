@@ -580,6 +580,25 @@ BOOL GetMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax)
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
+BOOL WaitMessageTimeout(DWORD milliseconds)
+{
+    MSG msg{};
+    const uint64_t end = SDL_GetTicks64() + milliseconds;
+    while (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        const uint64_t now = SDL_GetTicks64();
+        if (now >= end)
+            return FALSE;
+        int wait = static_cast<int>(end - now);
+        const int timer = NextTimerWait();
+        if (timer >= 0)
+            wait = std::min(wait, timer);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, wait) != 0)
+            Translate(e);
+    }
+    return TRUE;
+}
+
 BOOL TranslateMessage(const MSG* msg)
 {
     return msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);

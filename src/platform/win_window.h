@@ -206,6 +206,9 @@ BOOL SetWindowText(HWND wnd, const char* caption);
 BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove);
 // Blocks until a message (or a due timer) is there; FALSE for WM_QUIT.
 BOOL GetMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax);
+// Waits until a message (or a due timer) is there, at most the given time;
+// TRUE when one is there. Nothing is taken from the queue.
+BOOL WaitMessageTimeout(DWORD milliseconds);
 // Key messages carry their virtual key already; no character messages follow.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);

@@ -142,7 +142,11 @@ TEST_F(SoundSlots, FailedLoadsLeaveNoHalfMadeSlot)
     PutScrambled("SOUNDS\\BAD.K4V", "this is not a sound");
     PutScrambled("SOUNDS\\CUT.K4V", wave.substr(0, 30));
     PutScrambled("SOUNDS\\SONG.K4V", "MThd\0\0\0\6\0\0\0\1\0\x60");
-    for (const char* bad : {"SOUNDS\\BAD.K4V", "SOUNDS\\CUT.K4V", "SOUNDS\\SONG.K4V"}) {
+    // A header's sample rate sizes the conversion: one of 1 Hz would ask for gigabytes.
+    PutScrambled("SOUNDS\\SLOW.K4V", Wave(Signal(100000, 1, 1), 1, 1));
+    PutScrambled("SOUNDS\\FAST.K4V", Wave(Signal(1000, 1, 1), 1, 1000000));
+    for (const char* bad :
+         {"SOUNDS\\BAD.K4V", "SOUNDS\\CUT.K4V", "SOUNDS\\SONG.K4V", "SOUNDS\\SLOW.K4V", "SOUNDS\\FAST.K4V"}) {
         // A failed append keeps the count; the next append takes the entry.
         EXPECT_TRUE(FAILED(LoadSound(bad, 0))) << bad;
         EXPECT_EQ(engine.SoundSlotCount, 0);

@@ -315,6 +315,31 @@ TEST(ModelReader, MaterialsColoursAndShortLists)
 }
 
 // Broken files are refused with an error naming the file, whatever is wrong.
+// A named object whose mesh chunk holds a mesh chunk, and so on, Levels
+// deep: a file of a few hundred kilobytes that is nothing but headers.
+std::vector<uint8_t> NestedMeshes(uint32_t levels)
+{
+    std::vector<uint8_t> bytes;
+    auto header = [&bytes](uint16_t id, uint32_t length) {
+        for (int i = 0; i < 2; ++i)
+            bytes.push_back(static_cast<uint8_t>(id >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    };
+    const uint32_t meshes = levels * 6;
+    const uint32_t object = 6 + 2 + meshes;
+    const uint32_t editor = 6 + 10 + object;
+    header(0x4D4D, 6 + editor);
+    header(0x3D3D, editor);
+    header(0x3D3E, 10);
+    bytes.insert(bytes.end(), {3, 0, 0, 0});
+    header(0x4000, object);
+    bytes.insert(bytes.end(), {'x', 0});
+    for (uint32_t i = 0; i < levels; ++i)
+        header(0x4100, meshes - i * 6);
+    return bytes;
+}
+
 TEST(ModelReader, RefusesBrokenFiles)
 {
     const std::vector<uint8_t> good = write3ds::Write(Keyframed());
@@ -377,6 +402,7 @@ TEST(ModelReader, RefusesBrokenFiles)
         {"name without an end", longName},
         {"more faces than the chunk holds", manyFaces},
         {"more keys than the track holds", manyKeys},
+        {"chunks nested a hundred thousand deep", NestedMeshes(100000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,6 +411,15 @@ TEST(ModelReader, RefusesBrokenFiles)
         EXPECT_FALSE(Read(c.bytes, read, &error));
         EXPECT_NE(error.find("MESHES\\TEST.K4M"), std::string::npos) << error;
     }
+}
+
+TEST(ModelReader, ChunksNestedAsDeepAsTheBoundAreRead)
+{
+    T3DModel read;
+    std::string error;
+    EXPECT_TRUE(Read(NestedMeshes(28), read, &error)) << error;
+    EXPECT_FALSE(Read(NestedMeshes(40), read, &error));
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
 }
 
 TEST(ModelReader, ReadsAFileOfTheDataFolder)

@@ -100,6 +100,21 @@ TEST_F(ModelTest, BadModelsAreRefusedAndLeaveTheModelAsItWas)
         EXPECT_FALSE(model.Loaded);
         EXPECT_FALSE(model.LoadError().empty());
     }
+    // Each object under the one before, far deeper than a real model: refused,
+    // not walked until the stack runs out.
+    T3DModel chain;
+    for (int i = 0; i < 20000; ++i) {
+        chain.Objects.push_back(good);
+        chain.Objects.back().ParentId = i - 1;
+    }
+    TQVModel deep;
+    EXPECT_EQ(deep.Build(chain, false), E_FAIL);
+    EXPECT_FALSE(deep.Loaded);
+    EXPECT_NE(deep.LoadError().find("levels deep"), std::string::npos) << deep.LoadError();
+    chain.Objects.resize(TQVModel::MaxTreeDepth);
+    TQVModel deepest;
+    EXPECT_EQ(deepest.Build(chain, false), S_OK) << deepest.LoadError();
+
     TQVModel model;
     ASSERT_EQ(model.Build(OneObject(good), false), S_OK);
     EXPECT_EQ(model.Build(OneObject(beyond), false), E_FAIL); // loaded already

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -488,6 +489,49 @@ void ReleaseForgottenOnClose()
         g_forgotten->Release();
         g_forgotten = nullptr;
     }
+}
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Ends a loop that would otherwise never end.
+void Watchdog(HWND, UINT, UINT_PTR, DWORD)
+{
+    rg::Log.push_back("watchdog");
+    Engine->RequestQuit();
+}
+
+void CloseWindowTimer(HWND wnd, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(wnd, id);
+    PostMessage(wnd, WM_CLOSE, 0, 0);
+}
+
+// A minimised full-screen window: the device is lost and no frame can be
+// drawn. The loop sleeps instead of polling, and a close (a window closed, a
+// SIGTERM) is acted on at once instead of waiting for a frame that never comes.
+TEST_F(EngineTest, WhileTheDeviceIsLostTheLoopWaitsAndACloseEndsIt)
+{
+    Open();
+    rg::AllowClose = false; // the game would only quit in a frame
+    engine->Device->SimulateDeviceLoss();
+    SetTimer(engine->Wnd, 1, 600, CloseWindowTimer);
+    SetTimer(engine->Wnd, 2, 3000, Watchdog);
+    const double cpuBefore = ThreadSeconds();
+    const uint32_t wallBefore = GetTickCount();
+    EXPECT_EQ(engine->Run(), 0);
+    const double cpu = ThreadSeconds() - cpuBefore;
+    const double wall = (GetTickCount() - wallBefore) / 1000.0;
+    EXPECT_EQ(rg::Entries("watchdog"), Strings{});
+    EXPECT_EQ(rg::Entries("render"), Strings{});
+    EXPECT_EQ(rg::Entries("final cleanup"), Strings{"final cleanup"});
+    EXPECT_EQ(engine->Device, nullptr);
+    EXPECT_LT(wall, 2.0);
+    EXPECT_LT(cpu, 0.5 * wall) << "the loop polled while nothing could be drawn";
 }
 
 TEST_F(EngineTest, AFrameThatKeepsFailingClosesTheWindow)

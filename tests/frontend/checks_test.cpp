@@ -12,6 +12,7 @@
 #include "platform/display_modes.h"
 #include "platform/gl_support.h"
 #include "support/keep_values.h"
+#include "support/read_only_folder.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -196,6 +197,13 @@ TEST(CheckFileList, CountAndEveryListedFile)
         }
         EXPECT_EQ(TCheckSystem().CheckFileList("FILELIST.TXT"), c.result);
     }
+    // A list that exists but cannot be read checks like a missing one.
+    TempDataFolder folder;
+    rtl::TStringList list;
+    list.SetText("0\r\n");
+    Encrypt->SaveStrings("FILELIST.TXT", 0, list, static_cast<int32_t>(DataFileKey), true);
+    UnreadableFile unreadable(folder.Path() + "/FILELIST.TXT");
+    EXPECT_FALSE(TCheckSystem().CheckFileList("FILELIST.TXT"));
 }
 
 TEST(MultiSampling, HighestSupportedLevelBelowTheStoredOne)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -368,6 +369,54 @@ TEST_F(MenuDrawingTest, HoveredLineHintBoxAndCursor)
     EXPECT_EQ(Hint.Fade, 0.0f);
     DrawFrame([&] { menu.DrawHint(); });
     EXPECT_EQ(InkIn(device, 0, 0, 800, 600), 0);
+}
+
+// A 640 x 480 screen of the 800 x 600 design: glyphs scaled, boxes and the
+// level preview of page 1 with them.
+TEST_F(MenuDrawingTest, ScaledLinesAndThePreviewPicture)
+{
+    engine.Width = 640;
+    engine.Height = 480;
+    ScaleX = ScaleY = 0.8f;
+    menu.UpdateFontScale();
+    Lines[1].Caption = "SPIEL STARTEN";
+    Lines[2].Caption = "LEVEL 12 / 40";
+    Lines[1].Spacing = Lines[2].Spacing = -3;
+    menu.LayoutLinesX("1-00,2-10,");
+    menu.LayoutLinesY("1200,2300,");
+    menu.SetLineProperties("015-A0000,025-A0000,");
+    EXPECT_EQ(Lines[1].Height, rtl::Round(FontMetrics[0].GlyphHeight * 0.8));
+    std::vector<uint8_t> red(40 * 30 * 3, 0);
+    for (size_t i = 0; i < red.size(); i += 3)
+        red[i] = 255;
+    const std::string image = gltest::EncodeImage("png", 40, 30, 3, red);
+    IDirect3DTexture8* created = nullptr;
+    D3DXIMAGE_INFO info;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device.Device, image.data(), static_cast<uint32_t>(image.size()), 0,
+                                                  0, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
+                                                  0, &info, nullptr, &created),
+              S_OK);
+    PreviewTexture.Texture = TTextureRef::Adopt(created);
+    PreviewTexture.Width = 40;
+    PreviewTexture.Height = 30;
+    DrawFrame([&] {
+        menu.DrawLines();
+        menu.DrawPagePictures();
+    });
+    Save("scaled_lines_preview");
+    PreviewTexture = TQVTexture{};
+    for (int n = 1; n <= 2; ++n) {
+        const TLine& line = Lines[n];
+        EXPECT_GT(InkIn(device, line.X, line.Y, line.X + line.Width, line.Y + line.Height), line.Width * 2) << n;
+        EXPECT_EQ(InkIn(device, 0, line.Y, line.X - 2, line.Y + line.Height), 0) << n;
+        EXPECT_EQ(InkIn(device, line.X + line.Width + 4, line.Y, 640, line.Y + line.Height), 0) << n;
+    }
+    // Page 1's preview: 200 x 150 design units at (19, 19).
+    EXPECT_EQ(device.Pixel(15, 15) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(device.Pixel(174, 134) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(device.Pixel(176, 80), Backdrop);
+    EXPECT_EQ(device.Pixel(80, 136), Backdrop);
+    EXPECT_EQ(device.Pixel(14, 80), Backdrop);
 }
 
 TEST_F(MenuDrawingTest, CursorStaysOnTheScreenAndScales)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/qv_engine.h"
@@ -14,6 +15,7 @@
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
 #include "support/keep_values.h"
+#include "support/read_only_folder.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -209,6 +211,7 @@ TEST_F(SettingsTest, EachSettingsLineAndItsFallback)
         {4, "x", true, true, 0, 39, true, true, true, 0},
         // Beyond the music catalogue: its last track.
         {4, "9", true, true, 4, 39, true, true, true, 0},
+        {4, "2", true, true, 2, 39, true, true, true, 0},
         {10, "-1", true, true, 1, 39, true, true, true, -1},
         {10, "junk", true, true, 1, 39, true, true, true, 0},
         // No sound device: no music, no sounds; no stencil: no shadows.
@@ -230,6 +233,59 @@ TEST_F(SettingsTest, EachSettingsLineAndItsFallback)
         EXPECT_EQ(Brightness, c.brightness);
         EXPECT_EQ(engine_.QuadBrightness, c.brightness * 18);
     }
+}
+
+// With fewer than two tracks 2 is the mode that plays music: it stays.
+TEST_F(SettingsTest, MusicModeTwoStaysWithFewerThanTwoTracks)
+{
+    for (const auto& [count, stored, mode] : {std::tuple{0, "2", 2}, std::tuple{1, "2", 2}, std::tuple{0, "5", 2},
+                                              std::tuple{1, "1", 1}, std::tuple{2, "7", 3}}) {
+        SCOPED_TRACE(std::to_string(count) + " tracks, stored " + stored);
+        TempDataFolder folder;
+        MusicCount = static_cast<uint8_t>(count);
+        PutSettings(SettingsWith(4, stored));
+        menu_.ReadSettings();
+        EXPECT_EQ(MusicMode, mode);
+    }
+}
+
+// The locale's language may be one the catalogue lacks: the first is taken
+// whether or not there is a settings file.
+TEST_F(SettingsTest, ALanguageTheCatalogueLacksFallsBackWithOrWithoutTheFile)
+{
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "with FIRSTINT.CFG" : "without FIRSTINT.CFG");
+        TempDataFolder folder;
+        if (withFile)
+            PutSettings(SettingsWith(1, "5"));
+        LanguageCount = 2;
+        Language = 5;
+        menu_.ReadSettings();
+        EXPECT_EQ(Language, 0);
+    }
+}
+
+// Files that exist but cannot be read are taken as missing: the defaults.
+TEST_F(SettingsTest, UnreadableSettingsAndDesignSizeFallBackAsMissingOnes)
+{
+    TempDataFolder folder;
+    PutSettings({"1606400480", "1", "0", "0", "3", "0", "10"});
+    rtl::TStringList design;
+    design.Add("1024");
+    design.Add("768");
+    Encrypt->SaveStrings("DEFRESO.TXT", 0, design, static_cast<int32_t>(DataFileKey), true);
+    UnreadableFile settings(folder.Path() + "/FIRSTINT.CFG");
+    UnreadableFile designSize(folder.Path() + "/DEFRESO.TXT");
+    MusicCount = 3;
+    menu_.ReadStartupConfig({"-E"});
+    EXPECT_EQ(ResolutionIndex, 1);
+    EXPECT_EQ(ScreenSetup.Width, 800);
+    EXPECT_FALSE(ScreenSetup.FullScreen);
+    EXPECT_EQ(ScreenSetup.DesignWidth, 800);
+    EXPECT_EQ(ScreenSetup.DesignHeight, 600);
+    menu_.ReadSettings();
+    EXPECT_EQ(MusicVolume, 39);
+    EXPECT_EQ(MusicMode, 1);
 }
 
 TEST_F(SettingsTest, WithoutTheFileTheMusicDefaults)

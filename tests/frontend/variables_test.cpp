@@ -57,6 +57,9 @@ TEST(Variables, ResetsBringBackTheStartValues)
     DistortionSources[2] = true;
     ParticleBurst = true;
     BurstTime = 2.0f;
+    LineStyles[1].Hi = 7;
+    FontScalePercent = 50;
+    GlyphRowStarts[2][0] = 300;
 
     ResetProgramVariables();
     ResetLevelVariables();
@@ -76,6 +79,9 @@ TEST(Variables, ResetsBringBackTheStartValues)
     EXPECT_FALSE(DistortionSources[2]);
     EXPECT_FALSE(ParticleBurst);
     EXPECT_EQ(BurstTime, 0.0f);
+    EXPECT_EQ(LineStyles[1].Hi, 255);
+    EXPECT_EQ(FontScalePercent, 100);
+    EXPECT_EQ(GlyphRowStarts[2][0], NoRow);
 }
 
 } // namespace

@@ -136,6 +136,35 @@ TEST(CollisionFile, SinglePartIsOneHandleAndSeveralPartsAFreshCompoundEachTime)
         EXPECT_EQ(part->references, 3) << "the reader, the body's compound and the current compound";
 }
 
+// Only the whole set of points decides whether a hull is flat: a hull that
+// begins with three points on one line is solid all the same.
+TEST(CollisionFile, AHullIsFlatOnlyWhenAllItsPointsLieInAPlane)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> points;
+        bool solid;
+    } const cases[] = {
+        {"first three on a line", {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1}, true},
+        {"first two the same point", {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, true},
+        {"a tetrahedron", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, true},
+        {"all on one line", {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0}, false},
+        {"all in one plane after a line", {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 1, 1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColWriter hull;
+        hull.ConvexHull(c.points);
+        TPXWorld world;
+        if (c.solid) {
+            auto collision = CollisionOf(world, hull.Bytes());
+            EXPECT_NE(collision->Handle, nullptr);
+        } else {
+            EXPECT_NE(ErrorOf(world, hull.Bytes()).find("not a valid shape"), std::string::npos);
+        }
+    }
+}
+
 TEST(CollisionFile, NoPartsGiveNoShape)
 {
     TPXWorld world;
@@ -175,7 +204,10 @@ TEST(CollisionFile, BrokenFilesAreRefusedWithoutLeftovers)
         {"unknown type", Int32(1) + "\x08" + std::string(80, '\0'), "unknown type 8"},
         {"cut inside a matrix", valid.substr(0, 40), "ends inside"},
         {"second part cut", valid.substr(0, valid.size() - 10), "ends inside"},
-        {"huge part count", Int32(0x7FFFFFFF) + "\x01\x02\x03\x04\x05\x06", "part count"},
+        {"huge part count", Int32(0x7FFFFFFF) + "\x01\x02\x03\x04\x05\x06", "more than the 256"},
+        {"more parts than a collision may have", Int32(257) + std::string(257 * 3, '\x03'), "more than the 256"},
+        {"part count past the data", Int32(100) + "\x01\x02\x03\x04\x05\x06", "part count 100 does not fit"},
+        {"hull without points", Int32(1) + std::string("\x03\x00\x00", 3), "part 1 is a convex hull without points"},
         {"tree cut short", treeBytes.substr(0, treeBytes.size() - 5), "not a valid shape"},
         {"tree index out of range", badIndex, "not a valid shape"},
         {"flat hull", flat.Bytes(), "not a valid shape"},

@@ -58,3 +58,23 @@ ReadOnlyFolder::~ReadOnlyFolder()
     }
     chmod(path_.c_str(), mode_);
 }
+
+UnreadableFile::UnreadableFile(const std::string& path) : path_(path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        throw std::runtime_error("no file " + path);
+    mode_ = info.st_mode & 07777;
+    chmod(path.c_str(), 0);
+    savedEffective_ = SwapOverride(0);
+}
+
+UnreadableFile::~UnreadableFile()
+{
+    try {
+        SwapOverride(savedEffective_);
+    } catch (const std::exception&) {
+        // The capabilities stay lowered; the file is given back all the same.
+    }
+    chmod(path_.c_str(), mode_);
+}

@@ -16,3 +16,19 @@ private:
     unsigned mode_ = 0;
     unsigned savedEffective_ = 0;
 };
+
+// Makes a file unreadable (no permission bits) for the lifetime of the
+// object, for tests of files that exist but cannot be read; root gives up its
+// power to read it for the same time.
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const std::string& path);
+    ~UnreadableFile();
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+
+private:
+    std::string path_;
+    unsigned mode_ = 0;
+    unsigned savedEffective_ = 0;
+};
