@@ -7,6 +7,7 @@
 #include "frontend/u_Variables.h"
 #include "game/u_LevelFile.h"
 #include "game/u_LevelPhysics.h"
+#include "physics/u_qvxEvents.h"
 #include "platform/rtl_files.h"
 
 TMainGame* MainGame = nullptr;
@@ -19,6 +20,8 @@ uint8_t CurLevelSet = 0;
 std::string PlayerName, PreviousPlayerName;
 bool ManualPending = false;
 bool PlainLook = false;
+bool NameEditing = false;
+bool StartAfterManual = false;
 std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette{};
 uint8_t ShapeSilhouetteCount = 0;
 float RotationSin = 0.70710677f;
@@ -33,6 +36,8 @@ void ResetProgramState()
     PreviousPlayerName.clear();
     ManualPending = false;
     PlainLook = false;
+    NameEditing = false;
+    StartAfterManual = false;
     ShapeSilhouette.fill(TShapeSilhouette{});
     ShapeSilhouetteCount = 0;
     RotationSin = RotationCos = 0.70710677f;
@@ -97,6 +102,7 @@ std::array<float, 2> CameraGoal{};
 uint16_t PulseSpeed = 0;
 bool PulseOn = false;
 bool IntroPending = false;
+uint8_t TopStone = 0;
 
 uint8_t RecordTowerCount = 0;
 std::array<int8_t, 256> TargetSequence{};
@@ -154,6 +160,7 @@ void ResetLevelState()
     PulseSpeed = 0;
     PulseOn = false;
     IntroPending = false;
+    TopStone = 0;
 
     RecordTowerCount = 0;
     TargetSequence.fill(0);
@@ -170,6 +177,34 @@ float TowerHeight = 0;
 bool NewRecord = false;
 std::array<TPXBody*, 256> StoneBodies{};
 TPXBody* BaseBody = nullptr;
+D3DXMATRIX HangingMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+D3DXMATRIX ControlMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+TPXBody* HangingBody = nullptr;
+std::unique_ptr<TQVXFollowTarget> FollowTarget;
+float TowerLeft = 0, TowerRight = 0;
+float MaxStoneSpeed = 0;
+int16_t DropPoints = 0;
+int16_t TiltBonus = 0;
+uint8_t FinishCode = 0;
+uint8_t FailReason = 255;
+bool Solved = false;
+bool SetCompleted = false;
+uint32_t EndTimer = 0;
+float StableTime = 0, CalmTime = 0, NoStonesTime = 0, SettleTime = 0, LimitTime = 0;
+float AppearAlpha = 0;
+float FadeAlpha = 0;
+float MessageAlpha = 0;
+bool GoalMet = false, TowerCalm = false, GoalMissing = false, LimitCrossed = false;
+bool StoneHanging = false, DropReleased = false, StoneTilted = false, SwapLatch = false;
+bool AllowMove = true, AllowTurn = true;
+bool QuickRestart = false;
+bool ReplaySame = false;
+bool RecordChanged = false;
+bool TabRefused = false;
+float SwayAngleX = 0, SwayAngleY = 0;
+float SwayOffsetX = 0, SwayOffsetY = 0;
+uint8_t MessageState = 255;
+uint32_t MessageDeadline = 0;
 
 TCellGrid CoverageGrid;
 bool OutsideCell = false;
@@ -199,6 +234,26 @@ void ResetTryState()
     NewRecord = false;
     StoneBodies.fill(nullptr);
     BaseBody = nullptr;
+    D3DXMatrixIdentity(&HangingMatrix);
+    D3DXMatrixIdentity(&ControlMatrix);
+    HangingBody = nullptr;
+    TowerLeft = TowerRight = 0;
+    MaxStoneSpeed = 0;
+    DropPoints = TiltBonus = 0;
+    FinishCode = 0;
+    FailReason = 255;
+    Solved = SetCompleted = false;
+    EndTimer = 0;
+    StableTime = CalmTime = NoStonesTime = SettleTime = LimitTime = 0;
+    AppearAlpha = FadeAlpha = MessageAlpha = 0;
+    GoalMet = TowerCalm = GoalMissing = LimitCrossed = false;
+    StoneHanging = DropReleased = StoneTilted = SwapLatch = false;
+    AllowMove = AllowTurn = true;
+    QuickRestart = ReplaySame = RecordChanged = false;
+    TabRefused = false;
+    SwayAngleX = SwayAngleY = SwayOffsetX = SwayOffsetY = 0;
+    MessageState = 255;
+    MessageDeadline = 0;
 }
 
 namespace {
