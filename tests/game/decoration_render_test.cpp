@@ -32,10 +32,10 @@ TEST(DecorationRender, TheWindmillsSailTurnsWithTheDecorationsClock)
     windmill.SetAnimStart(1); // the range the level resources give decorations
     windmill.SetAnimEnd(100);
 
-    // Looking straight at the sail's hub (11.5, 8) from in front.
+    // Looking straight at the hub of the sails (12, 7.3, 8.8) from in front.
     IDirect3DDevice8* d = device.Device;
     D3DXMATRIX view, projection, world;
-    const D3DXVECTOR3 eye(11.5f, 8, -4), at(11.5f, 8, 7), up(0, 1, 0);
+    const D3DXVECTOR3 eye(12, 7.3f, -3), at(12, 7.3f, 8.8f), up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1, 1, 50);
     d->SetTransform(D3DTS_VIEW, &view);
@@ -67,23 +67,26 @@ TEST(DecorationRender, TheWindmillsSailTurnsWithTheDecorationsClock)
         device.EndFrame();
         gltest::WritePng(gltest::TestOutputFile("game/" + name), device.Pixels(), 160, 160);
     };
-    // The hub is the middle of the picture; the blades reach about 50 pixels.
+    // The hub is the middle of the picture; the four sails, a cross, reach
+    // about 70 pixels, the tower stands below the hub, its cap above.
     auto drawn = [&](int x, int y) { return device.Pixel(x, y) != sky; };
 
     engine.ElapsedTime = 0.001f; // clock 0.01: the model's first frame
     draw("decoration_sail_at_rest");
     EXPECT_NEAR(windmill.AnimPos, 0, 1e-6); // not wrapped round to the last frame
-    EXPECT_TRUE(drawn(80 + 40, 80));
+    EXPECT_TRUE(drawn(80 + 40, 80));        // the sails across
     EXPECT_TRUE(drawn(80 - 40, 80));
-    EXPECT_FALSE(drawn(80, 80 - 40));
-    EXPECT_TRUE(drawn(80, 80 + 40)); // the post
+    EXPECT_FALSE(drawn(80 + 28, 80 - 28));
+    EXPECT_FALSE(drawn(80 - 28, 80 - 28));
+    EXPECT_TRUE(drawn(80, 80 + 40)); // the tower
 
-    engine.ElapsedTime = 2.5f; // clock 25: a quarter turn
+    engine.ElapsedTime = 1.249f; // clock 12.5: an eighth of a turn
     draw("decoration_sail_turned");
-    EXPECT_NEAR(mill.Clock, 25.01f, 0.01f);
+    EXPECT_NEAR(mill.Clock, 12.5f, 0.01f);
     EXPECT_FALSE(drawn(80 + 40, 80));
     EXPECT_FALSE(drawn(80 - 40, 80));
-    EXPECT_TRUE(drawn(80, 80 - 40));
+    EXPECT_TRUE(drawn(80 + 28, 80 - 28)); // the sails turned to the diagonals
+    EXPECT_TRUE(drawn(80 - 28, 80 - 28));
     mill.Model = nullptr;
     Engine = nullptr;
 }
