@@ -306,6 +306,10 @@ public:
     // the first time); the record file written at the level's end keeps it.
     void StoreSolutionAsTarget();
 
+    // The game camera of the frame: the zoom keys, the wheel, the hanging
+    // stone, the countdown and a failure advance it (AdvanceCamera), then it
+    // is placed (PlaceCamera).
+    void UpdateCamera();
     // The game camera, once per frame: zoom, fly-in, follow, overview and
     // pull-back advanced by the frame's time and input.
     void AdvanceCamera(const TCameraFrame& frame);

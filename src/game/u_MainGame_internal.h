@@ -95,9 +95,6 @@ void EndSprites();
 // First in the play and change states: the cursor kept in the window, the
 // shake (play frame only), the wobble and the light's spin.
 void BeginStateFrame(bool shake);
-// The game camera of the frame: zoom keys, wheel, the hanging stone, the
-// countdown and a failure advance it; then it is placed.
-void UpdateCamera();
 // Whether the graphics device exists (the rules also run headless).
 bool CanDraw();
 

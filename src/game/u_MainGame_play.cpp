@@ -59,7 +59,7 @@ void SceneBackground(bool distortion)
 {
     if (CanDraw())
         MainGame->RenderSceneBackground(distortion);
-    UpdateCamera();
+    MainGame->UpdateCamera();
 }
 
 void SceneBeforeStones()
@@ -99,22 +99,6 @@ int CountdownSeconds()
 {
     // In single precision 5.9 - 1.4 is 4.5 exactly and would show 4.
     return RoundHalfEven(Countdown - static_cast<double>(StableTime));
-}
-
-void UpdateCamera()
-{
-    TCameraFrame frame;
-    frame.Dt = Engine->ElapsedTime;
-    frame.ZoomIn = KeyDown(GameKey::Up);
-    frame.ZoomOut = KeyDown(GameKey::Down);
-    frame.WheelDelta = Engine->Input ? Engine->Input->MouseDeltaZ() : 0;
-    frame.State = GameState;
-    frame.HangingX = HangingMatrix._41;
-    frame.HangingY = HangingMatrix._42;
-    frame.StableTime = StableTime;
-    frame.FinishCode = FinishCode;
-    MainGame->AdvanceCamera(frame);
-    MainGame->PlaceCamera();
 }
 
 void RenderLevelScene(bool distortion, bool updateStone)

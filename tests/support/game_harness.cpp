@@ -57,6 +57,10 @@ SDL_Scancode ScancodeOf(int dik)
         return SDL_SCANCODE_SPACE;
     case 61:
         return SDL_SCANCODE_F3;
+    case 200:
+        return SDL_SCANCODE_UP;
+    case 208:
+        return SDL_SCANCODE_DOWN;
     default:
         throw std::invalid_argument("no scancode for key " + std::to_string(dik));
     }
