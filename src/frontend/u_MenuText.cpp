@@ -376,6 +376,12 @@ void TMenuText::BuildMenu(bool Reset)
     case PageQuit:
         BuildQuitPage();
         break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        BuildInfoPage();
+        break;
     default:
         break;
     }
@@ -440,10 +446,10 @@ void TMenuText::GetValueText(uint8_t Item, std::string& Text)
         }
         break;
     }
+    case ValueInfoLines:
+        GetInfoLines();
+        break;
     default:
         break;
     }
 }
-
-// The hover hints of the lines come with the info pages.
-void TMenuText::UpdateHints() {}
