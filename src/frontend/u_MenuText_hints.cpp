@@ -87,7 +87,7 @@ std::string HintIn(const char* english, const char* german)
 // The line the hover pass has just marked (the highest one marked).
 int HoveredLineNow()
 {
-    for (int i = LineCount; i >= 1; --i)
+    for (int i = MaxLines; i >= 1; --i)
         if (Lines[i].Hovered)
             return i;
     return 0;
