@@ -342,6 +342,11 @@ void CorrectEditedMultiSampling()
 
 } // namespace
 
+std::string InLanguage(const char* english, const char* german)
+{
+    return Tr(english, german);
+}
+
 bool ChosenModeIsFullScreen()
 {
     if (ResolutionIndex >= ResolutionList.Count())

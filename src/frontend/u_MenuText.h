@@ -54,6 +54,10 @@ private:
     void GetInfoLines();
 };
 
+// A caption in the current language from its UTF-8 source texts; other
+// languages have none.
+std::string InLanguage(const char* english, const char* german);
+
 // Text lines an info page shows: 13 on menu page 11, 8 on the others.
 constexpr int InfoLinesLargePage = 13;
 constexpr int InfoLinesSmallPage = 8;

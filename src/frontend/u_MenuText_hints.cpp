@@ -5,7 +5,6 @@
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/text1252.h"
 
 namespace {
 
@@ -74,10 +73,7 @@ const std::vector<THintText> HintTexts = {
 // languages other than English and German have no hint texts.
 std::string HintIn(const char* english, const char* german)
 {
-    const char* text = Language == 0 ? english : Language == 1 ? german : nullptr;
-    if (!text)
-        return "";
-    std::string result = text1252::FromUtf8(text);
+    std::string result = InLanguage(english, german);
     const size_t at = result.find('@');
     if (at != std::string::npos)
         result.replace(at, 1, GameTitle);

@@ -10,7 +10,6 @@
 #include "game/u_MainGame.h"
 #include "platform/rtl_convert.h"
 #include "platform/rtl_files.h"
-#include "platform/text1252.h"
 
 namespace {
 
@@ -19,15 +18,6 @@ constexpr uint8_t ManualLastPage = 3;
 constexpr int FirstTextLine = 5;   // screen line of the first text line
 constexpr int FileHeaderLines = 3; // the three colours in front of the text lines
 const char* const Version = "VERSION 1.14";
-
-std::string Tr(const char* english, const char* german)
-{
-    if (Language == 0)
-        return text1252::FromUtf8(english);
-    if (Language == 1)
-        return text1252::FromUtf8(german);
-    return "";
-}
 
 std::string Num(int64_t value)
 {
@@ -135,11 +125,11 @@ void TMenuText::BuildInfoPage()
 {
     const bool manual = IsManual();
     if (!manual) {
-        Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
-        Lines[3].Caption = Tr("< PAGE", "< SEITE");
-        Lines[4].Caption = Tr("PAGE >", "SEITE >");
+        Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+        Lines[3].Caption = InLanguage("< PAGE", "< SEITE");
+        Lines[4].Caption = InLanguage("PAGE >", "SEITE >");
     } else {
-        Lines[4].Caption = InfoPageNumber == ManualLastPage ? Tr("OK", "OK") : Tr("NEXT", "WEITER");
+        Lines[4].Caption = InfoPageNumber == ManualLastPage ? InLanguage("OK", "OK") : InLanguage("NEXT", "WEITER");
     }
     Lines[1].Spacing = -3;
     const std::string page = (MenuPage < 10 ? "0" : "") + Num(MenuPage);
@@ -183,7 +173,7 @@ void TMenuText::GetInfoLines()
             Lines[6].Caption = Version;
             Layout("5-10,6-10,", "5180,6220,", "054-A0000,064-A0000,");
         }
-        Lines[8].Caption = Tr("FILE NOT FOUND...", "FILE NICHT GEFUNDEN...");
+        Lines[8].Caption = InLanguage("FILE NOT FOUND...", "FILE NICHT GEFUNDEN...");
         Layout("8-10,", "8320,", "084-A0000,");
         MakeInert({3});
         if (!manual)
