@@ -1,9 +1,5 @@
 // The info pages (program information, manual, credits, high scores), which
-// page through a text file of the data folder, and the hover hints of the
-// menu lines.
-#include <array>
-#include <vector>
-
+// page through a text file of the data folder.
 #include "framework/u_Encrypt.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Variables.h"

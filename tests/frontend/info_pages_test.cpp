@@ -100,14 +100,16 @@ TEST_F(InfoPagesTest, PageTurningOverFilesOfSeveralLengths)
         EXPECT_EQ(Lines[4].State, c.nextState);
         EXPECT_EQ(Lines[1].Caption, "BACK TO MAIN MENU");
         EXPECT_EQ(Lines[1].TargetPage, PageMain);
-        if (c.backState == 1)
+        if (c.backState == 1) {
             EXPECT_EQ(Lines[3].TargetPage, c.menuPage);
+        }
         // With neither page line acting both are hidden.
         const bool hidden = c.backState == 2 && c.nextState == 2;
         EXPECT_EQ(Lines[3].Caption.empty(), hidden);
         EXPECT_EQ(Lines[4].Caption.empty(), hidden);
-        if (hidden)
+        if (hidden) {
             EXPECT_EQ(Lines[4].TextLength, 0);
+        }
     }
     // 13 lines a page in font 3, 25 design units apart; 8 in font 1, 40 apart.
     PutInfo("CREDITS.TXT", Numbered(20));
@@ -236,8 +238,9 @@ TEST_F(InfoPagesTest, TheManualCanAlwaysBeLeft)
                 EXPECT_EQ(Lines[4].HitLeft, 633);
                 EXPECT_EQ(Lines[4].HitBottom, 589);
                 EXPECT_EQ(Lines[1].State, 0);
-                if (withFile)
+                if (withFile) {
                     EXPECT_EQ(Lines[5].Caption, "LINE " + std::to_string(number * 13 + 1));
+                }
             }
     }
     // A new player's START opens the manual (the shipped one); NEXT three
