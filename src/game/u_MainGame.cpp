@@ -1,5 +1,6 @@
 #include "game/u_MainGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -550,7 +551,7 @@ void ApplyLevelFile(TMainGame& game, const TLevelFile& f, bool solved)
     ApplyCamera(f, solved);
 }
 
-void ApplyTutorial(bool hasFile, const rtl::TStringList& pages)
+void ApplyTutorial(TMainGame& game, bool hasFile, const rtl::TStringList& pages)
 {
     Tutorial.Active = hasFile;
     if (hasFile) {
@@ -558,8 +559,7 @@ void ApplyTutorial(bool hasFile, const rtl::TStringList& pages)
         Tutorial.Lines.Clear();
         for (const std::string& page : pages.Items())
             Tutorial.Lines.Add(page);
-        if (LevelServices)
-            LevelServices->ParseTutorialStep(0);
+        game.ParseTutorialStep(0);
     }
     Tutorial.HasFile = Tutorial.Active;
 }
@@ -594,8 +594,12 @@ bool TMainGame::LoadLevel(bool dataOnly)
         file = ReadLevelFile(lines, solved);
         const std::string tutorial = TutorialFileName(level);
         hasTutorial = rtl::FileExists(tutorial);
-        if (hasTutorial)
+        if (hasTutorial) {
             Encrypt->LoadStrings(tutorial, 1, pages, static_cast<int32_t>(TextFileKey), true);
+            // Every page is checked now, not when the player reaches it.
+            CheckTutorialPages(pages, tutorial,
+                               static_cast<int>(file.Messages[0].size()) / std::max<int>(LanguageCount, 1));
+        }
         // The plain look puts its own (absent) theme in place of the level's.
         if (physics)
             shapes = ReadLevelShapes(file, PlainLook ? NoTheme : OrXX(file.MeshTheme),
@@ -606,7 +610,7 @@ bool TMainGame::LoadLevel(bool dataOnly)
         return false;
     }
     ApplyLevelFile(*this, file, solved);
-    ApplyTutorial(hasTutorial, pages);
+    ApplyTutorial(*this, hasTutorial, pages);
     if (PlainLook)
         ApplyPlainLook();
     IntroPending = true;

@@ -9,6 +9,7 @@
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
 #include "framework/u_camera.h"
+#include "framework/u_input.h"
 #include "framework/u_surface.h"
 #include "framework/u_texture.h"
 #include "frontend/u_Cursor.h"
@@ -22,6 +23,7 @@
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
+#include "platform/rtl_convert.h"
 #include "platform/rtl_files.h"
 #include "platform/rtl_random.h"
 #include "platform/win_clock.h"
@@ -115,6 +117,21 @@ void LoadWinSound()
 }
 
 } // namespace
+
+bool KeyDown(int key)
+{
+    return Engine && Engine->Input && Engine->Input->KeyDown(key);
+}
+
+bool ButtonDown(int button)
+{
+    return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
+}
+
+uint16_t Pixel(double value)
+{
+    return static_cast<uint16_t>(std::clamp(rtl::Round(value), 0, 65535));
+}
 
 void PlayGameSound(int slot, bool always)
 {
@@ -320,8 +337,7 @@ void TMainGame::StartLevel()
     LineCount = Tutorial.Active ? 12 : 9;
     if (Tutorial.Active) {
         Tutorial.Page = static_cast<int8_t>(Tutorial.StartValue >= 0 ? Tutorial.StartValue : 0);
-        if (PlayServices)
-            PlayServices->ParseTutorialStep(static_cast<uint8_t>(Tutorial.Page));
+        ParseTutorialStep(static_cast<uint8_t>(Tutorial.Page));
     }
     MessageDeadline = FrameTick + MessageShowTime;
     MaxStoneSpeed = 0;
@@ -349,8 +365,7 @@ void TMainGame::StartLevel()
     LevelData.HangMinX = LevelData.HangMaxX = LevelData.HangMaxY = 0;
     BuildStoneSequence();
     PlaceFirstStone();
-    if (PlayServices)
-        PlayServices->UpdateHudText(true);
+    UpdateHudText(true);
     CreateHeldStoneBody();
     PlayGameSound(GameSound::LevelStart);
     if (AmbientLoop && SoundOn && MusicEngine) {
@@ -421,8 +436,7 @@ void TMainGame::StateLevelChange()
     if (state == GameStateLevelChangeFirst) {
         const bool done = StepFade(true, false);
         BeginSprites();
-        if (PlayServices)
-            PlayServices->DrawMessageBox();
+        DrawMessageBox();
         DrawFade();
         EndSprites();
         if (done)
@@ -473,8 +487,7 @@ void TMainGame::StateReturnToMenu()
         RenderLevelScene(false, FinishCode == 0);
         const bool done = StepFade(true, false);
         BeginSprites();
-        if (PlayServices)
-            PlayServices->DrawMessageBox();
+        DrawMessageBox();
         if (CanDraw() && Menu)
             Menu->DrawLines();
         DrawFade();

@@ -39,6 +39,12 @@ constexpr int Up = 200;
 constexpr int Down = 208;
 } // namespace GameKey
 
+// Whether a key (a DirectInput code) or a mouse button is down, as the input
+// engine last read it (false headless).
+bool KeyDown(int key);
+bool ButtonDown(int button);
+// A screen position in whole pixels, rounded half to even, within 0..65535.
+uint16_t Pixel(double value);
 // Plays a slot when the sounds are on (Always: whatever the setting).
 void PlayGameSound(int slot, bool always = false);
 // Stops a slot that is playing, when the sounds are on.

@@ -42,16 +42,6 @@ constexpr float TiltLow = 0.342f;
 constexpr float TiltHigh = 0.9396926208f;
 constexpr uint16_t MostPoints = 65535;
 
-bool KeyDown(int key)
-{
-    return Engine && Engine->Input && Engine->Input->KeyDown(key);
-}
-
-bool ButtonDown(int button)
-{
-    return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
-}
-
 void DrawPlacedStone(int i, int k, const D3DXMATRIX& matrix)
 {
     if (!CanDraw() || !StoneModels[k])
@@ -142,10 +132,8 @@ void TMainGame::StatePlay()
     if (FinishCode == 0)
         CheckLevelGoal();
     BeginSprites();
-    if (PlayServices) {
-        PlayServices->DrawMessageBox();
-        PlayServices->UpdateHudText(false);
-    }
+    DrawMessageBox();
+    UpdateHudText(false);
     if (CanDraw() && Menu) {
         Menu->DrawLines();
         if (ParticleBurst)
@@ -166,8 +154,8 @@ void TMainGame::StatePlay()
         DropReleased = true;
     if (EndTimer > 0 && FrameTick > EndTimer && !KeyDown(GameKey::Space))
         EndLevel();
-    if (Tutorial.Active && PlayServices)
-        PlayServices->AdvanceTutorial();
+    if (Tutorial.Active)
+        AdvanceTutorial();
 }
 
 void TMainGame::UpdateTower()
@@ -292,8 +280,8 @@ void TMainGame::CheckLevelGoal()
     if (GoalMet && TowerCalm) {
         StableTime += dt;
     } else {
-        if (StableTime > 0 && PlayServices)
-            PlayServices->ClearHudCountdown();
+        if (StableTime > 0)
+            ClearHudCountdown();
         StableTime = 0;
         EndTimer = 0;
         StopGameSound(GameSound::Countdown);

@@ -41,16 +41,6 @@ constexpr float SettleDown = -0.5f;
 constexpr float SettleUp = 1.0f;
 constexpr float SettleWait = 0.3f;
 
-bool KeyDown(int key)
-{
-    return Engine && Engine->Input && Engine->Input->KeyDown(key);
-}
-
-bool ButtonDown(int button)
-{
-    return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
-}
-
 // A new body of kind k at the matrix, made as every stone's body.
 TPXBody* NewStoneBody(int k, const D3DXMATRIX& matrix)
 {

@@ -32,7 +32,6 @@ public:
     {
     }
     void SetCameraUp(float, float, float) override {}
-    void ParseTutorialStep(uint8_t) override {}
 };
 
 HeadlessLevelServices Services;
