@@ -280,7 +280,8 @@ void TMainGame::UpdateHudText(bool Pre)
         const bool silhouette = LevelData.TargetMode && LevelData.SilhouetteMode;
         const int queue = std::clamp<int>(QueueLength, 0, MostQueueRows);
         Lines[1].Caption = Say("PREVIEW:", "VORSCHAU:");
-        Lines[2].Caption = silhouette ? std::string() : Say("RECORD: ", "REKORD: ") + rtl::IntToStr(RecordPoints[level]);
+        Lines[2].Caption =
+            silhouette ? std::string() : Say("RECORD: ", "REKORD: ") + rtl::IntToStr(RecordPoints[level]);
         for (int line : {3, 4, 5, 7})
             Lines[line].Caption.clear();
         Lines[6].Caption = level < 1 ? "TUTORIAL: " + LevelData.LevelTitle : "LEVEL " + rtl::IntToStr(level);
@@ -403,10 +404,9 @@ void TMainGame::StateBigHint()
     if (CanDraw()) {
         BeginSprites();
         if (BigHintTexture.Texture)
-            Engine->Sprites->DrawScaled(Pixel(HintX * ScaleX), Pixel(HintY * ScaleY),
-                                        static_cast<float>(rtl::Round(HintWidth * ScaleX)),
-                                        static_cast<float>(rtl::Round(HintHeight * ScaleY)), BigHintTexture, false,
-                                        0xFFFFFFFF);
+            Engine->Sprites->DrawScaled(
+                Pixel(HintX * ScaleX), Pixel(HintY * ScaleY), static_cast<float>(rtl::Round(HintWidth * ScaleX)),
+                static_cast<float>(rtl::Round(HintHeight * ScaleY)), BigHintTexture, false, 0xFFFFFFFF);
         if (Menu)
             Menu->DrawLines();
         if (Cursor)

@@ -36,7 +36,7 @@ constexpr int KeyBackspace = 14;
 // A new page sounds like a swap of the stones.
 constexpr int PageSound = GameSound::Swap;
 
-const char* const FieldNames[PageFields] = {"message index", "wait code",   "left goal",  "right goal", "height goal",
+const char* const FieldNames[PageFields] = {"message index", "wait code",   "left goal",    "right goal", "height goal",
                                             "left limit",    "right limit", "height limit", "control"};
 
 bool PageEnded()
@@ -52,7 +52,10 @@ bool PageEnded()
     case WaitSpace:
         return KeyDown(GameKey::Space);
     case WaitTouch:
-        return StoneContactEvent && StoneContactEvent->GetHit();
+        // The touch drops the stone in the same frame, and freeing it clears
+        // the event's hit: a drop without SPACE is that touch.
+        return (StoneContactEvent && StoneContactEvent->GetHit())
+               || (PlacedCount > Tutorial.LastPlaced && !KeyDown(GameKey::Space));
     case WaitDrop:
         return PlacedCount > Tutorial.LastPlaced;
     default:
@@ -73,8 +76,9 @@ TTutorialPage ParseTutorialPage(const std::string& line)
     if (fields.size() > MostSeparators)
         throw rtl::EConvertError("more than " + std::to_string(MostSeparators) + " \";\"");
     if (fields.size() < PageFields)
-        throw rtl::EConvertError("the " + std::string(FieldNames[fields.size()]) + " is missing (nine values, each "
-                                 "ended by \";\")");
+        throw rtl::EConvertError("the " + std::string(FieldNames[fields.size()])
+                                 + " is missing (nine values, each "
+                                   "ended by \";\")");
     std::array<int32_t, PageFields> v{};
     for (int i = 0; i < PageFields; ++i) {
         try {
@@ -144,6 +148,8 @@ void TMainGame::ParseTutorialStep(uint8_t Page)
     AllowMove = page.Control != TurnOnly;
     AllowTurn = page.Control != MoveOnly;
     Tutorial.PageStart = FrameTick;
+    // Drops count from the page's start, also on the first page of a try.
+    Tutorial.LastPlaced = static_cast<uint8_t>(PlacedCount);
 }
 
 void TMainGame::AdvanceTutorial()
@@ -171,7 +177,6 @@ void TMainGame::AdvanceTutorial()
         step = true;
     if (!step)
         return;
-    Tutorial.LastPlaced = static_cast<uint8_t>(PlacedCount);
     Tutorial.Page = static_cast<int8_t>(Tutorial.Page + 1);
     ParseTutorialStep(static_cast<uint8_t>(Tutorial.Page));
     if (!Tutorial.Active)
