@@ -206,6 +206,12 @@ float SwayAngleX = 0, SwayAngleY = 0;
 float SwayOffsetX = 0, SwayOffsetY = 0;
 uint8_t MessageState = 255;
 uint32_t MessageDeadline = 0;
+float PulseValue = 0;
+float MarkerY = 0;
+float LimitMarkerY = 0;
+bool SilhouetteShown = false;
+std::array<bool, 256> TargetUsedFlags{};
+float TargetBaseX = 0, TargetBaseZ = 0;
 
 TCellGrid CoverageGrid;
 bool OutsideCell = false;
@@ -255,6 +261,12 @@ void ResetTryState()
     SwayAngleX = SwayAngleY = SwayOffsetX = SwayOffsetY = 0;
     MessageState = 255;
     MessageDeadline = 0;
+    PulseValue = 0;
+    MarkerY = 0;
+    LimitMarkerY = 0;
+    SilhouetteShown = false;
+    TargetUsedFlags.fill(false);
+    TargetBaseX = TargetBaseZ = 0;
 }
 
 namespace {

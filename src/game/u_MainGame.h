@@ -354,6 +354,37 @@ public:
     // page's end and the RETURN and BACKSPACE steps.
     void ParseTutorialStep(uint8_t Page);
     void AdvanceTutorial();
+
+    // The scene passes (u_MainGame_scene.cpp): what a frame of the game
+    // states draws, in three parts around the camera and physics step and
+    // the stones of the tower. At a level start: the shine stage, the
+    // marker heights and the target's set-up. Before the camera moves: the
+    // distortion's off-screen image (with DistortionSource) and the sky.
+    void StartLevelScene();
+    void RenderSceneBackground(bool DistortionSource);
+    // After it: the environment, the silhouette and the stone stages.
+    void RenderSceneBeforeStones();
+    // After the hanging and placed stones: the queue, the record tower, the
+    // stage resets, the outline set, the shadows and (with Markers) the goal
+    // and limit markers.
+    void RenderSceneAfterStones(bool Markers);
+    // The passes one by one.
+    void RenderSkyBox();
+    void RenderDistortionSource();
+    void RenderEnvironment();
+    void PrepareDistortionStages();
+    void ResetTextureStages();
+    void SetupShineStage(bool Enable);
+    void PulseTextureFactor();
+    void RotateLight();
+    // Stone queue, markers, outline, shadows, record and target towers
+    // (u_MainGame_markers.cpp).
+    void RenderStoneQueue();
+    void RenderGoalMarkers();
+    void RenderOutlinePass();
+    void RenderShadows();
+    void RenderRecordTower();
+    void RenderSilhouette();
 };
 
 // The game controller's state, grouped by how long its values live like the
@@ -561,6 +592,16 @@ extern std::array<D3DXMATRIX, 256> WobbleMatrices; // [1..255]
 extern uint32_t ShakeEnd;                          // ms, 0 = none
 extern float ShakeX, ShakeY;
 
+// The scene passes': restart with every try.
+extern float PulseValue;   // phase of the pulsing shine, -255..255
+extern float MarkerY;      // shown height of the side goal markers
+extern float LimitMarkerY; // and of the side limit markers
+// A target level's silhouette or flattened target tower is shown; the
+// stones of the target that take part in it, and where its base stands.
+extern bool SilhouetteShown;
+extern std::array<bool, 256> TargetUsedFlags; // [1..RecordTowerCount]
+extern float TargetBaseX, TargetBaseZ;
+
 // The try group here and in u_Variables (ResetTryVariables).
 void ResetTryState();
 
@@ -590,11 +631,12 @@ extern TKindTable<std::unique_ptr<TPXCollision>> StoneCollisions; // [1..KindCou
 
 // The level's meshes and shadow volumes, made by every resource load (the
 // target stone and the goal markers by the first only). A shadow volume
-// refers to the variable of its model.
+// refers to the variable of its model, so both are plain pointers: the
+// resource loader owns them and frees them (FreeGameResources at the end).
 extern TQVModel* TargetStoneModel;
 extern TQVModel *GoalTModel, *GoalLModel, *GoalRModel;
 extern TQVModel *BaseModel, *GroundModel;
-extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // nil without the outline look
+extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // null without the outline look
 extern TKindTable<TQVModel*> StoneModels;               // what a stone looks like
 extern TKindTable<TQVModel*> StoneOutlineModels;        // its outline, or its second style
 extern TKindTable<TQVModel*> StoneHullModels;           // its plain mesh: the vertices give its extents

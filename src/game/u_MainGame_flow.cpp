@@ -87,10 +87,13 @@ void LoadPicture(const std::string& name, TQVTexture& texture)
         LoadTexture(name, 0, 1, texture, 1, static_cast<int32_t>(DataFileKey), true);
 }
 
-// The menu page under the fades of states 50 and 70, between sprite begin
-// and end: background, page pictures, lines, hint, cursor.
-void DrawMenuScreen()
+// The menu page under the fades of states 50 and 70: background, page
+// pictures, lines, hint, cursor, then the fade.
+void DrawMenuUnderFade()
 {
+    if (!CanDraw())
+        return;
+    BeginSprites();
     if (CurrentPicture.Texture)
         Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
                                     CurrentPicture, true, 0xFFFFFFFF);
@@ -103,6 +106,8 @@ void DrawMenuScreen()
     }
     if (Cursor)
         Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
+    DrawFade();
+    EndSprites();
 }
 
 void LoadWinSound()
@@ -412,12 +417,7 @@ void TMainGame::StateMenuFadeOut()
     if (GameState != GameStateMenuFadeOut)
         return;
     const bool done = StepFade(true, false);
-    if (CanDraw()) {
-        BeginSprites();
-        DrawMenuScreen();
-        DrawFade();
-        EndSprites();
-    }
+    DrawMenuUnderFade();
     if (done) {
         for (int line = 5; line <= 7; ++line)
             Lines[line].XOffset = Lines[line].Spacing = 0;
@@ -526,12 +526,7 @@ void TMainGame::StateReturnToMenu()
             return;
         }
         const bool done = StepFade(false, false);
-        if (CanDraw()) {
-            BeginSprites();
-            DrawMenuScreen();
-            DrawFade();
-            EndSprites();
-        }
+        DrawMenuUnderFade();
         if (done) {
             GameState = GameStateMenu;
             EffectState = 0;

@@ -39,12 +39,19 @@ constexpr int Up = 200;
 constexpr int Down = 208;
 } // namespace GameKey
 
-// Whether a key (a DirectInput code) or a mouse button is down, as the input
-// engine last read it (false headless).
+// Keys and mouse buttons held, as the input engine read them last.
 bool KeyDown(int key);
 bool ButtonDown(int button);
 // A screen position in whole pixels, rounded half to even, within 0..65535.
 uint16_t Pixel(double value);
+
+// A stone turned between about 20 and 70 degrees from upright is tilted.
+inline bool Tilted(const D3DXMATRIX& m)
+{
+    const float a = std::fabs(m._11);
+    return a >= 0.342f && a <= 0.9396926208f;
+}
+
 // Plays a slot when the sounds are on (Always: whatever the setting).
 void PlayGameSound(int slot, bool always = false);
 // Stops a slot that is playing, when the sounds are on.

@@ -38,8 +38,6 @@ constexpr float TickFrom = 0.5f;
 constexpr double Countdown = 5.9;
 // With the last stone placed and the goal not met, the try fails after this.
 constexpr float NoStonesWait = 2.5f;
-constexpr float TiltLow = 0.342f;
-constexpr float TiltHigh = 0.9396926208f;
 constexpr uint16_t MostPoints = 65535;
 
 void DrawPlacedStone(int i, int k, const D3DXMATRIX& matrix)
@@ -180,8 +178,7 @@ void TMainGame::UpdateTower()
             FinishLevel(static_cast<uint8_t>(i));
             FailReason = 10;
         }
-        const float tilt = std::fabs(m._11);
-        if (tilt >= TiltLow && tilt <= TiltHigh)
+        if (Tilted(m))
             TiltBonus = static_cast<int16_t>(TiltBonus + LevelData.KindTiltBonus[k]);
         if (StoneHullModels[k])
             ForEachHullVertex(*StoneHullModels[k], m, [&](const D3DXVECTOR3& v) {

@@ -77,9 +77,9 @@ protected:
         const TLine& l = Lines[line];
         return GoldPixels(l.X, l.Y, l.X + l.Width, l.Y + l.Height);
     }
-    KeepValues<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, TQVMusicEngine*> keepLoading_{
-        GameState, LoadCounter,      MeshSetCount, TextureSetCount, SoundCount,
-        MenuPage,  PreviousMenuPage, FontSetIndex, MusicEngine};
+    KeepValues<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, TQVMusicEngine*, bool>
+        keepLoading_{GameState, LoadCounter,      MeshSetCount, TextureSetCount, SoundCount,
+                     MenuPage,  PreviousMenuPage, FontSetIndex, MusicEngine,     FirstMenuMusic};
 };
 
 // Step c runs in the frame in which the counter reaches c; the screen lasts
@@ -229,6 +229,35 @@ TEST_F(MenuScreensTest, NumberedSoundsOfTheDataSet)
     EXPECT_EQ(music.SoundSlotCount, 17);
     for (int slot = 1; slot <= 17; ++slot)
         EXPECT_NE(music.SoundSlots[static_cast<size_t>(slot - 1)], nullptr) << slot;
+    MusicEngine = nullptr;
+}
+
+// The menu music takes stream slot 1: a new stream while there is none, else
+// the one there (the level's music, when a game was played first) is replaced.
+TEST_F(MenuScreensTest, MenuMusicTakesStreamSlotOne)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TQVMusicEngine music;
+    ASSERT_EQ(music.Initialize(nullptr, 128, 8), S_OK);
+    music.Performance->DetachDevice();
+    MusicEngine = &music;
+    FirstMenuMusic = true;
+    MusicVolume = 20;
+    menu.PlayMenuMusic();
+    EXPECT_EQ(music.StreamCount, 1);
+    EXPECT_FALSE(FirstMenuMusic);
+    menu.PlayMenuMusic();
+    EXPECT_EQ(music.StreamCount, 1);
+
+    // Music off at the start, then a level played: its music is in slot 1.
+    TQVMusicEngine afterGame;
+    ASSERT_EQ(afterGame.Initialize(nullptr, 128, 8), S_OK);
+    afterGame.Performance->DetachDevice();
+    MusicEngine = &afterGame;
+    ASSERT_EQ(afterGame.LoadOgg("MUSIC\\DEFAULT.OGG", 0, 1, static_cast<int32_t>(DataFileKey), true), S_OK);
+    FirstMenuMusic = true;
+    menu.PlayMenuMusic();
+    EXPECT_EQ(afterGame.StreamCount, 1);
     MusicEngine = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/u_surface.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
+#include "platform/rtl_random.h"
 #include "support/game_harness.h"
 #include "support/render_test_device.h"
 
@@ -25,6 +26,7 @@ TEST(PlayRender, TheStonesAreDrawnInTheirColoursAndTheFadeDarkensThem)
     if (!device.Error().empty())
         GTEST_SKIP() << device.Error();
     GameHarness game;
+    rtl::RandSeed = 12345; // a cube first, then the L
     device.Attach(game.GameEngine());
     game.GameEngine().Sprites = std::make_unique<TQVSpriteEngine>();
     game.GameEngine().Sprites->Init(device.Device);
