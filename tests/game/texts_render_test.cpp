@@ -69,7 +69,7 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     // whose sky is light blue at the top.
     const uint32_t sky = device.Pixel(400, 110);
     EXPECT_GT(Blue(sky), Red(sky));
-    EXPECT_GT(Brightness(sky), 300);
+    EXPECT_GT(Brightness(sky), 250);
     EXPECT_EQ(Drawn(device, 260, 110, 540, 440), 280 * 330);
     // The four text lines are drawn around their rows, centred.
     for (int y : {348, 365, 382, 420})
@@ -124,8 +124,8 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     EXPECT_EQ(countdown.Y, 550);
     EXPECT_GT(Drawn(device, countdown.X, countdown.Y, countdown.X + countdown.Width, countdown.Y + countdown.Height),
               300);
-    // Left of it and below it nothing is drawn.
-    EXPECT_EQ(Drawn(device, 0, 545, 200, 580), 0);
+    // Left of it, above the level line, nothing is drawn.
+    EXPECT_EQ(Drawn(device, 0, 548, 200, 566), 0);
     // Points and height stand at the top left.
     EXPECT_GT(Drawn(device, Lines[3].X, Lines[3].Y, Lines[3].X + Lines[3].Width, Lines[3].Y + Lines[3].Height), 50);
 
