@@ -223,8 +223,8 @@ void BeginStateFrame(bool shake)
         MainGame->UpdateShake();
     if (WobbleStones || WobbleTarget)
         MainGame->UpdateWobble();
-    if (LevelData.LightSpin != 0 && PlayServices)
-        PlayServices->RotateLight();
+    if (LevelData.LightSpin != 0)
+        MainGame->RotateLight();
 }
 
 void BuildStoneSequence()
@@ -322,8 +322,7 @@ void TMainGame::StartLevelFromMenu()
 
 void TMainGame::StartLevel()
 {
-    if (PlayServices)
-        PlayServices->StartLevelScene();
+    StartLevelScene();
     if (MusicPending)
         PlayLevelMusic();
     StartMusicAndWait();
@@ -482,8 +481,8 @@ void TMainGame::StateReturnToMenu()
     if (WobbleStones || WobbleTarget)
         UpdateWobble();
     if (GameState == GameStateReturnFirst) {
-        if (LevelData.LightSpin != 0 && PlayServices)
-            PlayServices->RotateLight();
+        if (LevelData.LightSpin != 0)
+            RotateLight();
         RenderLevelScene(false, FinishCode == 0);
         const bool done = StepFade(true, false);
         BeginSprites();

@@ -53,11 +53,19 @@ void DrawPlacedStone(int i, int k, const D3DXMATRIX& matrix)
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
 }
 
+// The scene before the camera moves, and after it (and the physics step)
+// the environment and the stone stages.
 void SceneBackground(bool distortion)
 {
-    if (PlayServices)
-        PlayServices->RenderBackground(distortion);
+    if (CanDraw())
+        MainGame->RenderSceneBackground(distortion);
     UpdateCamera();
+}
+
+void SceneBeforeStones()
+{
+    if (CanDraw())
+        MainGame->RenderSceneBeforeStones();
 }
 
 void SceneStones(bool updateStone)
@@ -65,8 +73,8 @@ void SceneStones(bool updateStone)
     if (updateStone)
         MainGame->UpdateActiveStone();
     MainGame->UpdateTower();
-    if (PlayServices)
-        PlayServices->RenderForeground();
+    if (CanDraw())
+        MainGame->RenderSceneAfterStones(true);
     MainGame->EvaluateGoals();
 }
 
@@ -112,6 +120,7 @@ void UpdateCamera()
 void RenderLevelScene(bool distortion, bool updateStone)
 {
     SceneBackground(distortion);
+    SceneBeforeStones();
     SceneStones(updateStone);
 }
 
@@ -126,6 +135,7 @@ void TMainGame::StatePlay()
     if (!(FinishCode == 0 && EndTimer != 0) && PhysicsWorld)
         PhysicsWorld->Update(dt);
     WaitDroppedStoneSettled();
+    SceneBeforeStones();
     SceneStones(FinishCode == 0);
     if (FinishCode == 0)
         CheckLevelGoal();
