@@ -40,13 +40,14 @@ void CreateInstances()
     Cursor = new TCursor();
 }
 
-// The loading screen and the menus run in their game states; the menu texts
-// build the pages and act on their lines.
+// The loading screen, the menus and the hint page run in their game states;
+// the menu texts build the pages and act on their lines.
 void InstallMenus()
 {
     MenuPages = MenuText;
     StateHandlers.LoadingFrame = [] { Menu->LoadingFrame(); };
     StateHandlers.MenuFrame = [] { Menu->MenuFrame(); };
+    StateHandlers.StateBigHint = [] { MainGame->StateBigHint(); };
     StateHandlers.NameKey = EditPlayerName;
 }
 

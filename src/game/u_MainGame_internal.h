@@ -42,6 +42,8 @@ constexpr int Down = 208;
 // Keys and mouse buttons held, as the input engine read them last.
 bool KeyDown(int key);
 bool ButtonDown(int button);
+// A screen position in whole pixels, rounded half to even, within 0..65535.
+uint16_t Pixel(double value);
 
 // A stone turned between about 20 and 70 degrees from upright is tilted.
 inline bool Tilted(const D3DXMATRIX& m)

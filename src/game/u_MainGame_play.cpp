@@ -124,10 +124,8 @@ void TMainGame::StatePlay()
     if (FinishCode == 0)
         CheckLevelGoal();
     BeginSprites();
-    if (PlayServices) {
-        PlayServices->DrawMessageBox();
-        PlayServices->UpdateHudText(false);
-    }
+    DrawMessageBox();
+    UpdateHudText(false);
     if (CanDraw() && Menu) {
         Menu->DrawLines();
         if (ParticleBurst)
@@ -148,8 +146,8 @@ void TMainGame::StatePlay()
         DropReleased = true;
     if (EndTimer > 0 && FrameTick > EndTimer && !KeyDown(GameKey::Space))
         EndLevel();
-    if (Tutorial.Active && PlayServices)
-        PlayServices->AdvanceTutorial();
+    if (Tutorial.Active)
+        AdvanceTutorial();
 }
 
 void TMainGame::UpdateTower()
@@ -273,8 +271,8 @@ void TMainGame::CheckLevelGoal()
     if (GoalMet && TowerCalm) {
         StableTime += dt;
     } else {
-        if (StableTime > 0 && PlayServices)
-            PlayServices->ClearHudCountdown();
+        if (StableTime > 0)
+            ClearHudCountdown();
         StableTime = 0;
         EndTimer = 0;
         StopGameSound(GameSound::Countdown);
