@@ -85,10 +85,13 @@ void LoadPicture(const std::string& name, TQVTexture& texture)
         LoadTexture(name, 0, 1, texture, 1, static_cast<int32_t>(DataFileKey), true);
 }
 
-// The menu page under the fades of states 50 and 70, between sprite begin
-// and end: background, page pictures, lines, hint, cursor.
-void DrawMenuScreen()
+// The menu page under the fades of states 50 and 70: background, page
+// pictures, lines, hint, cursor, then the fade.
+void DrawMenuUnderFade()
 {
+    if (!CanDraw())
+        return;
+    BeginSprites();
     if (CurrentPicture.Texture)
         Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
                                     CurrentPicture, true, 0xFFFFFFFF);
@@ -101,6 +104,8 @@ void DrawMenuScreen()
     }
     if (Cursor)
         Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
+    DrawFade();
+    EndSprites();
 }
 
 void LoadWinSound()
@@ -115,6 +120,16 @@ void LoadWinSound()
 }
 
 } // namespace
+
+bool KeyDown(int key)
+{
+    return Engine && Engine->Input && Engine->Input->KeyDown(key);
+}
+
+bool ButtonDown(int button)
+{
+    return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
+}
 
 void PlayGameSound(int slot, bool always)
 {
@@ -201,8 +216,8 @@ void BeginStateFrame(bool shake)
         MainGame->UpdateShake();
     if (WobbleStones || WobbleTarget)
         MainGame->UpdateWobble();
-    if (LevelData.LightSpin != 0 && PlayServices)
-        PlayServices->RotateLight();
+    if (LevelData.LightSpin != 0)
+        MainGame->RotateLight();
 }
 
 void BuildStoneSequence()
@@ -300,8 +315,7 @@ void TMainGame::StartLevelFromMenu()
 
 void TMainGame::StartLevel()
 {
-    if (PlayServices)
-        PlayServices->StartLevelScene();
+    StartLevelScene();
     if (MusicPending)
         PlayLevelMusic();
     StartMusicAndWait();
@@ -397,12 +411,7 @@ void TMainGame::StateMenuFadeOut()
     if (GameState != GameStateMenuFadeOut)
         return;
     const bool done = StepFade(true, false);
-    if (CanDraw()) {
-        BeginSprites();
-        DrawMenuScreen();
-        DrawFade();
-        EndSprites();
-    }
+    DrawMenuUnderFade();
     if (done) {
         for (int line = 5; line <= 7; ++line)
             Lines[line].XOffset = Lines[line].Spacing = 0;
@@ -468,8 +477,8 @@ void TMainGame::StateReturnToMenu()
     if (WobbleStones || WobbleTarget)
         UpdateWobble();
     if (GameState == GameStateReturnFirst) {
-        if (LevelData.LightSpin != 0 && PlayServices)
-            PlayServices->RotateLight();
+        if (LevelData.LightSpin != 0)
+            RotateLight();
         RenderLevelScene(false, FinishCode == 0);
         const bool done = StepFade(true, false);
         BeginSprites();
@@ -513,12 +522,7 @@ void TMainGame::StateReturnToMenu()
             return;
         }
         const bool done = StepFade(false, false);
-        if (CanDraw()) {
-            BeginSprites();
-            DrawMenuScreen();
-            DrawFade();
-            EndSprites();
-        }
+        DrawMenuUnderFade();
         if (done) {
             GameState = GameStateMenu;
             EffectState = 0;

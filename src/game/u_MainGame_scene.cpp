@@ -14,7 +14,6 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_ScenePasses.h"
-#include "game/u_SceneSeam.h"
 #include "physics/u_pxBody.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // What the play states ask of the parts shown around the game rules that are
-// still being built: the scene passes, the texts and message box on the
-// level's screen, the tutorial, and the menu's keys and music. Each part
+// still being built: the texts and message box on the level's screen, the
+// tutorial, and the menu's keys and music. Each part
 // overrides its calls in the one implementation installed in PlayServices; a
 // call nobody has overridden does nothing, and the rules run all the same.
 #include <cstdint>
@@ -10,16 +10,6 @@ class TPlayServices {
 public:
     virtual ~TPlayServices() = default;
 
-    // A try starts: shine stage, goal-marker and target-tower state, light on.
-    virtual void StartLevelScene() {}
-    // The light's spin, first in every play and change state.
-    virtual void RotateLight() {}
-    // The scene before the stones: distortion source (when asked), sky box,
-    // environment, silhouette and the stone texture stages.
-    virtual void RenderBackground(bool /*distortion*/) {}
-    // After the placed stones: queue, record tower, stage resets, outline,
-    // shadows and the goal markers.
-    virtual void RenderForeground() {}
     // Inside the sprite batch: the message box, and the HUD in the play frame.
     virtual void DrawMessageBox() {}
     virtual void UpdateHudText(bool /*full*/) {}
