@@ -1,10 +1,17 @@
 // The run loop's own cost per frame: the engine drawing frames with an empty
-// render callback, against a bare SDL and GL loop that clears and swaps the
-// same window size. Reported as milliseconds per frame and their ratio.
+// render callback, against two bare SDL and GL loops of the same window size:
+// one that clears the window and swaps, and one that presents the way the
+// device does (clears an offscreen back buffer of colour and depth-stencil,
+// copies it upside down to the window with one blit, swaps). Reported as
+// milliseconds per frame and the engine's ratio to each.
+//
+// With Mesa's software rasteriser nearly all of an empty engine frame is the
+// copy of the back buffer to the window: the ratio to the offscreen loop shows
+// what the engine adds on top of that copy.
 #include "framework/qv_engine.h"
+#include "platform/gl_api.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -40,7 +47,45 @@ double EngineSecondsPerFrame()
     return took.count() / Frames;
 }
 
-double BareSecondsPerFrame()
+// An offscreen back buffer like the device's: colour and depth-stencil.
+struct TOffscreen {
+    GLuint Colour = 0, Depth = 0, Framebuffer = 0;
+
+    TOffscreen()
+    {
+        glGenRenderbuffers(1, &Colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, Colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, WindowWidth, WindowHeight);
+        glGenRenderbuffers(1, &Depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, Depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, WindowWidth, WindowHeight);
+        glGenFramebuffers(1, &Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Depth);
+    }
+    ~TOffscreen()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &Framebuffer);
+        glDeleteRenderbuffers(1, &Depth);
+        glDeleteRenderbuffers(1, &Colour);
+    }
+    TOffscreen(const TOffscreen&) = delete;
+    TOffscreen& operator=(const TOffscreen&) = delete;
+
+    void ClearAndPresent() const
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, WindowWidth, WindowHeight, 0, WindowHeight, WindowWidth, 0, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+};
+
+double BareSecondsPerFrame(bool offscreen)
 {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("bare loop bench", 100, 100, WindowWidth, WindowHeight, SDL_WINDOW_OPENGL);
@@ -48,16 +93,24 @@ double BareSecondsPerFrame()
     if (context == nullptr)
         return 0;
     SDL_GL_SetSwapInterval(0);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < Frames; ++i) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
+    std::chrono::duration<double> took{};
+    {
+        const TOffscreen backBuffer;
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapWindow(window);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Frames; ++i) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {}
+            if (offscreen) {
+                backBuffer.ClearAndPresent();
+            } else {
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            SDL_GL_SwapWindow(window);
+        }
+        glFinish();
+        took = std::chrono::steady_clock::now() - start;
     }
-    glFinish();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     return took.count() / Frames;
@@ -65,14 +118,17 @@ double BareSecondsPerFrame()
 
 void BM_RunLoopAgainstBareSwap(benchmark::State& state)
 {
-    double engineTime = 0, bareTime = 0;
+    double engineTime = 0, bareTime = 0, offscreenTime = 0;
     for (auto _ : state) {
         engineTime = EngineSecondsPerFrame();
-        bareTime = BareSecondsPerFrame();
+        bareTime = BareSecondsPerFrame(false);
+        offscreenTime = BareSecondsPerFrame(true);
     }
     state.counters["engine_ms_per_frame"] = engineTime * 1000.0;
     state.counters["bare_ms_per_frame"] = bareTime * 1000.0;
+    state.counters["offscreen_ms_per_frame"] = offscreenTime * 1000.0;
     state.counters["ratio"] = bareTime > 0 ? engineTime / bareTime : 0;
+    state.counters["ratio_to_offscreen"] = offscreenTime > 0 ? engineTime / offscreenTime : 0;
 }
 BENCHMARK(BM_RunLoopAgainstBareSwap)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Cursor.h"
 #include "frontend/u_Effects.h"
+#include "frontend/u_GameServices.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
@@ -39,14 +40,21 @@ void CreateInstances()
     Cursor = new TCursor();
 }
 
-// The loading screen and the menus run in their game states; the menu texts
-// build the pages and act on their lines.
+// The loading screen, the menus and the hint page run in their game states;
+// the menu texts build the pages and act on their lines.
 void InstallMenus()
 {
     MenuPages = MenuText;
     StateHandlers.LoadingFrame = [] { Menu->LoadingFrame(); };
     StateHandlers.MenuFrame = [] { Menu->MenuFrame(); };
+    StateHandlers.StateBigHint = [] { MainGame->StateBigHint(); };
     StateHandlers.NameKey = EditPlayerName;
+}
+
+// What the play states ask of the parts around the game rules.
+void InstallGameServices()
+{
+    PlayServices = new TGameServices();
 }
 
 void SetUpEngine()
@@ -117,6 +125,7 @@ int main(int argc, char** argv)
     }
     CreateInstances();
     InstallMenus();
+    InstallGameServices();
     DesktopWidth = static_cast<uint16_t>(GetSystemMetrics(SM_CXSCREEN));
     DesktopHeight = static_cast<uint16_t>(GetSystemMetrics(SM_CYSCREEN));
     ScreenSetup.Width = 640;

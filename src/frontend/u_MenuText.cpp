@@ -342,6 +342,11 @@ void CorrectEditedMultiSampling()
 
 } // namespace
 
+std::string InLanguage(const char* english, const char* german)
+{
+    return Tr(english, german);
+}
+
 bool ChosenModeIsFullScreen()
 {
     if (ResolutionIndex >= ResolutionList.Count())
@@ -375,6 +380,12 @@ void TMenuText::BuildMenu(bool Reset)
         break;
     case PageQuit:
         BuildQuitPage();
+        break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        BuildInfoPage();
         break;
     default:
         break;
@@ -440,10 +451,10 @@ void TMenuText::GetValueText(uint8_t Item, std::string& Text)
         }
         break;
     }
+    case ValueInfoLines:
+        GetInfoLines();
+        break;
     default:
         break;
     }
 }
-
-// The hover hints of the lines come with the info pages.
-void TMenuText::UpdateHints() {}

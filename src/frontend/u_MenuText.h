@@ -43,9 +43,30 @@ public:
     void DoItemAction(uint8_t Item) override;
     // The background picture of the page just built and its transition.
     void ShowMenuBackground();
-    // The hover hints of the page's lines.
+    // The hover hints of the page's lines: the texts of the hovered line in
+    // the hint box.
     void UpdateHints() override;
+
+private:
+    // The info pages 10 to 13: the frame (back and page lines) and the text
+    // lines of the current page of the info file (GetValueText item 101).
+    void BuildInfoPage();
+    void GetInfoLines();
 };
+
+// A caption in the current language from its UTF-8 source texts; other
+// languages have none.
+std::string InLanguage(const char* english, const char* german);
+
+// Text lines an info page shows: 13 on menu page 11, 8 on the others.
+constexpr int InfoLinesLargePage = 13;
+constexpr int InfoLinesSmallPage = 8;
+int InfoLinesPerPage();
+
+// The info file of InfoPageId (10 program information, 11 manual, 12
+// credits, 13 high scores) for a language: INFOS\<NAME><language>.TXT, else
+// INFOS\<NAME>.TXT; empty when neither exists.
+std::string InfoFilePath(uint8_t id, uint8_t language);
 
 extern TMenuText* MenuText;
 

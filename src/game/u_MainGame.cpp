@@ -1,5 +1,6 @@
 #include "game/u_MainGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -562,7 +563,7 @@ void ApplyLevelFile(TMainGame& game, const TLevelFile& f, bool solved)
     ApplyCamera(f, solved);
 }
 
-void ApplyTutorial(bool hasFile, const rtl::TStringList& pages)
+void ApplyTutorial(TMainGame& game, bool hasFile, const rtl::TStringList& pages)
 {
     Tutorial.Active = hasFile;
     if (hasFile) {
@@ -570,8 +571,7 @@ void ApplyTutorial(bool hasFile, const rtl::TStringList& pages)
         Tutorial.Lines.Clear();
         for (const std::string& page : pages.Items())
             Tutorial.Lines.Add(page);
-        if (LevelServices)
-            LevelServices->ParseTutorialStep(0);
+        game.ParseTutorialStep(0);
     }
     Tutorial.HasFile = Tutorial.Active;
 }
@@ -606,8 +606,12 @@ bool TMainGame::LoadLevel(bool dataOnly)
         file = ReadLevelFile(lines, solved);
         const std::string tutorial = TutorialFileName(level);
         hasTutorial = rtl::FileExists(tutorial);
-        if (hasTutorial)
+        if (hasTutorial) {
             Encrypt->LoadStrings(tutorial, 1, pages, static_cast<int32_t>(TextFileKey), true);
+            // Every page is checked now, not when the player reaches it.
+            CheckTutorialPages(pages, tutorial,
+                               static_cast<int>(file.Messages[0].size()) / std::max<int>(LanguageCount, 1));
+        }
         // The plain look puts its own (absent) theme in place of the level's.
         if (physics)
             shapes = ReadLevelShapes(file, PlainLook ? NoTheme : OrXX(file.MeshTheme),
@@ -618,7 +622,7 @@ bool TMainGame::LoadLevel(bool dataOnly)
         return false;
     }
     ApplyLevelFile(*this, file, solved);
-    ApplyTutorial(hasTutorial, pages);
+    ApplyTutorial(*this, hasTutorial, pages);
     if (PlainLook)
         ApplyPlainLook();
     IntroPending = true;

@@ -183,9 +183,8 @@ private:
 };
 
 // What a level load asks of the parts of the program around the game
-// controller: the engine's fog, clear colour and light, the camera, the sky
-// box, and the game's tutorial code. The main block installs the one
-// implementation in LevelServices.
+// controller: the engine's fog, clear colour and light, the camera and the
+// sky box. The main block installs the one implementation in LevelServices.
 class TLevelServices {
 public:
     virtual ~TLevelServices() = default;
@@ -198,7 +197,6 @@ public:
                                      const std::array<float, 4>& specular, const std::array<float, 3>& direction,
                                      float range, int index) = 0;
     virtual void SetCameraUp(float x, float y, float z) = 0;
-    virtual void ParseTutorialStep(uint8_t page) = 0;
 };
 
 class TMainGame {
@@ -306,6 +304,10 @@ public:
     // the first time); the record file written at the level's end keeps it.
     void StoreSolutionAsTarget();
 
+    // The game camera of the frame: the zoom keys, the wheel, the hanging
+    // stone, the countdown and a failure advance it (AdvanceCamera), then it
+    // is placed (PlaceCamera).
+    void UpdateCamera();
     // The game camera, once per frame: zoom, fly-in, follow, overview and
     // pull-back advanced by the frame's time and input.
     void AdvanceCamera(const TCameraFrame& frame);
@@ -328,6 +330,34 @@ public:
     void DrawParticleBurst();
     // The slow-frame mark (a square of FontTexture at the top).
     void DrawBanner();
+
+    // Texts of a level's screen (u_MainGame_texts.cpp): the head-up lines,
+    // the level messages in the message box, and the hint page.
+    // Pre: the lines of a new try (level start, hint page closed); else the
+    // per-frame update, which also shows a message that is due.
+    void UpdateHudText(bool Pre);
+    // The countdown line emptied (the countdown stopped).
+    void ClearHudCountdown();
+    // Chooses a line of message block Block (1 intro, 2 success, 3 failure)
+    // and puts it into lines 7 to 9.
+    void ShowLevelMessage(uint8_t Block);
+    void LayoutMessageLines();
+    // The message box layout (PelkLayout) from FileName; a file that does not
+    // hold 45 whole numbers in their ranges throws rtl::EConvertError naming
+    // the file and line, and leaves the layout as it was.
+    void LoadPelkConfig(const std::string& FileName);
+    // The message box, inside the sprite batch before the lines are drawn.
+    void DrawMessageBox();
+    // The hint page of LevelData.BigHint: its four lines and picture.
+    void LoadBigHint();
+    // Game state 25, per frame.
+    void StateBigHint();
+
+    // The tutorial (u_MainGame_tutorial.cpp): page Page becomes the current
+    // one (the tutorial ends where there is none); per play frame, the
+    // page's end and the RETURN and BACKSPACE steps.
+    void ParseTutorialStep(uint8_t Page);
+    void AdvanceTutorial();
 
     // The scene passes (u_MainGame_scene.cpp): what a frame of the game
     // states draws, in three parts around the camera and physics step and
@@ -511,6 +541,39 @@ extern float SwayAngleX, SwayAngleY;   // degrees
 extern float SwayOffsetX, SwayOffsetY; // of the last frame
 extern uint8_t MessageState;           // 255: the message of the moment is due
 extern uint32_t MessageDeadline;
+// The message chosen for lines 7 to 9: its three texts, its layout (0 or 1)
+// and how many lines it fills (0: no box).
+extern std::array<std::string, 4> MessageParts; // [1..3]
+extern uint8_t MessageLayout;
+extern uint8_t MessageLineCount;
+
+// How a try that ended without a reason of its own failed, from the goals,
+// limits and stones left: 1 to 3 a limit crossed, 4 to 6 a goal short, 7
+// no stone left (10 on a silhouette level), 8 anything else.
+uint8_t MissingFailReason();
+// A message line split: the texts before its first three ";", the layout
+// digit it ends in ('1' gives layout 1, anything else 0) and the lines the
+// texts fill.
+struct TMessageLine {
+    std::array<std::string, 4> Parts; // [1..3]
+    uint8_t Layout = 0;
+    uint8_t LineCount = 0;
+};
+TMessageLine SplitMessageLine(const std::string& line);
+// One tutorial page: nine whole numbers, each ended by ";".
+struct TTutorialPage {
+    int32_t Message = 0;
+    int32_t Wait = 0;
+    std::array<float, 6> Goals{}; // left, right, height goal; left, right, height limit
+    int32_t Control = 0;
+};
+// Reads a page line; throws rtl::EConvertError naming the field for a line
+// that breaks the rules.
+TTutorialPage ParseTutorialPage(const std::string& line);
+// Checks every page of a tutorial file when it loads: more than 127 pages,
+// a broken page or a message index outside the intro lines of one language
+// (introLines) throws rtl::EConvertError naming the file and page line.
+void CheckTutorialPages(const rtl::TStringList& pages, const std::string& fileName, int introLines);
 
 // The whole seconds the stability countdown still shows: 5.9 less
 // StableTime, reckoned in double and rounded half to even (5 from 0.5 s to
@@ -592,6 +655,24 @@ extern TQVTexture ShineTexture;
 extern TQVTexture DistortTexture;
 extern TQVTexture PelkTexture;
 extern std::string PelkLayoutFile; // the message box layout that goes with PelkTexture
+// The message box as PELK.CFG lays it out, in design units: the picture,
+// its frames in PelkTexture (0 running, 1 solved, 2 failed, 3 unused), the
+// message lines' offsets ([layout][1..3]) and rows ([1..3]), and the
+// bubble of each layout.
+struct TPelkLayout {
+    uint16_t X = 0, Y = 0;
+    std::array<RECT, 4> Frames{};
+    std::array<std::array<int16_t, 4>, 2> LineX{};
+    std::array<int16_t, 4> LineY{};
+    std::array<RECT, 2> Bubbles{};
+    std::array<uint16_t, 2> BubbleX{}, BubbleY{};
+};
+extern TPelkLayout PelkLayout;
+// Reads a message box layout (scrambled, 45 whole numbers a line); throws
+// rtl::EConvertError naming the file and line for a missing line or a value
+// outside its field.
+TPelkLayout ReadPelkConfig(const std::string& fileName);
+extern TQVTexture BigHintTexture; // the picture of the hint page
 extern TQVTexture TargetTowerTexture;
 extern std::array<TQVTexture, MaxDecorations + 1> DecorationTextures; // [1..DecorationCount]
 extern bool GroundAlphaBlend;                                         // the ground texture has alpha

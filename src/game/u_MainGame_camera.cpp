@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/qv_engine.h"
 #include "framework/u_camera.h"
 #include "framework/u_helperfunctions.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
+#include "game/u_MainGame_internal.h"
 
 namespace {
 
@@ -74,6 +76,24 @@ void FlyIn(float dt)
 }
 
 } // namespace
+
+void TMainGame::UpdateCamera()
+{
+    TCameraFrame frame;
+    frame.Dt = Engine->ElapsedTime;
+    if (Engine->Input) {
+        frame.ZoomIn = Engine->Input->KeyDown(GameKey::Up);
+        frame.ZoomOut = Engine->Input->KeyDown(GameKey::Down);
+        frame.WheelDelta = Engine->Input->MouseDeltaZ();
+    }
+    frame.State = GameState;
+    frame.HangingX = HangingMatrix._41;
+    frame.HangingY = HangingMatrix._42;
+    frame.StableTime = StableTime;
+    frame.FinishCode = FinishCode;
+    AdvanceCamera(frame);
+    PlaceCamera();
+}
 
 void TMainGame::AdvanceCamera(const TCameraFrame& f)
 {

@@ -9,6 +9,7 @@
 #include "framework/u_qvmodel.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
+#include "game/u_MainGame_internal.h"
 #include "platform/rtl_convert.h"
 #include "platform/rtl_random.h"
 
@@ -35,11 +36,6 @@ constexpr uint32_t BannerColour = 0x96FFFFFF;
 float FrameSeconds()
 {
     return Engine ? Engine->ElapsedTime : 0.0f;
-}
-
-uint16_t Pixel(double value)
-{
-    return static_cast<uint16_t>(std::clamp(rtl::Round(value), 0, 65535));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
 #include "framework/u_camera.h"
+#include "framework/u_input.h"
 #include "framework/u_surface.h"
 #include "framework/u_texture.h"
 #include "frontend/u_Cursor.h"
@@ -22,6 +23,7 @@
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
+#include "platform/rtl_convert.h"
 #include "platform/rtl_files.h"
 #include "platform/rtl_random.h"
 #include "platform/win_clock.h"
@@ -129,6 +131,11 @@ bool KeyDown(int key)
 bool ButtonDown(int button)
 {
     return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
+}
+
+uint16_t Pixel(double value)
+{
+    return static_cast<uint16_t>(std::clamp(rtl::Round(value), 0, 65535));
 }
 
 void PlayGameSound(int slot, bool always)
@@ -334,8 +341,7 @@ void TMainGame::StartLevel()
     LineCount = Tutorial.Active ? 12 : 9;
     if (Tutorial.Active) {
         Tutorial.Page = static_cast<int8_t>(Tutorial.StartValue >= 0 ? Tutorial.StartValue : 0);
-        if (PlayServices)
-            PlayServices->ParseTutorialStep(static_cast<uint8_t>(Tutorial.Page));
+        ParseTutorialStep(static_cast<uint8_t>(Tutorial.Page));
     }
     MessageDeadline = FrameTick + MessageShowTime;
     MaxStoneSpeed = 0;
@@ -363,8 +369,7 @@ void TMainGame::StartLevel()
     LevelData.HangMinX = LevelData.HangMaxX = LevelData.HangMaxY = 0;
     BuildStoneSequence();
     PlaceFirstStone();
-    if (PlayServices)
-        PlayServices->UpdateHudText(true);
+    UpdateHudText(true);
     CreateHeldStoneBody();
     PlayGameSound(GameSound::LevelStart);
     if (AmbientLoop && SoundOn && MusicEngine) {
@@ -430,8 +435,7 @@ void TMainGame::StateLevelChange()
     if (state == GameStateLevelChangeFirst) {
         const bool done = StepFade(true, false);
         BeginSprites();
-        if (PlayServices)
-            PlayServices->DrawMessageBox();
+        DrawMessageBox();
         DrawFade();
         EndSprites();
         if (done)
@@ -482,8 +486,7 @@ void TMainGame::StateReturnToMenu()
         RenderLevelScene(false, FinishCode == 0);
         const bool done = StepFade(true, false);
         BeginSprites();
-        if (PlayServices)
-            PlayServices->DrawMessageBox();
+        DrawMessageBox();
         if (CanDraw() && Menu)
             Menu->DrawLines();
         DrawFade();

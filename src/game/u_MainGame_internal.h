@@ -42,6 +42,8 @@ constexpr int Down = 208;
 // Keys and mouse buttons held, as the input engine read them last.
 bool KeyDown(int key);
 bool ButtonDown(int button);
+// A screen position in whole pixels, rounded half to even, within 0..65535.
+uint16_t Pixel(double value);
 
 // A stone turned between about 20 and 70 degrees from upright is tilted.
 inline bool Tilted(const D3DXMATRIX& m)
@@ -95,9 +97,6 @@ void EndSprites();
 // First in the play and change states: the cursor kept in the window, the
 // shake (play frame only), the wobble and the light's spin.
 void BeginStateFrame(bool shake);
-// The game camera of the frame: zoom keys, wheel, the hanging stone, the
-// countdown and a failure advance it; then it is placed.
-void UpdateCamera();
 // Whether the graphics device exists (the rules also run headless).
 bool CanDraw();
 

@@ -59,7 +59,7 @@ void SceneBackground(bool distortion)
 {
     if (CanDraw())
         MainGame->RenderSceneBackground(distortion);
-    UpdateCamera();
+    MainGame->UpdateCamera();
 }
 
 void SceneBeforeStones()
@@ -101,22 +101,6 @@ int CountdownSeconds()
     return RoundHalfEven(Countdown - static_cast<double>(StableTime));
 }
 
-void UpdateCamera()
-{
-    TCameraFrame frame;
-    frame.Dt = Engine->ElapsedTime;
-    frame.ZoomIn = KeyDown(GameKey::Up);
-    frame.ZoomOut = KeyDown(GameKey::Down);
-    frame.WheelDelta = Engine->Input ? Engine->Input->MouseDeltaZ() : 0;
-    frame.State = GameState;
-    frame.HangingX = HangingMatrix._41;
-    frame.HangingY = HangingMatrix._42;
-    frame.StableTime = StableTime;
-    frame.FinishCode = FinishCode;
-    MainGame->AdvanceCamera(frame);
-    MainGame->PlaceCamera();
-}
-
 void RenderLevelScene(bool distortion, bool updateStone)
 {
     SceneBackground(distortion);
@@ -140,10 +124,8 @@ void TMainGame::StatePlay()
     if (FinishCode == 0)
         CheckLevelGoal();
     BeginSprites();
-    if (PlayServices) {
-        PlayServices->DrawMessageBox();
-        PlayServices->UpdateHudText(false);
-    }
+    DrawMessageBox();
+    UpdateHudText(false);
     if (CanDraw() && Menu) {
         Menu->DrawLines();
         if (ParticleBurst)
@@ -164,8 +146,8 @@ void TMainGame::StatePlay()
         DropReleased = true;
     if (EndTimer > 0 && FrameTick > EndTimer && !KeyDown(GameKey::Space))
         EndLevel();
-    if (Tutorial.Active && PlayServices)
-        PlayServices->AdvanceTutorial();
+    if (Tutorial.Active)
+        AdvanceTutorial();
 }
 
 void TMainGame::UpdateTower()
@@ -289,8 +271,8 @@ void TMainGame::CheckLevelGoal()
     if (GoalMet && TowerCalm) {
         StableTime += dt;
     } else {
-        if (StableTime > 0 && PlayServices)
-            PlayServices->ClearHudCountdown();
+        if (StableTime > 0)
+            ClearHudCountdown();
         StableTime = 0;
         EndTimer = 0;
         StopGameSound(GameSound::Countdown);

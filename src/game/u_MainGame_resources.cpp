@@ -177,6 +177,7 @@ struct TLevelTextures {
     TQVTexture BackPicture;
     std::array<TQVTexture, MaxDecorations + 1> Decorations;
     TQVTexture TargetTower, Base, Ground, Stones, MinMarker, MaxMarker, Shine, Distort, Pelk;
+    TPelkLayout PelkLayout;
 };
 
 TLevelTextures ReadTextures(const TLevelTextureFiles& files, int decorationCount, bool firstTime)
@@ -200,6 +201,7 @@ TLevelTextures ReadTextures(const TLevelTextureFiles& files, int decorationCount
     if (!files.Distort.empty())
         t.Distort = ReadTexture(files.Distort);
     t.Pelk = ReadTexture(files.Pelk, OneMipLevel);
+    t.PelkLayout = ReadPelkConfig(files.PelkLayout);
     return t;
 }
 
@@ -230,6 +232,7 @@ void PlaceTextures(TLevelTextures& t, const TLevelTextureFiles& files, bool firs
         DistortionOn = false;
     PelkTexture = std::move(t.Pelk);
     PelkLayoutFile = files.PelkLayout;
+    PelkLayout = t.PelkLayout;
 }
 
 // The models draw with copies of the level's textures.

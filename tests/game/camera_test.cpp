@@ -5,6 +5,9 @@
 
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
+#include "platform/dinput_keys.h"
+#include "platform/rtl_random.h"
+#include "support/game_harness.h"
 
 namespace {
 
@@ -267,6 +270,34 @@ TEST_F(GameCamera, MovesAlikeAtAnyFrameRate)
     EXPECT_LT(fast[0].distance, 70);
     EXPECT_LT(fast[2].y, fast[1].y - 3); // down toward half the tower's height
     EXPECT_GT(fast[3].distance, fast[2].distance);
+}
+
+// The camera in the play of a shipped level: the fly-in at its start, the
+// player's zoom with the cursor keys, following the stone as it is steered.
+TEST(GameCameraInPlay, FliesInZoomsAndFollowsTheHangingStone)
+{
+    rtl::RandSeed = 12345;
+    GameHarness game;
+    game.StartFromMenu("BASICS", 1);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 400)) << int(GameState);
+    ASSERT_TRUE(IntroPending);
+    ASSERT_TRUE(game.RunUntil([] { return !IntroPending; }, 64 * 8));
+    EXPECT_EQ(CameraDistance, 45);
+
+    game.Key(DIK_DOWN, true);
+    game.Frames(64);
+    game.Key(DIK_DOWN, false);
+    game.Frames(1);
+    EXPECT_NEAR(CameraDistance, 60, 0.5);
+    EXPECT_EQ(DefaultCameraDistance, CameraDistance);
+
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(3));
+    game.Frames(64 * 4);
+    EXPECT_NEAR(CameraTarget[0], HangingMatrix._41, 0.1);
+    EXPECT_NEAR(CameraTarget[1], std::max(HangingMatrix._42, 3.0f), 0.1);
+    EXPECT_NEAR(CameraMatrix._41, CameraTarget[0], 1e-3); // straight behind it
+    EXPECT_LT(CameraMatrix._43, -40);
 }
 
 } // namespace

@@ -29,7 +29,6 @@ public:
             dir[1], dir[2], range, index);
     }
     void SetCameraUp(float x, float y, float z) override { Add("SetCameraUp", x, y, z); }
-    void ParseTutorialStep(uint8_t page) override { Add("ParseTutorialStep", int(page)); }
 
 private:
     template <typename... A>
@@ -302,8 +301,8 @@ TEST_F(LoadLevel, MissingOrBrokenFilesChangeNothing)
 TEST_F(LoadLevel, ReadsTheTutorialBesideTheLevel)
 {
     rtl::TStringList pages;
-    pages.Add("1;999;0;0;0;0;0;0;3;");
-    pages.Add("2;-1;0;0;0;0;0;0;1;");
+    pages.Add("0;999;0;0;0;0;0;0;3;");
+    pages.Add("0;-1;0;0;0;0;0;0;1;");
     rtl::ForceDirectories("LEVELS\\T");
     encrypt_.SaveStrings("LEVELS\\T\\1.TUT", 0, pages, static_cast<int32_t>(TextFileKey), true);
     ASSERT_TRUE(Load(SmallLevel(), 1));
@@ -311,7 +310,9 @@ TEST_F(LoadLevel, ReadsTheTutorialBesideTheLevel)
     EXPECT_TRUE(Tutorial.HasFile);
     EXPECT_EQ(Tutorial.Page, 0);
     EXPECT_EQ(Tutorial.Lines.Items(), pages.Items());
-    EXPECT_EQ(services.calls.back(), "ParseTutorialStep 0");
+    // Page 0 is prepared: its wait code and full control.
+    EXPECT_EQ(Tutorial.WaitCode, 999);
+    EXPECT_TRUE(AllowMove && AllowTurn);
 
     PlainLook = true;
     ASSERT_TRUE(Load(SmallLevel(), 2));
@@ -356,3 +357,30 @@ TEST(ShippedLevels, EveryLevelLoadsInFull)
 }
 
 } // namespace
+
+// A tutorial file is checked whole when its level loads: a broken page, a
+// message index beyond the intro lines of one language or too many pages
+// refuse the level, naming the file and the page's line.
+TEST_F(LoadLevel, RefusesATutorialWithABrokenPage)
+{
+    const struct {
+        std::vector<std::string> pages;
+        const char* error;
+    } cases[] = {
+        {{"0;999;0;0;0;0;0;0;3;", "0;1;0;0;0;0;0;0;"}, "1.TUT, line 2: the control is missing"},
+        {{"0;999;0;0;X;0;0;0;3;"}, "1.TUT, line 1: the height goal \"X\" is not a whole number"},
+        {{"0;999;0;0;0;0;0;0;3;", "7;999;0;0;0;0;0;0;3;"}, "1.TUT, line 2: message index 7"},
+        {{"0;1;0;0;0;0;0;0;3;0;0;0;0;0;0;0;"}, "1.TUT, line 1: more than 15"},
+        {std::vector<std::string>(128, "0;1;0;0;0;0;0;0;3;"), "128 pages, at most 127"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        rtl::TStringList pages;
+        for (const std::string& page : c.pages)
+            pages.Add(page);
+        rtl::ForceDirectories("LEVELS\\T");
+        encrypt_.SaveStrings("LEVELS\\T\\1.TUT", 0, pages, static_cast<int32_t>(TextFileKey), true);
+        EXPECT_FALSE(Load(SmallLevel(), 1));
+        EXPECT_NE(LevelError.find(c.error), std::string::npos) << LevelError;
+    }
+}

@@ -429,21 +429,6 @@ TEST_F(Play, TabSwapsTheNextTwoStonesOncePerPress)
     EXPECT_EQ(StoneSequence[2], second);
 }
 
-// The tutorial pages the rules ask for, noted with the tower height then.
-class ScriptedServices final : public TPlayServices {
-public:
-    ScriptedServices() { PlayServices = this; }
-    ~ScriptedServices() override { PlayServices = nullptr; }
-    void ParseTutorialStep(uint8_t page) override
-    {
-        pages.push_back(page);
-        heightAtPage = TowerHeight;
-    }
-
-    std::vector<int> pages;
-    float heightAtPage = -1;
-};
-
 // A failure left with ESC during its end wait does not make the next game
 // from the menu resume a tutorial, and a tutorial's first page is measured
 // against no tower.
@@ -459,16 +444,15 @@ TEST_F(Play, ATutorialStartsAtItsFirstPageAfterAFailureLeftWithEscape)
     game.Frame();
     game.Key(Escape, false);
     ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
-    ScriptedServices services;
-    game.Folder().PutScrambled("LEVELS\\BASICS\\0.TUT", "PAGE ONE\r\nPAGE TWO\r\n", static_cast<int32_t>(TextFileKey));
+    // Page 0 asks for a tower 3 higher than the one standing.
+    game.Folder().PutScrambled("LEVELS\\BASICS\\0.TUT", "1;-1;0;0;3;0;0;0;3;\r\n2;-1;0;0;0;0;0;0;3;\r\n",
+                               static_cast<int32_t>(TextFileKey));
     game.StartFromMenu("BASICS", 0);
     ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 300));
     ASSERT_TRUE(Tutorial.Active);
     EXPECT_LT(Tutorial.StartValue, 0);
     EXPECT_EQ(Tutorial.Page, 0);
-    ASSERT_FALSE(services.pages.empty());
-    EXPECT_EQ(services.pages.back(), 0);
-    EXPECT_EQ(services.heightAtPage, 0);
+    EXPECT_FLOAT_EQ(LevelData.GoalHeight, 3);
 }
 
 // A stone outside a strict silhouette ends the try like every failure: the

@@ -32,7 +32,6 @@ public:
     {
     }
     void SetCameraUp(float, float, float) override {}
-    void ParseTutorialStep(uint8_t) override {}
 };
 
 HeadlessLevelServices Services;
@@ -43,12 +42,16 @@ SDL_Scancode ScancodeOf(int dik)
     switch (dik) {
     case 1:
         return SDL_SCANCODE_ESCAPE;
+    case 14:
+        return SDL_SCANCODE_BACKSPACE;
     case 15:
         return SDL_SCANCODE_TAB;
     case 19:
         return SDL_SCANCODE_R;
     case 23:
         return SDL_SCANCODE_I;
+    case 28:
+        return SDL_SCANCODE_RETURN;
     case 42:
         return SDL_SCANCODE_LSHIFT;
     case 54:
@@ -57,6 +60,10 @@ SDL_Scancode ScancodeOf(int dik)
         return SDL_SCANCODE_SPACE;
     case 61:
         return SDL_SCANCODE_F3;
+    case 200:
+        return SDL_SCANCODE_UP;
+    case 208:
+        return SDL_SCANCODE_DOWN;
     default:
         throw std::invalid_argument("no scancode for key " + std::to_string(dik));
     }

@@ -170,6 +170,8 @@ protected:
                    PlayerName,      PreviousPlayerName, PreviewNumber,    MenuChanged,       QuitRequested,
                    ShowFPS,         InfoPageId,         InfoPageNumber,   EscapeTakenByName, KeyPressed,
                    ClickedLineFont, SoundCount};
+    // A click on a start line starts the level and changes the game state.
+    KeepValues<uint8_t> keepGameState_{GameState};
     RenderTestDevice device{800, 600};
     TQVEngine engine;
     TMenu menu;

@@ -708,6 +708,8 @@ std::map<std::string, Picture> Catalogue()
     add("TEXTURES\\BLACK.K4G", [](Lettering&) { return Canvas(8, 8, Rgb(0x000000)); });
     add("TEXTURES\\PARTICLE.K4P", [](Lettering&) { return Particle(); });
     add("TEXTURES\\PELK.K4P", [](Lettering&) { return MessageBox(); });
+    // The hint page of BASICS level 1: a tower standing four stones high.
+    add("LEVELS\\BASICS\\BIGHINTS\\1.K4G", [](Lettering&) { return Landscape(256, 256, Day, 61, 0.5f); });
     add("TEXTURES\\STONES\\DEFAULT.K4G", [](Lettering&) { return StoneTexture(); });
     add("TEXTURES\\STONES\\NEUTRAL.K4G", [](Lettering&) { return NeutralTexture(); });
     add("TEXTURES\\STONES\\SPHERE.K4G", [](Lettering&) { return SphereMap(); });

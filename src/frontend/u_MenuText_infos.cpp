@@ -1,0 +1,188 @@
+// The info pages (program information, manual, credits, high scores), which
+// page through a text file of the data folder.
+#include "framework/u_Encrypt.h"
+#include "frontend/u_MenuText.h"
+#include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "platform/rtl_convert.h"
+#include "platform/rtl_files.h"
+
+namespace {
+
+constexpr uint8_t PageProgramInfo = 10;
+constexpr uint8_t ManualLastPage = 3;
+constexpr int FirstTextLine = 5;   // screen line of the first text line
+constexpr int FileHeaderLines = 3; // the three colours in front of the text lines
+const char* const Version = "VERSION 1.14";
+
+std::string Num(int64_t value)
+{
+    return rtl::IntToStr(value);
+}
+
+bool IsManual()
+{
+    return InfoPageId == PageManual;
+}
+
+void Layout(const std::string& x, const std::string& y, const std::string& properties)
+{
+    Menu->LayoutLinesX(x);
+    Menu->LayoutLinesY(y);
+    Menu->SetLineProperties(properties);
+}
+
+void MakeInert(std::initializer_list<int> lines)
+{
+    for (int line : lines) {
+        Lines[line].State = 2;
+        Lines[line].Style = 2;
+    }
+}
+
+const char* InfoFileName(uint8_t id)
+{
+    switch (id) {
+    case 10:
+        return "PROGRAM";
+    case 11:
+        return "MANUAL";
+    case 12:
+        return "CREDITS";
+    case 13:
+        return "HISCORE";
+    default:
+        return nullptr;
+    }
+}
+
+// The colour line k (0 to 2) of an info file as an RGB value.
+uint32_t InfoColour(const std::string& file, const rtl::TStringList& list, int k)
+{
+    const std::string text = k < list.Count() ? list[k] : "";
+    try {
+        return static_cast<uint32_t>(rtl::StrToInt64(text));
+    } catch (const rtl::EConvertError&) {
+        throw std::runtime_error(file + " line " + Num(k + 1) + ": colour " + Num(k + 1) + " \"" + text
+                                 + "\" is not a decimal number");
+    }
+}
+
+// The screen lines of the text lines of the current page. Every text line
+// starts with a three-character prefix: alignment, colour, unused. A line
+// too short for its alignment character (a blank line) or one that starts
+// with the comma that ends a layout token is centred, so it can never change
+// the layout of another line.
+void LayOutInfoText(const std::string& file, const rtl::TStringList& list, int perPage)
+{
+    const bool large = perPage == InfoLinesLargePage;
+    for (int i = 0; i < perPage; ++i) {
+        const int k = InfoPageNumber * perPage + i + FileHeaderLines;
+        if (k >= list.Count())
+            break;
+        const std::string& text = list[k];
+        const int n = FirstTextLine + i;
+        const char align = text.empty() || text[0] == ',' ? '-' : text[0];
+        const char colour = text.size() > 1 ? text[1] : ' ';
+        Lines[n].Caption = text.size() > 3 ? text.substr(3) : "";
+        if (InfoPageId == PageProgramInfo && InfoPageNumber == 0 && i == 3)
+            Lines[n].Caption = Version;
+        const std::string line = Num(n);
+        Menu->LayoutLinesX(line + align + (large ? "30," : "10,"));
+        Menu->LayoutLinesY(line + Num(large ? 140 + 25 * i : 140 + 40 * i) + ",");
+        Menu->SetLineProperties("0" + line + (colour == '5' ? "5" : "4") + "-A0000,");
+        if (colour >= '1' && colour <= '3')
+            Lines[n].FixedColour = InfoColour(file, list, colour - '1');
+    }
+}
+
+} // namespace
+
+std::string InfoFilePath(uint8_t id, uint8_t language)
+{
+    const char* name = InfoFileName(id);
+    if (!name)
+        return "";
+    const std::string base = std::string("INFOS\\") + name;
+    const std::string own = base + Num(language) + ".TXT";
+    if (rtl::FileExists(own))
+        return own;
+    if (rtl::FileExists(base + ".TXT"))
+        return base + ".TXT";
+    return "";
+}
+
+int InfoLinesPerPage()
+{
+    return MenuPage == PageManual ? InfoLinesLargePage : InfoLinesSmallPage;
+}
+
+void TMenuText::BuildInfoPage()
+{
+    const bool manual = IsManual();
+    if (!manual) {
+        Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+        Lines[3].Caption = InLanguage("< PAGE", "< SEITE");
+        Lines[4].Caption = InLanguage("PAGE >", "SEITE >");
+    } else {
+        Lines[4].Caption = InfoPageNumber == ManualLastPage ? InLanguage("OK", "OK") : InLanguage("NEXT", "WEITER");
+    }
+    Lines[1].Spacing = -3;
+    const std::string page = (MenuPage < 10 ? "0" : "") + Num(MenuPage);
+    if (!manual) {
+        for (int line = 2; line <= 17; ++line)
+            Lines[line].Spacing = -2;
+        Layout("1-01,2-11,3D11,4d11,", "1080,3520,4520,", "011-A0101,031-A01" + page + ",041-A01" + page + ",");
+    } else {
+        Lines[4].Spacing = -2;
+        Lines[4].XOffset = InfoPageNumber == ManualLastPage ? 0 : 9;
+        Menu->LayoutLinesX("4b10,");
+        Menu->LayoutLinesY("4552,");
+        if (InfoPageNumber != ManualLastPage)
+            Menu->SetLineProperties("041-A01" + page + ",");
+        else
+            Menu->SetLineProperties(StartAfterManual ? "041-A0100," : "041-A0101,");
+        Lines[4].HitLeft = rtl::Round(633 * static_cast<double>(ScaleX));
+        Lines[4].HitRight = rtl::Round(781 * static_cast<double>(ScaleX));
+        Lines[4].HitTop = rtl::Round(552 * static_cast<double>(ScaleY));
+        Lines[4].HitBottom = rtl::Round(589 * static_cast<double>(ScaleY));
+    }
+    std::string unused;
+    GetValueText(ValueInfoLines, unused);
+    if (Lines[3].State == 2 && Lines[4].State == 2) {
+        Lines[3].Caption.clear();
+        Lines[4].Caption.clear();
+        Layout("3-10,4-10,", "3000,4000,", "032-A0000,042-A0000,");
+    }
+}
+
+void TMenuText::GetInfoLines()
+{
+    const int perPage = InfoLinesPerPage();
+    const std::string file = InfoFilePath(InfoPageId, Language);
+    // The manual's line 4 is its only way out (also to the level a new
+    // player's first START leads to): it is never made inert.
+    const bool manual = IsManual();
+    if (file.empty()) {
+        if (InfoPageId == PageProgramInfo) {
+            Lines[5].Caption = GameTitle;
+            Lines[6].Caption = Version;
+            Layout("5-10,6-10,", "5180,6220,", "054-A0000,064-A0000,");
+        }
+        Lines[8].Caption = InLanguage("FILE NOT FOUND...", "FILE NICHT GEFUNDEN...");
+        Layout("8-10,", "8320,", "084-A0000,");
+        MakeInert({3});
+        if (!manual)
+            MakeInert({4});
+        return;
+    }
+    rtl::TStringList list;
+    Encrypt->LoadStrings(file, 1, list, static_cast<int32_t>(DataFileKey), true);
+    LayOutInfoText(file, list, perPage);
+    if (InfoPageNumber == 0)
+        MakeInert({3});
+    if (list.Count() < (InfoPageNumber + 1) * perPage + FileHeaderLines && !manual)
+        MakeInert({4});
+    if (Lines[3].State == 2 && Lines[4].State == 2)
+        Lines[3].TextLength = Lines[4].TextLength = 0;
+}

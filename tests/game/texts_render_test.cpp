@@ -1,0 +1,152 @@
+// The texts of a level drawn on a real device with the shipped data and font
+// and read back: the hint page of BASICS level 1, its intro message in the
+// message box, and the head-up lines while the countdown runs.
+#include <gtest/gtest.h>
+
+#include "framework/qv_engine.h"
+#include "framework/u_SkyBox.h"
+#include "framework/u_camera.h"
+#include "framework/u_surface.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "support/game_harness.h"
+#include "support/render_test_device.h"
+
+namespace {
+
+constexpr uint32_t Clear = 0xFF101820;
+
+int Brightness(uint32_t p)
+{
+    return static_cast<int>(Red(p) + Green(p) + Blue(p));
+}
+
+// Pixels in the rectangle that differ from the clear colour.
+int Drawn(const RenderTestDevice& device, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += device.Pixel(x, y) != Clear;
+    return n;
+}
+
+TEST(TextsRender, HintPageLevelMessageAndCountdown)
+{
+    RenderTestDevice device(800, 600);
+    if (!device.Error().empty())
+        GTEST_SKIP() << device.Error();
+    GameHarness game;
+    device.Attach(game.GameEngine());
+    game.GameEngine().Width = 800;
+    game.GameEngine().Height = 600;
+    game.GameEngine().Sprites = std::make_unique<TQVSpriteEngine>();
+    game.GameEngine().Sprites->Init(device.Device);
+    // The scene under the texts needs the camera and the sky box.
+    TCamera camera(device.Device);
+    Camera = &camera;
+    TSkyBox skyBox;
+    SkyBox = &skyBox;
+    struct Forget {
+        ~Forget()
+        {
+            Camera = nullptr;
+            SkyBox = nullptr;
+        }
+    } forget;
+    camera.Aspect = 4.0f / 3;
+    camera.SetProjection(0.7854f, camera.Aspect, 5.0f, 400.0f);
+    TMenu menu;
+    TMenu* previousMenu = Menu;
+    Menu = &menu;
+    ScaleX = ScaleY = 1.0f;
+    ScreenSetup.DesignWidth = 800;
+    ScreenSetup.DesignHeight = 600;
+    FontSetCount = 1;
+    ASSERT_TRUE(menu.LoadFontSet(0));
+    menu.SetDefaultStyles();
+    menu.ReadCatalogueCounts();
+    Language = 0;
+
+    game.StartFromMenu("BASICS", 1);
+    ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay || GameState == GameStateBigHint; }, 400));
+    // The hint page, as state 25 draws it over the scene (the scene itself
+    // is another part's: nothing of it is checked here).
+    GameState = GameStateBigHint;
+    LevelData.BigHint = 1;
+    device.BeginFrame(Clear);
+    MainGame->StateBigHint();
+    device.EndFrame();
+    device.Save("hint_page", "game");
+    EXPECT_EQ(GameState, GameStateBigHint);
+    // The picture fills 300 by 350 pixels from (250, 100): a landscape
+    // whose sky is light blue at the top.
+    const uint32_t sky = device.Pixel(400, 110);
+    EXPECT_GT(Blue(sky), Red(sky));
+    EXPECT_GT(Brightness(sky), 250);
+    EXPECT_EQ(Drawn(device, 260, 110, 540, 440), 280 * 330);
+    // The four text lines are drawn around their rows, centred.
+    for (int y : {348, 365, 382, 420})
+        EXPECT_GT(Drawn(device, 100, y, 700, y + 12), 200) << y;
+
+    // Clicked away: the try's lines and its intro message in the box.
+    game.Button(0, true);
+    device.BeginFrame(Clear);
+    MainGame->StateBigHint();
+    device.EndFrame();
+    game.Button(0, false);
+    ASSERT_EQ(GameState, GameStatePlay);
+    for (int i = 0; i < 60; ++i) {
+        device.BeginFrame(Clear);
+        game.Frame();
+        device.EndFrame();
+    }
+    device.Save("level_message", "game");
+    EXPECT_EQ(Lines[7].Caption, "BUILD A TOWER");
+    EXPECT_EQ(Lines[8].Caption, "FOUR STONES HIGH.");
+    ASSERT_FLOAT_EQ(MessageAlpha, 255);
+    const TPelkLayout& p = PelkLayout;
+    // The bubble's paper inside its frame, the messenger on the left.
+    const uint32_t paper = device.Pixel(p.BubbleX[0] + 60, p.BubbleY[0] + 100);
+    EXPECT_GT(Brightness(paper), 600);
+    EXPECT_GT(Drawn(device, p.X + 20, p.Y + 20, p.X + 108, p.Y + 108), 88 * 88 / 2);
+    // The message's two lines sit between the three rows, over the paper.
+    for (int k : {7, 8}) {
+        const TLine& l = Lines[k];
+        EXPECT_GT(l.Width, 50);
+        int ink = 0;
+        for (int y = l.Y; y < l.Y + l.Height; ++y)
+            for (int x = l.X; x < l.X + l.Width; ++x)
+                ink += Brightness(device.Pixel(x, y)) < 500;
+        EXPECT_GT(ink, 50) << k;
+    }
+
+    // The head-up lines while the countdown runs, drawn as the play frame
+    // draws them.
+    StableTime = 2.0f;
+    EndTimer = 0;
+    device.BeginFrame(Clear);
+    MainGame->UpdateHudText(false);
+    game.GameEngine().Sprites->BeginDraw();
+    menu.DrawLines();
+    game.GameEngine().Sprites->EndDraw();
+    device.EndFrame();
+    device.Save("hud_countdown", "game");
+    EXPECT_EQ(Lines[5].Caption, "TOWER MUST BE STABLE FOR 4 SEC.");
+    const TLine& countdown = Lines[5];
+    EXPECT_EQ(countdown.X, 212);
+    EXPECT_EQ(countdown.Y, 550);
+    EXPECT_GT(Drawn(device, countdown.X, countdown.Y, countdown.X + countdown.Width, countdown.Y + countdown.Height),
+              300);
+    // Left of it, above the level line, nothing is drawn.
+    EXPECT_EQ(Drawn(device, 0, 548, 200, 566), 0);
+    // Points and height stand at the top left.
+    EXPECT_GT(Drawn(device, Lines[3].X, Lines[3].Y, Lines[3].X + Lines[3].Width, Lines[3].Y + Lines[3].Height), 50);
+
+    StableTime = 0;
+    Menu = previousMenu;
+}
+
+} // namespace
