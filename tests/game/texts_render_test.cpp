@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/qv_engine.h"
+#include "framework/u_SkyBox.h"
+#include "framework/u_camera.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
@@ -41,6 +43,19 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     game.GameEngine().Height = 600;
     game.GameEngine().Sprites = std::make_unique<TQVSpriteEngine>();
     game.GameEngine().Sprites->Init(device.Device);
+    TCamera camera(device.Device);
+    Camera = &camera;
+    TSkyBox skyBox;
+    SkyBox = &skyBox;
+    struct Forget {
+        ~Forget()
+        {
+            Camera = nullptr;
+            SkyBox = nullptr;
+        }
+    } forget;
+    camera.Aspect = 4.0f / 3;
+    camera.SetProjection(0.7854f, camera.Aspect, 5.0f, 400.0f);
     TMenu menu;
     TMenu* previousMenu = Menu;
     Menu = &menu;
