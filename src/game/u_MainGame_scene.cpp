@@ -190,7 +190,7 @@ void TMainGame::RenderDistortionSource()
 
 void TMainGame::RenderEnvironment()
 {
-    if (BackPictureOn && NextPicture.Texture) {
+    if (BackPictureOn && NextPicture.Texture && Engine->Sprites) {
         Engine->Sprites->BeginDraw();
         Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
                                     NextPicture, false, 0xFFFFFFFF);
