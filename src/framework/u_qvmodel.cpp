@@ -52,7 +52,7 @@ float Frac(float value)
 
 IDirect3DDevice8* Device()
 {
-    return Engine->Device;
+    return Engine ? static_cast<IDirect3DDevice8*>(Engine->Device) : nullptr;
 }
 
 // Blended by the texels' alpha; texels of alpha 0 are not drawn at all.
@@ -348,6 +348,10 @@ HRESULT TQVModel::BuildNodeGeometry(const TObjectTree& node, const T3DModel& mod
 HRESULT TQVModel::CreateBuffers()
 {
     IDirect3DDevice8* device = Device();
+    // Without a device (the game rules run headless) only the processor's
+    // copy of the geometry is kept.
+    if (!device)
+        return S_OK;
     for (auto& object : Objects) {
         object->ReleaseBuffers();
         if (object->Indices.empty())

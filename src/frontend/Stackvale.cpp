@@ -3,6 +3,7 @@
 // in the chosen display mode and hands over to the run loop.
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "frontend/u_Cursor.h"
 #include "frontend/u_Effects.h"
 #include "frontend/u_Menu.h"
+#include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
@@ -33,7 +35,18 @@ void CreateInstances()
     SkyBox = new TSkyBox();
     Menu = new TMenu();
     MainGame = new TMainGame();
+    MenuText = new TMenuText();
     Cursor = new TCursor();
+}
+
+// The loading screen and the menus run in their game states; the menu texts
+// build the pages and act on their lines.
+void InstallMenus()
+{
+    MenuPages = MenuText;
+    StateHandlers.LoadingFrame = [] { Menu->LoadingFrame(); };
+    StateHandlers.MenuFrame = [] { Menu->MenuFrame(); };
+    StateHandlers.NameKey = EditPlayerName;
 }
 
 void SetUpEngine()
@@ -81,6 +94,17 @@ void StartSoundEngine()
         SoundAvailable = false;
 }
 
+// A data file the game cannot do without could not be read: the message
+// names it; what the player set is kept as far as it can be written.
+[[noreturn]] void EndOnDataError(const std::string& what)
+{
+    try {
+        ShutdownGame();
+    } catch (const std::exception&) {
+    }
+    FailStartup(what, MB_OK | MB_ICONERROR, ExitDataFileError);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,6 +116,7 @@ int main(int argc, char** argv)
         return ExitAlreadyRunning;
     }
     CreateInstances();
+    InstallMenus();
     DesktopWidth = static_cast<uint16_t>(GetSystemMetrics(SM_CXSCREEN));
     DesktopHeight = static_cast<uint16_t>(GetSystemMetrics(SM_CYSCREEN));
     ScreenSetup.Width = 640;
@@ -109,7 +134,12 @@ int main(int argc, char** argv)
     FitMultiSampling();
     StartSoundEngine();
     Menu->ApplyDisplayMode("", true);
-    const int status = Engine->Run();
+    int status = 0;
+    try {
+        status = Engine->Run();
+    } catch (const std::exception& error) {
+        EndOnDataError(error.what());
+    }
     // The quit of the menus shuts down in its frame; every other way out of the
     // loop (a close with a device that cannot draw, a failed frame, a fatal
     // message) comes here and keeps the settings and a waiting record too.

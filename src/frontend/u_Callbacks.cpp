@@ -4,9 +4,31 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
 #include "platform/win_clock.h"
 
 TStateHandlers StateHandlers;
+
+namespace {
+
+void PlayFrame()
+{
+    MainGame->StatePlay();
+}
+void LevelChangeFrame()
+{
+    MainGame->StateLevelChange();
+}
+void MenuFadeOutFrame()
+{
+    MainGame->StateMenuFadeOut();
+}
+void ReturnToMenuFrame()
+{
+    MainGame->StateReturnToMenu();
+}
+
+} // namespace
 
 TNotifyProc HandlerOfState(uint8_t state)
 {
@@ -15,15 +37,15 @@ TNotifyProc HandlerOfState(uint8_t state)
     if (state == GameStateMenu)
         return StateHandlers.MenuFrame;
     if (state == GameStatePlay)
-        return StateHandlers.StatePlay;
+        return PlayFrame;
     if (state == GameStateBigHint)
         return StateHandlers.StateBigHint;
     if (state >= GameStateLevelChangeFirst && state <= GameStateLevelChangeLast)
-        return StateHandlers.StateLevelChange;
+        return LevelChangeFrame;
     if (state == GameStateMenuFadeOut)
-        return StateHandlers.StateMenuFadeOut;
+        return MenuFadeOutFrame;
     if (state >= GameStateReturnFirst && state <= GameStateReturnLast)
-        return StateHandlers.StateReturnToMenu;
+        return ReturnToMenuFrame;
     return nullptr;
 }
 

@@ -6,16 +6,13 @@
 
 #include "framework/qv_engine.h"
 
-// What each game state runs per frame. The menus and the game play set
-// their entries when they exist; an empty entry draws nothing.
+// What the loading screen, the menu and the hint page run per frame (the
+// game's own states 20, 30 to 40, 50 and 60 to 70 run the game controller's
+// handlers). Their parts set the entries; an empty entry draws nothing.
 struct TStateHandlers {
-    TNotifyProc LoadingFrame = nullptr;      // 0, 1
-    TNotifyProc MenuFrame = nullptr;         // 10
-    TNotifyProc StatePlay = nullptr;         // 20
-    TNotifyProc StateBigHint = nullptr;      // 25
-    TNotifyProc StateLevelChange = nullptr;  // 30 to 40
-    TNotifyProc StateMenuFadeOut = nullptr;  // 50
-    TNotifyProc StateReturnToMenu = nullptr; // 60 to 70
+    TNotifyProc LoadingFrame = nullptr; // 0, 1
+    TNotifyProc MenuFrame = nullptr;    // 10
+    TNotifyProc StateBigHint = nullptr; // 25
     // The player-name keys of the level-and-player page.
     TKeyProc NameKey = nullptr;
 };

@@ -81,9 +81,35 @@ public:
 
     // The cursor sprite GRAPHICS\CURSOR.K4P and its settings CURSOR.TXT.
     void LoadCursor();
+
+    // The loading screen and the menus, one frame each (u_Menu_frame.cpp):
+    // game states 0 and 1, and 10.
+    void LoadingFrame();
+    void MenuFrame();
+    // Escape and Space as they went down this frame (KeyPressed), then the
+    // hot keys: Shift+I for the frame counter, Escape back to the main menu.
+    void ReadKeyEdges();
+    void HandleHotkeys();
+    // The frames per second at the top left, in the engine's text font.
+    void DrawFPS();
+    // MUSIC\MENU.OGG in music slot 1, looping.
+    void PlayMenuMusic();
+    // Line styles, hint colours and the switches the program starts with.
+    void SetDefaultStyles();
+    // LanguageCount, MusicCount, MeshSetCount, TextureSetCount, FontSetCount.
+    void ReadCatalogueCounts();
+    // The numbered sounds: slot 1 SOUNDS\X.K4V (else S0), slot k + 2 S<k>.
+    void LoadSounds();
 };
 
 extern TMenu* Menu;
+
+// Where the loading screen covers the part of its bar still to load in frame
+// C (below 95), in screen pixels.
+struct TLoadingCover {
+    int32_t Left, Top, Width, Height;
+};
+TLoadingCover LoadingCoverRect(uint8_t C, float ScaleX, float ScaleY);
 
 // Stops the music (stream slot 1) and every sound slot the menus load (1 to
 // SoundCount + 1); nothing without a sound engine.

@@ -15,6 +15,8 @@ enum TExitCode : int {
     ExitEngineFailed = 7,
     ExitNoDataFolder = 8,
     ExitGraphicsTooOld = 9,
+    ExitNoFontSet = 10,
+    ExitDataFileError = 11,
 };
 
 // Ends the process at once: output flushed, no destructors, no further frame.

@@ -7,6 +7,7 @@
 #include "frontend/u_Variables.h"
 #include "game/u_LevelFile.h"
 #include "game/u_LevelPhysics.h"
+#include "physics/u_qvxEvents.h"
 #include "platform/rtl_files.h"
 
 TMainGame* MainGame = nullptr;
@@ -19,6 +20,8 @@ uint8_t CurLevelSet = 0;
 std::string PlayerName, PreviousPlayerName;
 bool ManualPending = false;
 bool PlainLook = false;
+bool NameEditing = false;
+bool StartAfterManual = false;
 std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette{};
 uint8_t ShapeSilhouetteCount = 0;
 float RotationSin = 0.70710677f;
@@ -33,6 +36,8 @@ void ResetProgramState()
     PreviousPlayerName.clear();
     ManualPending = false;
     PlainLook = false;
+    NameEditing = false;
+    StartAfterManual = false;
     ShapeSilhouette.fill(TShapeSilhouette{});
     ShapeSilhouetteCount = 0;
     RotationSin = RotationCos = 0.70710677f;
@@ -97,6 +102,7 @@ std::array<float, 2> CameraGoal{};
 uint16_t PulseSpeed = 0;
 bool PulseOn = false;
 bool IntroPending = false;
+uint8_t TopStone = 0;
 
 uint8_t RecordTowerCount = 0;
 std::array<int8_t, 256> TargetSequence{};
@@ -154,6 +160,7 @@ void ResetLevelState()
     PulseSpeed = 0;
     PulseOn = false;
     IntroPending = false;
+    TopStone = 0;
 
     RecordTowerCount = 0;
     TargetSequence.fill(0);
@@ -170,6 +177,34 @@ float TowerHeight = 0;
 bool NewRecord = false;
 std::array<TPXBody*, 256> StoneBodies{};
 TPXBody* BaseBody = nullptr;
+D3DXMATRIX HangingMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+D3DXMATRIX ControlMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+TPXBody* HangingBody = nullptr;
+std::unique_ptr<TQVXFollowTarget> FollowTarget;
+float TowerLeft = 0, TowerRight = 0;
+float MaxStoneSpeed = 0;
+int16_t DropPoints = 0;
+int16_t TiltBonus = 0;
+uint8_t FinishCode = 0;
+uint8_t FailReason = 255;
+bool Solved = false;
+bool SetCompleted = false;
+uint32_t EndTimer = 0;
+float StableTime = 0, CalmTime = 0, NoStonesTime = 0, SettleTime = 0, LimitTime = 0;
+float AppearAlpha = 0;
+float FadeAlpha = 0;
+float MessageAlpha = 0;
+bool GoalMet = false, TowerCalm = false, GoalMissing = false, LimitCrossed = false;
+bool StoneHanging = false, DropReleased = false, StoneTilted = false, SwapLatch = false;
+bool AllowMove = true, AllowTurn = true;
+bool QuickRestart = false;
+bool ReplaySame = false;
+bool RecordChanged = false;
+bool TabRefused = false;
+float SwayAngleX = 0, SwayAngleY = 0;
+float SwayOffsetX = 0, SwayOffsetY = 0;
+uint8_t MessageState = 255;
+uint32_t MessageDeadline = 0;
 float PulseValue = 0;
 float MarkerY = 0;
 float LimitMarkerY = 0;
@@ -205,6 +240,26 @@ void ResetTryState()
     NewRecord = false;
     StoneBodies.fill(nullptr);
     BaseBody = nullptr;
+    D3DXMatrixIdentity(&HangingMatrix);
+    D3DXMatrixIdentity(&ControlMatrix);
+    HangingBody = nullptr;
+    TowerLeft = TowerRight = 0;
+    MaxStoneSpeed = 0;
+    DropPoints = TiltBonus = 0;
+    FinishCode = 0;
+    FailReason = 255;
+    Solved = SetCompleted = false;
+    EndTimer = 0;
+    StableTime = CalmTime = NoStonesTime = SettleTime = LimitTime = 0;
+    AppearAlpha = FadeAlpha = MessageAlpha = 0;
+    GoalMet = TowerCalm = GoalMissing = LimitCrossed = false;
+    StoneHanging = DropReleased = StoneTilted = SwapLatch = false;
+    AllowMove = AllowTurn = true;
+    QuickRestart = ReplaySame = RecordChanged = false;
+    TabRefused = false;
+    SwayAngleX = SwayAngleY = SwayOffsetX = SwayOffsetY = 0;
+    MessageState = 255;
+    MessageDeadline = 0;
     PulseValue = 0;
     MarkerY = 0;
     LimitMarkerY = 0;
@@ -414,7 +469,7 @@ void ApplyMessages(const TLevelFile& f)
 }
 
 // Each ";" of a decoration line stores its field and rolls the timer anew.
-void ApplyDecoration(uint8_t index, const TDecorationLine& line)
+void ApplyDecoration(TMainGame& game, uint8_t index, const TDecorationLine& line)
 {
     TDecoration& d = Decorations[index];
     int32_t* numbers[4] = {&d.SpeedBase, &d.SpeedRange, &d.PauseBase, &d.PauseRange};
@@ -424,14 +479,13 @@ void ApplyDecoration(uint8_t index, const TDecorationLine& line)
             *numbers[n - 1] = values[n - 1];
         else if (n == 5)
             d.CastsShadow = line.CastsShadow;
-        if (LevelServices)
-            LevelServices->RollDecorationTimer(index, true);
+        game.RollDecorationTimer(index, true);
         if (d.SpeedBase > 0)
             d.Mode = (d.PauseBase > 0 || d.PauseRange > 0) ? 1 : 0;
     }
 }
 
-void ApplyDecorations(const TLevelFile& f)
+void ApplyDecorations(TMainGame& game, const TLevelFile& f)
 {
     for (int d = 1; d <= MaxDecorations; ++d) {
         TDecoration& dec = Decorations[d];
@@ -442,7 +496,7 @@ void ApplyDecorations(const TLevelFile& f)
         dec.StartTime = 0;
     }
     for (size_t d = 0; d < f.Decorations.size(); ++d)
-        ApplyDecoration(static_cast<uint8_t>(d + 1), f.Decorations[d]);
+        ApplyDecoration(game, static_cast<uint8_t>(d + 1), f.Decorations[d]);
 }
 
 void ApplyTarget(const TLevelFile& f)
@@ -489,7 +543,7 @@ void ApplyCamera(const TLevelFile& f, bool solved)
 // Everything the file gives, in the order of its lines, with the calls the
 // game makes on the way (fog after the fog lines, the light after the light
 // lines, the camera's up vector after the mirror line).
-void ApplyLevelFile(const TLevelFile& f, bool solved)
+void ApplyLevelFile(TMainGame& game, const TLevelFile& f, bool solved)
 {
     if (LevelServices)
         LevelServices->ResetSkyRotation();
@@ -503,7 +557,7 @@ void ApplyLevelFile(const TLevelFile& f, bool solved)
     ApplyScene(f);
     ApplySequence(f);
     ApplyMessages(f);
-    ApplyDecorations(f);
+    ApplyDecorations(game, f);
     ApplyTarget(f);
     ApplyCamera(f, solved);
 }
@@ -563,7 +617,7 @@ bool TMainGame::LoadLevel(bool dataOnly)
         std::fprintf(stderr, "%s\n", LevelError.c_str());
         return false;
     }
-    ApplyLevelFile(file, solved);
+    ApplyLevelFile(*this, file, solved);
     ApplyTutorial(hasTutorial, pages);
     if (PlainLook)
         ApplyPlainLook();

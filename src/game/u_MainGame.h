@@ -16,6 +16,7 @@
 #include "platform/rtl_strings.h"
 
 class TPXBody;
+class TQVXFollowTarget;
 class TPXCollision;
 class TPXMaterial;
 class TPXWorld;
@@ -183,7 +184,7 @@ private:
 
 // What a level load asks of the parts of the program around the game
 // controller: the engine's fog, clear colour and light, the camera, the sky
-// box, and the game's decoration, tutorial, plain-look and physics code. The
+// box, and the game's tutorial, plain-look and physics code. The
 // main block installs the one implementation in LevelServices.
 class TLevelServices {
 public:
@@ -197,7 +198,6 @@ public:
                                      const std::array<float, 4>& specular, const std::array<float, 3>& direction,
                                      float range, int index) = 0;
     virtual void SetCameraUp(float x, float y, float z) = 0;
-    virtual void RollDecorationTimer(uint8_t index, bool force) = 0;
     virtual void ParseTutorialStep(uint8_t page) = 0;
 };
 
@@ -255,6 +255,45 @@ public:
     // settings.
     void SaveOnExit();
 
+    // Level flow (u_MainGame_flow.cpp).
+    // The game defaults, once, during the loading screen.
+    void InitGame();
+    // The menu's start: enters game state 50 with the chosen level loaded.
+    void StartLevelFromMenu();
+    // Resets the try, builds the stone sequence and hangs the first stone.
+    void StartLevel();
+    // Leaves a finished or restarted try (to state 30, or 60 after the set's
+    // last level).
+    void EndLevel();
+    // Loads the level's music into music slot 1 (played by StartLevel).
+    void PlayLevelMusic();
+    // Per-frame handlers of game states 50, 30 to 40 and 60 to 70.
+    void StateMenuFadeOut();
+    void StateLevelChange();
+    void StateReturnToMenu();
+
+    // The hanging stone (u_MainGame_stone.cpp).
+    void PlaceFirstStone();
+    void PlaceNextStone(bool KeepPosition);
+    void CreateHeldStoneBody();
+    void UpdateActiveStone();
+    void DropHeldStone();
+    void WaitDroppedStoneSettled();
+    void SwapNextStones();
+    // The keys of game states 20 to 50 (polls the input engine first).
+    void HandleGameKeys();
+
+    // The play frame (u_MainGame_play.cpp).
+    // Game state 20.
+    void StatePlay();
+    // The scan of the placed stones (poses, height, widths, tilt bonus, the
+    // failures a stone causes) and their drawing.
+    void UpdateTower();
+    // The level's goals and limits against this frame's scan.
+    void EvaluateGoals();
+    void CheckLevelGoal();
+    // Ends a failed try; Code is the failing stone, or 255 for none.
+    void FinishLevel(uint8_t Code);
     // The silhouette table StSil.txt into ShapeSilhouette, once at start. A
     // broken table raises rtl::EConvertError naming the file, line and field;
     // a missing one the scrambler's file-open error.
@@ -277,17 +316,18 @@ public:
     // A new random speed for decoration index and, for a one-shot decoration,
     // a new start time.
     void RollDecorationTimer(uint8_t index, bool force);
-    // Advances decoration index's clock; the animation frame to pose its model
-    // at, or a negative number when it keeps its pose (still, or waiting).
-    float AdvanceDecoration(uint8_t index);
+    // Advances decoration index's clock and poses its model at the clock's
+    // frame; a still decoration, or one waiting for its start, keeps its pose.
+    void AdvanceDecoration(uint8_t index);
     // WobbleMatrices from FrameTick and WobbleParams.
     void UpdateWobble();
     // ShakeX, ShakeY from ShakeEnd and FrameTick.
     void UpdateShake();
-    // The new-record burst, inside the sprite batch while ParticleBurst is set.
-    void DrawParticleBurst(const TQVTexture& particle);
-    // The slow-frame mark (a square of the font texture at the top).
-    void DrawBanner(const TQVTexture& font);
+    // The new-record burst (ParticleTexture), inside the sprite batch while
+    // ParticleBurst is set.
+    void DrawParticleBurst();
+    // The slow-frame mark (a square of FontTexture at the top).
+    void DrawBanner();
 
     // The scene passes (u_MainGame_scene.cpp): what a frame of the game
     // states draws, in three parts around the camera and physics step and
@@ -343,6 +383,10 @@ std::string LevelSetName();
 extern std::string PlayerName, PreviousPlayerName;
 extern bool ManualPending;
 extern bool PlainLook;
+// The player's name is being typed on the level-and-player page.
+extern bool NameEditing;
+// The manual opened by the start line: its last page starts the level.
+extern bool StartAfterManual;
 // The silhouette table StSil.txt: every shape's cells per turning position.
 extern std::array<TShapeSilhouette, MaxSilhouetteShapes + 1> ShapeSilhouette; // [1..15]
 extern uint8_t ShapeSilhouetteCount;
@@ -406,6 +450,9 @@ extern std::array<float, 2> CameraGoal;   // and where it moves to (x, y)
 extern uint16_t PulseSpeed;
 extern bool PulseOn;
 extern bool IntroPending;
+// The placed stone that held the highest point at the last scan; 0 before
+// any (a new try keeps it until its first scan).
+extern uint8_t TopStone;
 
 // The record or target tower of the current level.
 extern uint8_t RecordTowerCount;                        // 0 = none
@@ -430,6 +477,45 @@ extern bool NewRecord;
 extern std::array<TPXBody*, 256> StoneBodies; // [1..255], null beyond PlacedCount
 extern TPXBody* BaseBody;
 
+// The hanging stone, the tower measures, the outcome and the timers and
+// flags of the try (StartLevel gives them their start values).
+extern D3DXMATRIX HangingMatrix; // pose of the hanging stone
+extern D3DXMATRIX ControlMatrix; // where the player steers it
+extern TPXBody* HangingBody;     // nil while no stone hangs
+// Pulls HangingBody toward ControlMatrix; owned here, kept by a reset (a
+// body of the world may still be pulled by it).
+extern std::unique_ptr<TQVXFollowTarget> FollowTarget;
+extern float TowerLeft, TowerRight;
+extern float MaxStoneSpeed;
+extern int16_t DropPoints;
+extern int16_t TiltBonus;
+// 0 while the try runs; 1..254 the failing stone; 255 a failure of no one stone.
+extern uint8_t FinishCode;
+// 0 ground contact, 9 fell below -3.0, 10 stacking rule or silhouette, 255 none.
+extern uint8_t FailReason;
+extern bool Solved;
+extern bool SetCompleted;
+extern uint32_t EndTimer; // 0 = no end wait; else the tick the wait ends
+extern float StableTime, CalmTime, NoStonesTime, SettleTime, LimitTime;
+extern float AppearAlpha;  // fade-in of the next stone, -100 .. 255.3
+extern float FadeAlpha;    // the black fade of states 30 to 70, 0..255
+extern float MessageAlpha; // fade of the message box
+extern bool GoalMet, TowerCalm, GoalMissing, LimitCrossed;
+extern bool StoneHanging, DropReleased, StoneTilted, SwapLatch;
+extern bool AllowMove, AllowTurn;
+extern bool QuickRestart;              // R during play: meshes, textures and camera stay
+extern bool ReplaySame;                // R during the end wait: the same level again
+extern bool RecordChanged;             // that try had set a record: its tower is reloaded
+extern bool TabRefused;                // TAB held after the refused-swap sound
+extern float SwayAngleX, SwayAngleY;   // degrees
+extern float SwayOffsetX, SwayOffsetY; // of the last frame
+extern uint8_t MessageState;           // 255: the message of the moment is due
+extern uint32_t MessageDeadline;
+
+// The whole seconds the stability countdown still shows: 5.9 less
+// StableTime, reckoned in double and rounded half to even (5 from 0.5 s to
+// 1.4 s, 0 beyond 5.4 s).
+int CountdownSeconds();
 // What the placed stones cover of the silhouette (CheckSilhouetteCoverage),
 // and whether one covers a cell the silhouette does not need.
 extern TCellGrid CoverageGrid;
@@ -460,6 +546,10 @@ extern float TargetBaseX, TargetBaseZ;
 // The try group here and in u_Variables (ResetTryVariables).
 void ResetTryState();
 
+// The stone sequence of a try from the level as loaded: the fixed part, then
+// random kinds (or the target tower's kinds). Uses the class library's
+// Random; tower-builder levels keep the sequence the level load made.
+void BuildStoneSequence();
 // The 30 sprites of the new-record burst at BurstTime, centred on the design
 // screen, in pixels; empty while the burst is not visible.
 std::vector<TBurstSprite> BurstSprites(float burstTime);

@@ -6,6 +6,7 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
+#include "framework/u_qvmodel.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl_convert.h"
@@ -52,11 +53,11 @@ void TMainGame::RollDecorationTimer(uint8_t index, bool force)
         d.StartTime = FrameTick + static_cast<uint32_t>(rtl::Random(d.PauseRange) + d.PauseBase) * PauseUnitMs;
 }
 
-float TMainGame::AdvanceDecoration(uint8_t index)
+void TMainGame::AdvanceDecoration(uint8_t index)
 {
     TDecoration& d = Decorations.at(index);
     if (d.Mode < 0 || d.StartTime >= FrameTick)
-        return -1;
+        return;
     d.Clock += FrameSeconds() * d.Speed;
     if (d.Mode == 0 && d.Clock > LastAnimFrame) {
         while (d.Clock > LastAnimFrame)
@@ -70,7 +71,8 @@ float TMainGame::AdvanceDecoration(uint8_t index)
     // The clock starts at 0 but the model's range at frame 1: below it the
     // model would wrap round to its last frame, so a one-shot decoration at
     // rest shows its first frame instead.
-    return std::max(d.Clock, FirstAnimFrame);
+    if (d.Model)
+        d.Model->SetAnimFrame(std::max(d.Clock, FirstAnimFrame));
 }
 
 void TMainGame::UpdateWobble()
@@ -126,7 +128,7 @@ std::vector<TBurstSprite> BurstSprites(float burstTime)
     return sprites;
 }
 
-void TMainGame::DrawParticleBurst(const TQVTexture& particle)
+void TMainGame::DrawParticleBurst()
 {
     BurstTime += FrameSeconds() * BurstRate;
     if (BurstTime >= BurstEnd) {
@@ -140,15 +142,15 @@ void TMainGame::DrawParticleBurst(const TQVTexture& particle)
     Engine->Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     for (const TBurstSprite& s : sprites)
         Engine->Sprites->DrawScaled(Pixel(s.X), Pixel(s.Y), static_cast<float>(s.Size), static_cast<float>(s.Size),
-                                    particle, false, s.Colour);
+                                    ParticleTexture, false, s.Colour);
     Engine->Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     Engine->Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
-void TMainGame::DrawBanner(const TQVTexture& font)
+void TMainGame::DrawBanner()
 {
     if (!Engine || !Engine->Sprites)
         return;
-    Engine->Sprites->DrawRectRotated(Pixel(BannerX * ScaleX), Pixel(BannerY * ScaleY), ScaleX, ScaleY, BannerRect, font,
-                                     0, 0, 0, true, BannerColour);
+    Engine->Sprites->DrawRectRotated(Pixel(BannerX * ScaleX), Pixel(BannerY * ScaleY), ScaleX, ScaleY, BannerRect,
+                                     FontTexture, 0, 0, 0, true, BannerColour);
 }

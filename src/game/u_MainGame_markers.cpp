@@ -12,7 +12,6 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_ScenePasses.h"
-#include "game/u_SceneSeam.h"
 #include "physics/u_pxBody.h"
 
 namespace {
@@ -143,6 +142,8 @@ void BuildAndRender(TShadowVolume* volume, const D3DXVECTOR3& light)
 
 void TMainGame::RenderStoneQueue()
 {
+    if (!Camera)
+        return;
     D3DXMATRIX inverseView;
     D3DXMatrixInverse(&inverseView, nullptr, &Camera->View);
     if (EnvMapOn) {

@@ -1,57 +1,45 @@
 // A decoration animated by its clock, drawn on a real device and read back:
-// a windmill's sail at rest and turned.
+// the shipped windmill's sail at rest and turned.
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "framework/qv_engine.h"
 #include "framework/u_qvmodel.h"
+#include "framework/u_texture.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "support/model_records.h"
+#include "platform/rtl_files.h"
 #include "support/render_test_device.h"
 
 namespace {
 
-// A post and one sail blade from the hub to the right; the blade turns a
-// quarter counter-clockwise over the animation range 1..100.
-T3DModel Windmill()
-{
-    T3DObject post = model_records::Object(
-        "Post", {{-0.15f, -2, 0.1f}, {0.15f, -2, 0.1f}, {0.15f, 0, 0.1f}, {-0.15f, 0, 0.1f}}, {{0, 1, 2}, {0, 2, 3}});
-    T3DObject blade = model_records::Object("Sail", {{0, -0.2f, 0}, {1.8f, -0.2f, 0}, {1.8f, 0.2f, 0}, {0, 0.2f, 0}},
-                                            {{0, 1, 2}, {0, 2, 3}});
-    D3DXQUATERNION quarter;
-    const D3DXVECTOR3 axis(0, 0, 1);
-    D3DXQuaternionRotationAxis(&quarter, &axis, 3.14159265f / 2);
-    blade.RotKeys = {T3DRotationKey{1, {0, 0, 0, 1}, {0, 0, 0, 1}}, T3DRotationKey{100, quarter, quarter}};
-    T3DModel model;
-    model.Objects = {post, blade};
-    model.AnimStart = 1;
-    model.AnimEnd = 100;
-    return model;
-}
-
-TEST(DecorationRender, TheSailTurnsWithTheDecorationsClock)
+TEST(DecorationRender, TheWindmillsSailTurnsWithTheDecorationsClock)
 {
     RenderTestDevice device(160, 160);
     if (!device.Error().empty())
         GTEST_SKIP() << device.Error();
     TQVEngine engine;
     device.Attach(engine);
+    const std::string previous = rtl::DataFolder();
+    rtl::SetDataFolder(STACKVALE_DATAS_DIR);
     TQVModel windmill;
-    ASSERT_EQ(windmill.Build(Windmill(), false), S_OK);
-    windmill.SetAnimStart(1);
+    ASSERT_EQ(windmill.LoadFromFile("Meshes\\MILL.ADD\\1.K4M", 1, static_cast<int32_t>(DataFileKey), true, false), S_OK)
+        << windmill.LoadError();
+    TQVTexture wood;
+    ASSERT_EQ(LoadTexture("TEXTURES\\MILL.ADD\\1.K4G", 0, 1, wood, 1, static_cast<int32_t>(DataFileKey), true), S_OK);
+    rtl::SetDataFolder(previous);
+    for (auto& object : windmill.Objects)
+        object->Texture = wood;
+    windmill.SetAnimStart(1); // the range the level resources give decorations
     windmill.SetAnimEnd(100);
 
+    // Looking straight at the sail's hub (11.5, 8) from in front.
     IDirect3DDevice8* d = device.Device;
     D3DXMATRIX view, projection, world;
-    const D3DXVECTOR3 eye(0, 0, -6), at(0, 0, 0), up(0, 1, 0);
+    const D3DXVECTOR3 eye(11.5f, 8, -4), at(11.5f, 8, 7), up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1, 1, 50);
     d->SetTransform(D3DTS_VIEW, &view);
     d->SetTransform(D3DTS_PROJECTION, &projection);
-    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     d->SetRenderState(D3DRS_LIGHTING, 1);
     d->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
     D3DMATERIAL8 white{};
@@ -63,39 +51,40 @@ TEST(DecorationRender, TheSailTurnsWithTheDecorationsClock)
     FrameTick = 5000;
     TDecoration& mill = Decorations[1];
     mill.Mode = 1;
-    mill.SpeedBase = 3000;
-    mill.Speed = 30;
+    mill.SpeedBase = 1000;
+    mill.Speed = 10;
     mill.PauseBase = 10;
     mill.StartTime = 4000;
+    mill.Model = &windmill;
     TMainGame game;
+    constexpr uint32_t sky = 0xFF3060A0;
     auto draw = [&](const std::string& name) {
-        const float frame = game.AdvanceDecoration(1);
-        if (frame >= 0)
-            windmill.SetAnimFrame(frame);
-        device.BeginFrame(0xFF3060A0);
+        game.AdvanceDecoration(1);
+        device.BeginFrame(sky);
         D3DXMatrixIdentity(&world);
         windmill.SetWorldMatrix(world);
-        windmill.Render(false, false, false);
+        windmill.Render(true, false, false);
         device.EndFrame();
         gltest::WritePng(gltest::TestOutputFile("game/" + name), device.Pixels(), 160, 160);
-        return frame;
     };
-    // Pixels on the blade pointing right, and pointing up and to the right.
-    auto lit = [&](int x, int y) { return Red(device.Pixel(x, y)) > 200; };
-    const int hubX = 80, hubY = 80;
+    // The hub is the middle of the picture; the blades reach about 50 pixels.
+    auto drawn = [&](int x, int y) { return device.Pixel(x, y) != sky; };
 
-    engine.ElapsedTime = 0.001f; // clock 0.03: the model's first frame
-    EXPECT_EQ(draw("decoration_sail_at_rest"), 1);
-    EXPECT_TRUE(lit(hubX + 30, hubY));
-    EXPECT_FALSE(lit(hubX + 21, hubY - 21));
-    EXPECT_FALSE(lit(hubX, hubY - 30)); // not wrapped round to the last frame (pointing up)
-    EXPECT_TRUE(lit(hubX, hubY + 20));  // the post
+    engine.ElapsedTime = 0.001f; // clock 0.01: the model's first frame
+    draw("decoration_sail_at_rest");
+    EXPECT_NEAR(windmill.AnimPos, 0, 1e-6); // not wrapped round to the last frame
+    EXPECT_TRUE(drawn(80 + 40, 80));
+    EXPECT_TRUE(drawn(80 - 40, 80));
+    EXPECT_FALSE(drawn(80, 80 - 40));
+    EXPECT_TRUE(drawn(80, 80 + 40)); // the post
 
-    engine.ElapsedTime = 1.65f; // clock 49.53: half way, an eighth of a turn
-    EXPECT_NEAR(draw("decoration_sail_turned"), 49.53f, 0.01f);
-    EXPECT_FALSE(lit(hubX + 30, hubY));
-    EXPECT_TRUE(lit(hubX + 21, hubY - 21));
-    EXPECT_TRUE(lit(hubX, hubY + 20));
+    engine.ElapsedTime = 2.5f; // clock 25: a quarter turn
+    draw("decoration_sail_turned");
+    EXPECT_NEAR(mill.Clock, 25.01f, 0.01f);
+    EXPECT_FALSE(drawn(80 + 40, 80));
+    EXPECT_FALSE(drawn(80 - 40, 80));
+    EXPECT_TRUE(drawn(80, 80 - 40));
+    mill.Model = nullptr;
     Engine = nullptr;
 }
 

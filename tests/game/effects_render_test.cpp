@@ -9,6 +9,7 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl_files.h"
+#include "platform/rtl_streams.h"
 #include "support/render_test_device.h"
 
 namespace {
@@ -32,8 +33,8 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     engine.Sprites->Init(device.Device);
     const std::string previous = rtl::DataFolder();
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
-    TQVTexture particle;
-    ASSERT_EQ(LoadTexture("TEXTURES\\PARTICLE.K4P", 0, 1, particle, 1, static_cast<int32_t>(DataFileKey), true), S_OK);
+    ASSERT_EQ(LoadTexture("TEXTURES\\PARTICLE.K4P", 0, 1, ParticleTexture, 1, static_cast<int32_t>(DataFileKey), true),
+              S_OK);
     rtl::SetDataFolder(previous);
 
     ResetProgramState();
@@ -46,7 +47,7 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     TMainGame game;
     device.BeginFrame(0xFF000000);
     engine.Sprites->BeginDraw();
-    game.DrawParticleBurst(particle);
+    game.DrawParticleBurst();
     engine.Sprites->EndDraw();
     device.EndFrame();
     SaveGamePicture(device, "particle_burst");
@@ -78,7 +79,7 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     BurstTime = 140 - 190.0f / 60;
     device.BeginFrame(0xFF404040);
     engine.Sprites->BeginDraw();
-    game.DrawParticleBurst(particle);
+    game.DrawParticleBurst();
     engine.Sprites->EndDraw();
     device.EndFrame();
     int darker = 0;
@@ -88,6 +89,56 @@ TEST(EffectsRender, BurstRingIsCentredAndAdditive)
     const uint32_t lit = device.Pixel(200 + 70, 150);
     EXPECT_GT(Red(lit) + Green(lit) + Blue(lit), 3 * 0x40 + 100) << std::hex << lit;
 
+    ParticleTexture = TQVTexture();
+    ResetProgramState();
+    engine.Sprites.reset();
+    Engine = nullptr;
+}
+
+// The slow-frame mark: the 55 x 55 square of the font texture at (0, 456),
+// faint white, at the top of the screen by the design's scale.
+TEST(EffectsRender, SlowFrameMarkIsTheFontTexturesSquare)
+{
+    RenderTestDevice device(400, 300);
+    if (!device.Error().empty())
+        GTEST_SKIP() << device.Error();
+    TQVEngine engine;
+    device.Attach(engine);
+    engine.Sprites = std::make_unique<TQVSpriteEngine>();
+    engine.Sprites->Init(device.Device);
+    // A font texture of 64 x 512 texels: the square white, the rest red.
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool square = x < 55 && y >= 456 && y < 511;
+            texels.insert(texels.end(),
+                          {255, static_cast<uint8_t>(square ? 255 : 0), static_cast<uint8_t>(square ? 255 : 0), 255});
+        }
+    const std::string png = gltest::EncodeImage("png", 64, 512, 4, texels);
+    rtl::TMemoryStream image;
+    image.Write(png.data(), png.size());
+    image.SetPosition(0);
+    ResetProgramState();
+    ASSERT_EQ(CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, FontTexture), S_OK);
+    ScaleX = ScaleY = 0.5f;
+    TMainGame game;
+    device.BeginFrame(0xFF000000);
+    game.DrawBanner(); // outside a sprite batch, as the play frame draws it
+    device.EndFrame();
+    SaveGamePicture(device, "slow_frame_mark");
+    // At (186, 5), 27.5 pixels square: white at alpha 150 over black.
+    const uint32_t mark = device.Pixel(199, 18);
+    EXPECT_NEAR(Red(mark), 150, 3) << std::hex << mark;
+    EXPECT_NEAR(Green(mark), 150, 3);
+    EXPECT_NEAR(Blue(mark), 150, 3);
+    EXPECT_EQ(device.Pixel(184, 18), 0xFF000000u);
+    EXPECT_EQ(device.Pixel(216, 18), 0xFF000000u);
+    EXPECT_EQ(device.Pixel(199, 35), 0xFF000000u);
+    int reddish = 0;
+    for (uint32_t p : device.Pixels())
+        reddish += Red(p) > Green(p) + 10;
+    EXPECT_EQ(reddish, 0); // nothing of the texture beside the square
+    FontTexture = TQVTexture();
     ResetProgramState();
     engine.Sprites.reset();
     Engine = nullptr;

@@ -67,7 +67,7 @@ TEST_F(Effects, LoopingDecorationWrapsAndRollsOneSpeedALap)
         d.Speed = 206 * 60; // 99 -> 305 in one frame
         d.Clock = 99;
         rtl::RandSeed = 77;
-        EXPECT_FLOAT_EQ(game_.AdvanceDecoration(1), 5) << range;
+        game_.AdvanceDecoration(1);
         EXPECT_NEAR(d.Clock, 5, 1e-3) << range;
         if (range == 0) {
             EXPECT_EQ(rtl::RandSeed, 77u);
@@ -80,8 +80,8 @@ TEST_F(Effects, LoopingDecorationWrapsAndRollsOneSpeedALap)
     }
 }
 
-// A one-shot run ends at frame 0 and waits for its pause; meanwhile the pose
-// stays. At rest the model shows its first frame (1), not the wrap to its last.
+// A one-shot run ends at frame 0 and waits for its pause; meanwhile the clock
+// stays (the rendered test shows the pose).
 TEST_F(Effects, OneShotDecorationRestsAtItsFirstFrame)
 {
     TDecoration& d = Decorations[3];
@@ -91,21 +91,20 @@ TEST_F(Effects, OneShotDecorationRestsAtItsFirstFrame)
     d.PauseBase = 15;
     d.Speed = 30;
     d.Clock = 99.9f;
-    EXPECT_EQ(game_.AdvanceDecoration(3), 1); // the run ends
+    game_.AdvanceDecoration(3); // the run ends
     EXPECT_EQ(d.Clock, 0);
     EXPECT_EQ(d.StartTime, 10000u + 1500);
     FrameTick = 11500; // not before the start time
-    EXPECT_LT(game_.AdvanceDecoration(3), 0);
+    game_.AdvanceDecoration(3);
+    EXPECT_EQ(d.Clock, 0);
     FrameTick = 11501;
-    EXPECT_EQ(game_.AdvanceDecoration(3), 1); // clock 0.5: still the first frame
-    EXPECT_FLOAT_EQ(game_.AdvanceDecoration(3), 1);
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 62; ++i)
         game_.AdvanceDecoration(3);
     EXPECT_NEAR(d.Clock, 31, 1e-3);
     // A still decoration never moves.
     Decorations[1] = TDecoration{};
     Decorations[1].Speed = 10;
-    EXPECT_LT(game_.AdvanceDecoration(1), 0);
+    game_.AdvanceDecoration(1);
     EXPECT_EQ(Decorations[1].Clock, 0);
 }
 
@@ -208,12 +207,11 @@ TEST_F(Effects, BurstShowsARingCentredOnTheScreen)
 
 TEST_F(Effects, BurstEndsItselfAfterAboutASecondAndAHalf)
 {
-    TQVTexture none;
     ParticleBurst = true;
     BurstTime = 0;
     int frames = 0;
     while (ParticleBurst && frames < 1000) {
-        game_.DrawParticleBurst(none);
+        game_.DrawParticleBurst();
         ++frames;
     }
     EXPECT_FALSE(ParticleBurst);

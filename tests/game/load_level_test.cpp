@@ -29,7 +29,6 @@ public:
             dir[1], dir[2], range, index);
     }
     void SetCameraUp(float x, float y, float z) override { Add("SetCameraUp", x, y, z); }
-    void RollDecorationTimer(uint8_t index, bool force) override { Add("RollDecorationTimer", int(index), force); }
     void ParseTutorialStep(uint8_t page) override { Add("ParseTutorialStep", int(page)); }
 
 private:
@@ -163,13 +162,14 @@ TEST_F(LoadLevel, CallsFogLightCameraAndDecorationsInFileOrder)
         "FogOn",
         "SetDirectionalLight 1 0.9 0.8 0 0.5 0.4 0.3 0 0 0 -40 -52 0 0",
         "SetCameraUp 0 -1 0",
-        "RollDecorationTimer 1 1",
-        "RollDecorationTimer 1 1",
-        "RollDecorationTimer 1 1",
-        "RollDecorationTimer 1 1",
-        "RollDecorationTimer 1 1",
     };
     EXPECT_EQ(services.calls, expected);
+    // Each field of the decoration line rolled its timer: a speed of 100
+    // hundredths, and once the pause fields made it a one-shot, a start time
+    // 2 to 2.9 seconds on.
+    EXPECT_EQ(Decorations[1].Speed, 1);
+    EXPECT_GE(Decorations[1].StartTime, FrameTick + 2000);
+    EXPECT_LE(Decorations[1].StartTime, FrameTick + 2900);
 
     // The full load makes the same calls (its physics and sounds are the
     // game's own, tested with the level resources).

@@ -14,7 +14,6 @@
 #include "framework/u_camera.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "game/u_SceneSeam.h"
 #include "platform/rtl_files.h"
 #include "support/render_test_device.h"
 

@@ -8,7 +8,6 @@
 #include "framework/u_camera.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "game/u_SceneSeam.h"
 #include "support/keep_values.h"
 #include "support/scene_rig.h"
 

@@ -206,6 +206,11 @@ void ProgramFolder::PutMinimalData(const ProgramFolder& folder)
 {
     folder.PutText("FILELIST.TXT", {"0"}, DataFileKey);
     folder.Datas().MakeFolder("LEVELS/EASY");
+    // What the loading screen cannot do without: the picture it shows when
+    // there is no splash, and the silhouette table.
+    folder.Datas().MakeFolder("GRAPHICS");
+    for (const char* file : {"GRAPHICS/DEFAULT.K4G", "StSil.txt"})
+        std::filesystem::copy_file(std::string(STACKVALE_DATAS_DIR) + "/" + file, folder.Datas().Path() + "/" + file);
 }
 
 void ProgramFolder::PutText(const std::string& programPath, const std::vector<std::string>& lines, uint32_t base) const

@@ -21,7 +21,8 @@ public:
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
-    // The minimal start: FILELIST.TXT naming no file and one level set.
+    // The minimal start: FILELIST.TXT naming no file, one level set, the
+    // loading screen's picture and the silhouette table.
     static void PutMinimalData(const ProgramFolder& folder);
 
     const std::string& Path() const { return root_; }

@@ -6,7 +6,6 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
 #include "frontend/u_Variables.h"
-#include "game/u_SceneSeam.h"
 #include "platform/gl_api.h"
 #include "platform/rtl_files.h"
 

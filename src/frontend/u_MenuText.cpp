@@ -1,0 +1,449 @@
+// The menu pages: captions in English and German, the fields the layout
+// strings do not set, and the layout strings themselves; the display texts
+// of the settings.
+#include "frontend/u_MenuText.h"
+
+#include "framework/u_Encrypt.h"
+#include "frontend/u_CheckSystem.h"
+#include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "platform/rtl_convert.h"
+#include "platform/rtl_files.h"
+#include "platform/text1252.h"
+
+TMenuText* MenuText = nullptr;
+
+namespace {
+
+// The caption of the current language; other languages have none.
+std::string Tr(const char* english, const char* german)
+{
+    if (Language == 0)
+        return text1252::FromUtf8(english);
+    if (Language == 1)
+        return text1252::FromUtf8(german);
+    return "";
+}
+
+std::string Num(int64_t value)
+{
+    return rtl::IntToStr(value);
+}
+
+// Hit rectangle in design units.
+void SetHitBox(int line, int left, int right, int top, int bottom)
+{
+    Lines[line].HitLeft = rtl::Round(left * static_cast<double>(ScaleX));
+    Lines[line].HitRight = rtl::Round(right * static_cast<double>(ScaleX));
+    Lines[line].HitTop = rtl::Round(top * static_cast<double>(ScaleY));
+    Lines[line].HitBottom = rtl::Round(bottom * static_cast<double>(ScaleY));
+}
+
+void SetSpacing(std::initializer_list<int> lines, int32_t spacing)
+{
+    for (int line : lines)
+        Lines[line].Spacing = spacing;
+}
+
+void SetXOffset(std::initializer_list<int> lines, int32_t offset)
+{
+    for (int line : lines)
+        Lines[line].XOffset = offset;
+}
+
+void Layout(const char* x, const char* y, const char* properties)
+{
+    Menu->LayoutLinesX(x);
+    Menu->LayoutLinesY(y);
+    Menu->SetLineProperties(properties);
+}
+
+// Line Index of a catalogue, empty when the file or the line is not there
+// (a settings file from another data set may name a track or a language
+// this one does not list).
+std::string CatalogueLine(const char* file, int index)
+{
+    if (index < 0 || !rtl::FileExists(file))
+        return "";
+    rtl::TStringList list;
+    Encrypt->LoadStrings(file, 1, list, static_cast<int32_t>(DataFileKey), true);
+    return index < list.Count() ? list[index] : "";
+}
+
+const std::array<uint8_t, 17>& ChosenMultiSampleRow()
+{
+    return ChosenModeIsFullScreen() ? MultiSampleTable.FullScreen : MultiSampleTable.Windowed;
+}
+
+bool SeveralLevelSets()
+{
+    return LevelSetNames.Count() > 1;
+}
+
+// The first of the level set's own preview, the common one and the "no
+// preview" picture; and the frame over it.
+void LoadPreviewPictures()
+{
+    const std::string number = Num(PreviewNumber);
+    std::string name = "LEVELS\\" + LevelSetName() + "\\" + number + ".K4G";
+    if (!rtl::FileExists(name))
+        name = "LEVELS\\" + number + ".K4G";
+    if (!rtl::FileExists(name))
+        name = "LEVELS\\NA.K4G";
+    LoadTexture(name, 0, 1, PreviewTexture, 1, static_cast<int32_t>(DataFileKey), true);
+    LoadTexture("GRAPHICS\\CORNER.K4P", 0, 1, PreviewFrameTexture, 1, static_cast<int32_t>(DataFileKey), true);
+}
+
+// The start line (page 1 line 1, page 4 line 5): inert beyond the unlocked
+// levels; with the manual still unread the click opens it first.
+void LayoutStartLine(int line)
+{
+    const std::string number = (line < 10 ? "0" : "") + Num(line);
+    if (LevelData.CurLevel > UnlockedLevel) {
+        Menu->SetLineProperties(number + "2-A0100,");
+    } else if (ManualPending) {
+        Menu->SetLineProperties(number + "1-A0111,");
+        StartAfterManual = true;
+    } else {
+        Menu->SetLineProperties(number + "1-A0100,");
+    }
+}
+
+bool AtLowestLevel()
+{
+    return LevelData.CurLevel == LevelData.LowestLevel;
+}
+
+bool AtHighestLevel()
+{
+    return LevelData.CurLevel >= LevelData.HighestLevel;
+}
+
+void BuildMainPage()
+{
+    Lines[1].Caption = Tr("START GAME", "SPIEL STARTEN");
+    Lines[2].Caption = Tr("LEVEL & PLAYER", "LEVEL & SPIELER");
+    Lines[3].Caption = Tr("SETUP", "EINSTELLUNGEN");
+    Lines[4].Caption = Tr("HOW TO PLAY", "ANLEITUNG");
+    Lines[5].Caption = Tr("EXIT", "EXIT");
+    Lines[6].Caption = Tr("CREDITS", "DANKSAGUNG");
+    Lines[7].Caption = LevelData.CurLevel >= 1 ? "LEVEL " + Num(LevelData.CurLevel) : "TUTORIAL";
+    Lines[8].Caption = "LEVELSET: " + LevelSetName();
+    Lines[9].Caption = "VERSION 1.14";
+    Lines[12].Caption = "<";
+    Lines[13].Caption = ">";
+    SetSpacing({1, 2, 3, 4, 5, 6}, -3);
+    SetSpacing({7, 8, 9}, -4);
+    SetXOffset({1, 2, 3, 4, 5, 6, 7, 8}, 240);
+    Lines[9].XOffset = -6;
+    const int top[7] = {0, 17, 99, 149, 199, 299, 249};
+    for (int line = 1; line <= 6; ++line)
+        SetHitBox(line, 496, 782, top[line], top[line] + 41);
+    SetHitBox(12, 17, 60, 175, 218);
+    SetHitBox(13, 76, 119, 175, 218);
+
+    Layout("1-11,2-11,3-11,4-11,5-11,6-11,9a20,12B01,13D01,", "1018,2102,3152,4202,5302,6252,9579,12175,13175,",
+           "021-A0104,031-A0102,041-A0111,051-A0100,061-A0111,093-A0000,");
+    Menu->MarkWrappingLines("1,2,");
+    if (SeveralLevelSets())
+        Layout("7-20,8-20,", "7055,8070,", "073-A0000,083-A0000,");
+    else
+        Layout("7-20,", "7061,", "073-A0000,");
+    LayoutStartLine(1);
+    Menu->SetLineProperties(AtLowestLevel() ? "122-A0101," : "121-A0101,");
+    Menu->SetLineProperties(AtHighestLevel() ? "132-A0101," : "131-A0101,");
+
+    MouseState.CursorColour = 0xCCFF00FF;
+    LoadPreviewPictures();
+}
+
+void BuildSetupPage(TMenuText& texts)
+{
+    std::string text;
+    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    texts.GetValueText(ValueScreen, text);
+    Lines[2].Caption = Tr("SCREEN: ", "BILDSCHIRM: ") + text;
+    texts.GetValueText(ValueAntiAliasing, text);
+    Lines[3].Caption = Tr("ANTI-ALIASING: ", "ANTI-ALIASING: ") + text;
+    texts.GetValueText(ValueShadows, text);
+    Lines[4].Caption = Tr("SHADOW: ", "SCHATTEN: ") + text;
+    texts.GetValueText(ValueSound, text);
+    Lines[6].Caption = Tr("SOUND: ", "SOUND: ") + text;
+    if (MusicCount > 0) {
+        texts.GetValueText(ValueMusic, text);
+        Lines[7].Caption = Tr("MUSIC: ", "MUSIK: ") + text;
+        Lines[8].Caption = Tr("VOLUME MUSIC: ", "LAUTSTÄRKE MUSIK: ") + Num(MusicVolume * 2 + 2);
+    }
+    texts.GetValueText(ValueLanguage, text);
+    Lines[9].Caption = Tr("LANGUAGE: ", "SPRACHE: ") + text;
+    Lines[10].Caption = PlainLook ? Tr("ONLY DEFAULT GRAPHICS: ON", "NUR STANDARD-GRAFIK: AN")
+                                  : Tr("ONLY DEFAULT GRAPHICS: OFF", "NUR STANDARD-GRAFIK: AUS");
+    SetSpacing({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, -3);
+
+    Layout("1-01,2-11,3-11,", "1055,2135,3175,", "011-A0101,021-A0002,");
+    Layout("4-11,5-11,6-11,7-11,8-11,9-11,10-11,", "4215,5295,6315,10255,", "051-A0102,061-A0202,101-A0102,");
+    Menu->SetLineProperties(ShadowsPossible ? "041-A0102," : "042-A0000,");
+    Menu->SetLineProperties(ChosenMultiSampleRow()[1] != 0 ? "031-A0102," : "032-A0000,");
+    Lines[2].OptionCount = static_cast<uint8_t>(ResolutionList.Count());
+    Lines[2].OptionValue = static_cast<uint8_t>(ResolutionIndex + 1);
+    if (LanguageCount > 1) {
+        Menu->LayoutLinesY("9455,");
+        Menu->SetLineProperties("091-A0" + Num(LanguageCount) + "02,");
+        Lines[9].OptionValue = static_cast<uint8_t>(Language + 1);
+    }
+    if (MusicCount > 0) {
+        Menu->LayoutLinesY("7355,8395,");
+        Menu->SetLineProperties("071-A0002,081-A5002,");
+        Lines[7].OptionCount = static_cast<uint8_t>(MusicCount + 2);
+        Lines[7].OptionValue = static_cast<uint8_t>(MusicMode + 1);
+    }
+    Lines[6].OptionValue = SoundOn ? 1 : 2;
+    Lines[8].OptionValue = static_cast<uint8_t>(MusicVolume + 1);
+    if (!SoundAvailable)
+        for (int line : {6, 7, 8}) {
+            Lines[line].State = 2;
+            Lines[line].Style = 2;
+        }
+    Menu->MarkWrappingLines("2,6,7,8,9,");
+}
+
+void BuildInfoMenuPage()
+{
+    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[2].Caption = Tr("PROGRAM-INFOS", "PROGRAMMINFOS");
+    Lines[3].Caption = Tr("HOW TO PLAY", "ANLEITUNG");
+    Lines[4].Caption = Tr("CREDITS", "CREDITS");
+    Lines[5].Caption = Tr("HI-SCORES", "EHRENHALLE");
+    Layout("1-01,2-01,3-01,4-01,5-01,", "1080,2200,3260,4320,5380,",
+           "011-A0101,021-A0110,031-A0111,041-A0112,051-A0113,");
+}
+
+// A record entry of the level, when the record tables cover its number.
+bool HasRecordEntry(int level)
+{
+    return level >= LowestLevelNumber && level <= HighestLevelNumber;
+}
+
+void BuildLevelPage()
+{
+    if (PreviousMenuPage != PageLevel)
+        NameEditing = false;
+    const int level = LevelData.CurLevel;
+    LevelData.SilhouetteMode = rtl::FileExists("LEVELS\\" + LevelSetName() + "\\TGR\\" + Num(level) + ".RTG");
+    const uint16_t points = HasRecordEntry(level) ? RecordPoints[level] : 0;
+
+    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[2].Caption = ">";
+    Lines[3].Caption = "<";
+    Lines[4].Caption = LevelData.SilhouetteMode ? Tr("SOLVED BY:", "GELÖST VON:") : Tr("HISCORE:", "REKORD:");
+    Lines[5].Caption = Tr("START ", "STARTE ") + GameTitle;
+    Lines[6].Caption = points == 0 ? "--" : RecordName[level];
+    if (LevelData.SilhouetteMode)
+        Lines[7].Caption = Tr("SILHOUETTE LEVEL", "SILHOUETTEN-LEVEL");
+    else
+        Lines[7].Caption = Tr("POINTS: ", "PUNKTE: ") + (points == 0 ? "--" : Num(points));
+    Lines[9].Caption = "LEVEL: " + Num(level);
+    Lines[10].Caption = "LEVELSET: " + LevelSetName();
+    Lines[11].Caption = Tr("PLAYER: ", "SPIELER: ") + PlayerName + (NameEditing ? "_" : "");
+    if (level < 1)
+        for (int line : {4, 6, 7, 9})
+            Lines[line].Caption.clear();
+    Lines[2].XOffset = 183;
+    Lines[3].XOffset = 180;
+    SetHitBox(2, 559, 602, 228, 271);
+    SetHitBox(3, 559, 602, 287, 330);
+    SetSpacing({1, 4, 5, 6, 7, 8, 9, 10, 11}, -3);
+    SetXOffset({4, 6, 7, 9}, -10);
+    Lines[8].XOffset = 0;
+
+    Menu->LayoutLinesX("1-01,2-01,3-01,4a30,5-01,6a30,7a30,8-30,9a30,11a20,12a20,");
+    Menu->SetLineProperties(AtLowestLevel() ? "032-A0104," : "031-A0104,");
+    Menu->SetLineProperties(AtHighestLevel() ? "022-A0104," : "021-A0104,");
+    Menu->LayoutLinesY("1040,2228,3287,4200,5400,6225,7145,8340,9120,12200,");
+    Menu->SetLineProperties("011-A0101,043-A0000,063-A0000,073-A0000,083-A0000,093-A0000,123-A0000,");
+    LoadPreviewPictures();
+    LayoutStartLine(5);
+    if (SeveralLevelSets()) {
+        Layout("10-11,", "10470,", "101-A0104,");
+        Menu->LayoutLinesX("11-11,");
+        Menu->LayoutLinesY("11520,");
+    } else {
+        Menu->LayoutLinesX("11-11,");
+        Menu->LayoutLinesY("11480,");
+    }
+    Menu->SetLineProperties("111-A0104,");
+    LoadTexture("GRAPHICS\\CORNER2.K4P", 0, 1, PreviewFrame2Texture, 1, static_cast<int32_t>(DataFileKey), true);
+}
+
+void BuildSetSolvedPage()
+{
+    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[2].Caption = Tr("CONGRATULATIONS!", "GRATULATION!");
+    Lines[3].Caption = Tr("YOU HAVE SOLVED THIS LEVELSET!", "SIE HABEN DAS LEVELSET GELÖST");
+    SetXOffset({1, 2, 3}, 80);
+    SetSpacing({1, 2, 3}, -3);
+    Layout("1-01,2-11,3-11,", "1076,2170,3210,", "011-A0101,023-A0000,033-A0000,");
+    if (SeveralLevelSets()) {
+        Lines[4].Caption = Tr("CHANGE LEVELSET", "LEVELSET WECHSELN");
+        Lines[5].Caption = "LEVELSET: " + LevelSetName();
+        SetXOffset({4, 5}, 80);
+        SetSpacing({4, 5}, -3);
+        Layout("4-11,5-11,", "4390,5430,", "043-A0000,051-A0190,");
+    }
+}
+
+void BuildLanguagePage(TMenuText& texts)
+{
+    Lines[10].Caption = text1252::FromUtf8("CHOOSE LANGUAGE / WÄHLE SPRACHE:");
+    Layout("10-11,", "10030,", "103-A0141,");
+    std::string unused;
+    texts.GetValueText(ValueLanguageLines, unused);
+}
+
+void BuildQuitPage()
+{
+    Lines[1].Caption = Tr("REALLY QUIT?", "WIRKLICH BEENDEN?");
+    Lines[2].Caption = Tr("YES", "JA");
+    Lines[3].Caption = Tr("NO", "NEIN");
+    SetXOffset({1, 2, 3}, 50);
+    Layout("1-01,2K11,3k11,", "1320,2380,3380,", "013-A0000,021-A0100,031-A0101,");
+    MouseState.CursorColour = 0xCCFFFF00;
+}
+
+// "FULLSCREEN, 32 BIT 1024 X 768" or "WINDOW 800 X 600" from a mode key;
+// a leading zero of the width or the height is dropped.
+std::string ModeText(const std::string& mode)
+{
+    if (mode.size() < 10)
+        return "";
+    std::string text = mode.substr(0, 2) == "99" ? "WINDOW " : "FULLSCREEN, " + mode.substr(0, 2) + " BIT ";
+    text += mode[2] == '0' ? mode.substr(3, 3) : mode.substr(2, 4);
+    text += " X ";
+    text += mode[6] == '0' ? mode.substr(7, 3) : mode.substr(6, 4);
+    return text;
+}
+
+// The highest supported anti-aliasing level at or below the chosen one.
+void CorrectEditedMultiSampling()
+{
+    const auto& row = ChosenMultiSampleRow();
+    uint8_t& edited = MultiSampleTable.Edited;
+    if (edited > 16)
+        edited = 16;
+    if (row[1] == 0) {
+        edited = 0;
+        return;
+    }
+    while (edited != 0 && row[edited] == 0)
+        --edited;
+    if (edited == 1)
+        edited = 0;
+}
+
+} // namespace
+
+bool ChosenModeIsFullScreen()
+{
+    if (ResolutionIndex >= ResolutionList.Count())
+        return true;
+    return ResolutionList[ResolutionIndex].substr(0, 2) != "99";
+}
+
+void TMenuText::BuildMenu(bool Reset)
+{
+    if (Reset)
+        Menu->ResetHint();
+    Menu->ClearLines();
+    switch (MenuPage) {
+    case PageMain:
+        BuildMainPage();
+        break;
+    case PageSetup:
+        BuildSetupPage(*this);
+        break;
+    case PageInfoMenu:
+        BuildInfoMenuPage();
+        break;
+    case PageLevel:
+        BuildLevelPage();
+        break;
+    case PageSetSolved:
+        BuildSetSolvedPage();
+        break;
+    case PageLanguage:
+        BuildLanguagePage(*this);
+        break;
+    case PageQuit:
+        BuildQuitPage();
+        break;
+    default:
+        break;
+    }
+    ShowMenuBackground();
+    for (int i = 1; i <= LineCount; ++i) {
+        TLine& line = Lines[i];
+        if (line.State == 1) {
+            line.EnterSound = 1;
+            line.LeaveSound = 0;
+            line.ClickSound = 2;
+        } else if (line.State == 2) {
+            line.EnterSound = 0;
+            line.LeaveSound = 0;
+            line.ClickSound = 3;
+        } else if (line.State == 3) {
+            line.EnterSound = line.LeaveSound = line.ClickSound = 0;
+        }
+        line.Anim = LineStyles[line.Style].Lo;
+    }
+    if (Reset)
+        UpdateHints();
+}
+
+void TMenuText::GetValueText(uint8_t Item, std::string& Text)
+{
+    switch (Item) {
+    case ValueScreen:
+        Text = ResolutionIndex < ResolutionList.Count() ? ModeText(ResolutionList[ResolutionIndex]) : "";
+        break;
+    case ValueShadows:
+        Text = ShadowsOn && ShadowsPossible ? Tr("ON", "AN") : Tr("OFF", "AUS");
+        break;
+    case ValueSound:
+        Text = SoundOn && SoundAvailable ? Tr("ON", "AN") : Tr("OFF", "AUS");
+        break;
+    case ValueMusic:
+        if (MusicMode == 0)
+            Text = Tr("OFF", "AUS");
+        else if (MusicMode == 1)
+            Text = Tr("RANDOM", "ZUFALL");
+        else
+            Text = Language <= 1 ? CatalogueLine("MUSIC.TXT", MusicMode - 2 + Language * MusicCount) : "";
+        break;
+    case ValueAntiAliasing:
+        CorrectEditedMultiSampling();
+        Text = MultiSampleTable.Edited == 0 ? Tr("OFF", "AUS") : Num(MultiSampleTable.Edited) + Tr("-FOLD", "-FACH");
+        break;
+    case ValueLanguage:
+        Text = CatalogueLine("LANGS.TXT", Language);
+        break;
+    case ValueLanguageLines: {
+        rtl::TStringList list;
+        if (rtl::FileExists("LANGS.TXT"))
+            Encrypt->LoadStrings("LANGS.TXT", 1, list, static_cast<int32_t>(DataFileKey), true);
+        // The page has room for eight languages (its items 1 to 8).
+        for (int i = 0; i < list.Count() && i < 8; ++i) {
+            const std::string line = Num(i + 1);
+            Lines[i + 1].Caption = list[i];
+            Menu->LayoutLinesX(line + "-11,");
+            Menu->LayoutLinesY(line + Num(200 + 40 * i) + ",");
+            Menu->SetLineProperties("0" + line + "1-A0101,");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The hover hints of the lines come with the info pages.
+void TMenuText::UpdateHints() {}

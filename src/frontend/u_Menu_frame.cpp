@@ -1,0 +1,358 @@
+// The loading screen, the menu frame, the menu's keys, the frame counter,
+// the menu music, the start-up defaults, the catalogue counts and the
+// numbered sounds.
+#include <algorithm>
+#include <cstdio>
+
+#include "audio/u_music.h"
+#include "framework/qv_engine.h"
+#include "framework/u_Encrypt.h"
+#include "frontend/u_CheckSystem.h"
+#include "frontend/u_Cursor.h"
+#include "frontend/u_Effects.h"
+#include "frontend/u_GameSteps.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_MenuText.h"
+#include "frontend/u_Startup.h"
+#include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "platform/dinput_keys.h"
+#include "platform/rtl_convert.h"
+#include "platform/rtl_files.h"
+#include "platform/rtl_random.h"
+
+namespace {
+
+// The loading screen: the splash with its bar, one loading step per frame.
+constexpr uint8_t LastLoadingFrame = 100;
+constexpr uint8_t CoverGoneFrame = 95;
+// The cover over the splash's loading bar, in design units: its right edge
+// stays at x 757 and its width shrinks by 3.95 a frame.
+constexpr double CoverRight = 757.0;
+constexpr double CoverTop = 497.0;
+constexpr double CoverHeight = 36.0;
+constexpr double CoverStep = 3.95;
+constexpr uint32_t EndlessLoops = 0xFFFFFFFF;
+
+constexpr int KeyEscape = 1;
+constexpr int KeySpace = 57;
+constexpr int KeyI = 23;
+constexpr int KeyLeftShift = 42;
+constexpr int KeyRightShift = 54;
+
+const char* const MenuMusicFile = "MUSIC\\MENU.OGG";
+
+int32_t Key()
+{
+    return static_cast<int32_t>(DataFileKey);
+}
+
+void LoadPicture(const std::string& name, TQVTexture& texture)
+{
+    LoadTexture(name, 0, 1, texture, 1, Key(), true);
+}
+
+// Lines of a catalogue without an empty last line; Missing when the file is
+// not there.
+int CatalogueLines(const char* file, int missing)
+{
+    if (!rtl::FileExists(file))
+        return missing;
+    rtl::TStringList list;
+    Encrypt->LoadStrings(file, 1, list, Key(), true);
+    int count = list.Count();
+    if (count > 0 && list[count - 1].empty())
+        --count;
+    return std::min(count, 255);
+}
+
+void DrawFullScreen(const TQVTexture& picture)
+{
+    Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height), picture,
+                                false, 0xFFFFFFFF);
+}
+
+void DrawBackground()
+{
+    DrawFullScreen(CurrentPicture);
+}
+
+void DrawCursor()
+{
+    Cursor->Draw(MouseState.HotX, MouseState.HotY, ScaleX, MouseState.CursorColour);
+}
+
+// The part of the splash's bar still to load, covered.
+void DrawLoadingCover(uint8_t c)
+{
+    if (c >= CoverGoneFrame)
+        return;
+    const TLoadingCover cover = LoadingCoverRect(c, ScaleX, ScaleY);
+    Engine->Sprites->DrawScaled(static_cast<uint16_t>(cover.Left), static_cast<uint16_t>(cover.Top),
+                                static_cast<float>(cover.Width), static_cast<float>(cover.Height), NextPicture, false,
+                                0xFFFFFFFF);
+}
+
+void RunLoadingStep(TMenu& menu, uint8_t c)
+{
+    switch (c) {
+    case 10:
+        menu.ReadCatalogueCounts();
+        break;
+    case 20:
+        menu.SetDefaultStyles();
+        break;
+    case 30:
+        menu.LoadCursor();
+        break;
+    case 40:
+        gamesteps::InitGame();
+        break;
+    case 50:
+        menu.ReadSettings();
+        break;
+    case 55:
+        menu.LoadSounds();
+        break;
+    case 60:
+        MainGame->LoadSettings();
+        break;
+    case 65:
+        MainGame->LoadRecords();
+        break;
+    case 70:
+        MainGame->CreatePhysicsWorld();
+        break;
+    case 75:
+        MainGame->LoadLevel(true);
+        break;
+    case 80:
+        MainGame->LoadLevelResources(false, true, true);
+        break;
+    case 90:
+        MainGame->LoadStoneSilhouettes();
+        break;
+    case 95:
+        MainGame->LoadLevelResources(true, false, true);
+        break;
+    case 97:
+        Engine->Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+        break;
+    case 98:
+        if (!menu.LoadFontSet(FontSetIndex)) {
+            std::fprintf(stderr, "Stackvale: the font set of FONTS.TXT cannot be loaded.\n");
+            ShutdownGame();
+            Engine->RequestQuit();
+            EndProgram(ExitNoFontSet);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Leaves the page for the main menu.
+void BackToMainMenu()
+{
+    EffectState = EffectIdle;
+    PreviousMenuPage = MenuPage;
+    ClickedLineFont = 0;
+    if (MenuPage != PageMain) {
+        MenuPage = PageMain;
+        MenuText->BuildMenu(true);
+    }
+}
+
+} // namespace
+
+TLoadingCover LoadingCoverRect(uint8_t c, float scaleX, float scaleY)
+{
+    const double w = (100 - c) * CoverStep;
+    return {rtl::Round((CoverRight - w) * scaleX), rtl::Round(CoverTop * scaleY), rtl::Round(w * scaleX),
+            rtl::Round(CoverHeight * scaleY)};
+}
+
+void TMenu::LoadingFrame()
+{
+    Engine->Sprites->BeginDraw();
+    if (LoadCounter == 0) {
+        LoadPicture(rtl::FileExists("GRAPHICS\\SPLASH.K4G") ? "GRAPHICS\\SPLASH.K4G" : "GRAPHICS\\DEFAULT.K4G",
+                    CurrentPicture);
+        if (rtl::FileExists("GRAPHICS\\SPLASHB.K4G"))
+            LoadPicture("GRAPHICS\\SPLASHB.K4G", NextPicture);
+        ScaleX = static_cast<float>(Engine->Width) / ScreenSetup.DesignWidth;
+        ScaleY = static_cast<float>(Engine->Height) / ScreenSetup.DesignHeight;
+        GameState = GameStateLoading;
+        LoadCounter = 1;
+        Engine->Sprites->EndDraw();
+        return;
+    }
+    if (LoadCounter <= LastLoadingFrame)
+        ++LoadCounter;
+    const uint8_t c = LoadCounter;
+    DrawFullScreen(CurrentPicture);
+    DrawLoadingCover(c);
+    RunLoadingStep(*this, c);
+    if (c > LastLoadingFrame) {
+        if (MusicMode != 0)
+            PlayMenuMusic();
+        MenuPage = PageMain;
+        Effects->Start(rtl::FileExists("GRAPHICS\\M-1.K4G") ? "M-1.K4G" : "DEFAULT.K4G", EffectCrossFade, 500);
+        MenuText->BuildMenu(true);
+        GameState = GameStateMenu;
+    }
+    Engine->Sprites->EndDraw();
+}
+
+void TMenu::MenuFrame()
+{
+    ReadKeyEdges();
+    HandleHotkeys();
+    Engine->Sprites->BeginDraw();
+    if (EffectState == EffectFade) {
+        DrawBackground();
+        DrawLines();
+        if (HintsOn)
+            DrawHint();
+        if (MenuPage == PageLevel || MenuPage == PageMain)
+            DrawPagePictures();
+        Effects->Draw();
+        DrawCursor();
+        Engine->Sprites->EndDraw();
+        UpdateLineHover();
+    } else if (EffectState != EffectIdle) {
+        Effects->Draw();
+        if (EffectState == EffectIdle) {
+            if (PageTransition.InEffect != 0)
+                Effects->Start("X", PageTransition.InEffect, PageTransition.InMs);
+            DrawBackground();
+        }
+        DrawCursor();
+        Engine->Sprites->EndDraw();
+    } else {
+        DrawBackground();
+        DrawLines();
+        if (MenuPage == PageLevel || MenuPage == PageMain)
+            DrawPagePictures();
+        if (HintsOn)
+            DrawHint();
+        DrawCursor();
+        Engine->Sprites->EndDraw();
+        UpdateLineHover();
+        HandleLineClick();
+        if (ShowFPS)
+            DrawFPS();
+    }
+}
+
+void TMenu::ReadKeyEdges()
+{
+    TQVInputEngine& input = *Engine->Input;
+    const bool escapeBefore = input.KeyDown(KeyEscape);
+    const bool spaceBefore = input.KeyDown(KeySpace);
+    input.Update();
+    const bool escapeEdge = input.KeyDown(KeyEscape) && !escapeBefore;
+    KeyPressed[KeyEscape] = escapeEdge && EffectState == EffectIdle && !EscapeTakenByName;
+    if (escapeEdge || !input.KeyDown(KeyEscape))
+        EscapeTakenByName = false;
+    KeyPressed[KeySpace] = input.KeyDown(KeySpace) && !spaceBefore;
+}
+
+void TMenu::HandleHotkeys()
+{
+    const TQVInputEngine& input = *Engine->Input;
+    if (input.KeyDown(KeyLeftShift) || input.KeyDown(KeyRightShift)) {
+        if (input.KeyDown(KeyI))
+            ShowFPS = true;
+    } else {
+        ShowFPS = false;
+    }
+    if (!KeyPressed[KeyEscape])
+        return;
+    switch (MenuPage) {
+    case PageLanguage:
+        return;
+    case PageSetSolved:
+        if (MusicMode != 0)
+            PlayMenuMusic();
+        break;
+    case PageManual:
+        if (StartAfterManual)
+            return;
+        InfoPageId = 0;
+        InfoPageNumber = 0;
+        break;
+    case PageLevel:
+        MenuChanged = true;
+        if (NameEditing) {
+            NameEditing = false;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    BackToMainMenu();
+}
+
+void TMenu::DrawFPS()
+{
+    Engine->Font->DrawText(2, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFF400000);
+    Engine->Font->DrawText(1, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFFFF0000);
+}
+
+void TMenu::PlayMenuMusic()
+{
+    if (!MusicEngine || !rtl::FileExists(MenuMusicFile))
+        return;
+    // A new stream while none is loaded; else the stream in slot 1 (which
+    // may hold the level's music) is replaced.
+    const int slot = MusicEngine->StreamCount == 0 ? 0 : 1;
+    MusicEngine->LoadOgg(MenuMusicFile, slot, 1, Key(), true);
+    FirstMenuMusic = false;
+    MusicEngine->SetOggLoops(EndlessLoops, 1);
+    MusicEngine->SetOggVolume(MusicVolume * 2 + 2, 1);
+    MusicEngine->PlayOgg(1);
+}
+
+void TMenu::SetDefaultStyles()
+{
+    rtl::Randomize();
+    ShadowsOn = ShadowsPossible;
+    MenuChanged = true;
+    SoundOn = SoundAvailable;
+    HintsOn = true;
+    LineStyles = DefaultLineStyles;
+    Hint.Colour[1] = 0xFF0000;
+    Hint.Colour[2] = 0xFFFF00;
+    Hint.Colour[3] = 0xFF00FF;
+    Hint.Spacing = -4;
+    Hint.Style = 0;
+}
+
+void TMenu::ReadCatalogueCounts()
+{
+    // The other catalogues hold one block of entries per language; an empty
+    // language list counts as one language.
+    LanguageCount = static_cast<uint8_t>(std::max(CatalogueLines("LANGS.TXT", 1), 1));
+    MusicCount = static_cast<uint8_t>(CatalogueLines("MUSIC.TXT", 0) / LanguageCount);
+    MeshSetCount = static_cast<uint8_t>(CatalogueLines("MESHES.TXT", 0) / LanguageCount);
+    TextureSetCount = static_cast<uint8_t>(CatalogueLines("TEXTURES.TXT", 0) / LanguageCount);
+    FontSetCount = static_cast<uint8_t>(CatalogueLines("FONTS.TXT", 1));
+}
+
+void TMenu::LoadSounds()
+{
+    if (!SoundAvailable || !MusicEngine)
+        return;
+    rtl::TStringList files;
+    Encrypt->ListFiles("Sounds\\S*.K4V", files);
+    SoundCount = static_cast<uint8_t>(std::min(files.Count(), 253));
+    for (int k = 0; k < SoundCount; ++k) {
+        if (k == 0)
+            MusicEngine->LoadSound(rtl::FileExists("SOUNDS\\X.K4V") ? "SOUNDS\\X.K4V" : "SOUNDS\\S0.K4V", 1, 1, Key(),
+                                   true);
+        MusicEngine->LoadSound("SOUNDS\\S" + rtl::IntToStr(k) + ".K4V", k + 2, 1, Key(), true);
+        MusicEngine->SetSoundVolume(100, k + 2);
+    }
+}

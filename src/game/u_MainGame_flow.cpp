@@ -1,0 +1,531 @@
+// The flow of a level around the play frame: entering the game from the menu
+// (state 50), the level change (30, 35, 40), the return to the menu (60, 65,
+// 70), the start and the end of a try, the game defaults and the level music.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "audio/u_music.h"
+#include "framework/qv_engine.h"
+#include "framework/u_camera.h"
+#include "framework/u_surface.h"
+#include "framework/u_texture.h"
+#include "frontend/u_Cursor.h"
+#include "frontend/u_Effects.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_Startup.h"
+#include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "game/u_MainGame_internal.h"
+#include "game/u_PlayServices.h"
+#include "physics/u_pxBody.h"
+#include "physics/u_qvxEvents.h"
+#include "physics/u_rkEvent.h"
+#include "platform/rtl_files.h"
+#include "platform/rtl_random.h"
+#include "platform/win_clock.h"
+
+TPlayServices* PlayServices = nullptr;
+
+namespace {
+
+// A fade covers 255 steps of alpha at 300 per second.
+constexpr float FadeRate = 300.0f;
+// The level music must report playing within this time, or it is switched off.
+constexpr uint32_t MusicStartWait = 5000;
+constexpr uint32_t MessageShowTime = 5000;
+constexpr uint8_t CongratulationPage = 90;
+constexpr uint8_t LevelPage = 4;
+
+void StartMusicAndWait()
+{
+    if (MusicMode == 0 || !MusicEngine)
+        return;
+    MusicEngine->PlayOgg(1);
+    const uint32_t start = GetTickCount();
+    while (!MusicEngine->IsOggPlaying(1)) {
+        if (GetTickCount() - start > MusicStartWait) {
+            CurrentMusic = 0;
+            MusicMode = 0;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The tower measures and the last try's bodies, gone before anything of the
+// new try is computed from them.
+void ClearTry()
+{
+    for (TPXBody*& body : StoneBodies)
+        FreeStoneBody(body);
+    FreeStoneBody(HangingBody);
+    FollowTarget.reset();
+    FinishCode = 0;
+    TowerHeight = TowerLeft = TowerRight = 0;
+    PlacedCount = 0;
+}
+
+void ResetBase()
+{
+    if (!BaseBody)
+        return;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    BaseBody->SetMatrix(identity);
+    BaseBody->SetVelocity(D3DXVECTOR3(0, 0, 0));
+    BaseBody->SetOmega(D3DXVECTOR3(0, 0, 0));
+}
+
+// A picture of the data folder into a texture slot (nothing headless).
+void LoadPicture(const std::string& name, TQVTexture& texture)
+{
+    if (CanDraw() && rtl::FileExists(name))
+        LoadTexture(name, 0, 1, texture, 1, static_cast<int32_t>(DataFileKey), true);
+}
+
+// The menu page under the fades of states 50 and 70, between sprite begin
+// and end: background, page pictures, lines, hint, cursor.
+void DrawMenuScreen()
+{
+    if (CurrentPicture.Texture)
+        Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
+                                    CurrentPicture, true, 0xFFFFFFFF);
+    if (Menu) {
+        if (MenuPage == 1 || MenuPage == 4)
+            Menu->DrawPagePictures();
+        Menu->DrawLines();
+        if (HintsOn)
+            Menu->DrawHint();
+    }
+    if (Cursor)
+        Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
+}
+
+void LoadWinSound()
+{
+    if (!SoundOn || !MusicEngine)
+        return;
+    const std::string own = "SOUNDS\\" + LevelSetName() + "\\WIN.K4V";
+    const std::string name = rtl::FileExists(own) ? own : "SOUNDS\\WIN.K4V";
+    if (rtl::FileExists(name))
+        MusicEngine->LoadSound(name, GameSound::NextStone, 1, static_cast<int32_t>(DataFileKey), true);
+    PlayGameSound(GameSound::NextStone);
+}
+
+} // namespace
+
+void PlayGameSound(int slot, bool always)
+{
+    if ((SoundOn || always) && MusicEngine)
+        MusicEngine->PlaySound(0x4080, slot, nullptr);
+}
+
+void StopGameSound(int slot)
+{
+    if (SoundOn && MusicEngine && MusicEngine->IsSoundPlaying(slot))
+        MusicEngine->StopSound(slot);
+}
+
+void FreeStoneBody(TPXBody*& body)
+{
+    if (!body)
+        return;
+    if (StoneContactEvent && StoneContactEvent->WatchedBody == body->GetNewtonBody())
+        StoneContactEvent->WatchBody(nullptr);
+    delete body;
+    body = nullptr;
+}
+
+D3DXMATRIX PoseAt(float x, float y, float z)
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    m._41 = x;
+    m._42 = y;
+    m._43 = z;
+    return m;
+}
+
+bool CanDraw()
+{
+    return Engine && Engine->Device;
+}
+
+bool StepFade(bool out, bool belowZero)
+{
+    const float dt = Engine->ElapsedTime;
+    if (out) {
+        FadeAlpha += FadeRate * dt;
+        if (FadeAlpha > 255) {
+            FadeAlpha = 255;
+            return true;
+        }
+        return false;
+    }
+    FadeAlpha -= FadeRate * dt;
+    if (belowZero ? FadeAlpha < 0 : FadeAlpha <= 0) {
+        FadeAlpha = 0;
+        return true;
+    }
+    return false;
+}
+
+void DrawFade()
+{
+    if (!CanDraw() || !Engine->Sprites || !BlackTexture.Texture)
+        return;
+    const auto alpha = static_cast<uint32_t>(std::clamp(RoundHalfEven(FadeAlpha), 0, 255));
+    Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
+                                BlackTexture, true, alpha << 24);
+}
+
+void BeginSprites()
+{
+    if (CanDraw() && Engine->Sprites)
+        Engine->Sprites->BeginDraw();
+}
+
+void EndSprites()
+{
+    if (CanDraw() && Engine->Sprites)
+        Engine->Sprites->EndDraw();
+}
+
+void BeginStateFrame(bool shake)
+{
+    if (Cursor)
+        Cursor->KeepInWindow();
+    if (shake)
+        MainGame->UpdateShake();
+    if (WobbleStones || WobbleTarget)
+        MainGame->UpdateWobble();
+    if (LevelData.LightSpin != 0)
+        MainGame->RotateLight();
+}
+
+void BuildStoneSequence()
+{
+    if (TowerBuilder)
+        return;
+    int k = LevelData.SequenceLength;
+    int t = std::abs(LevelData.StoneCount);
+    if (t < k) {
+        k = t;
+        LevelData.SequenceLength = static_cast<uint8_t>(t);
+    }
+    for (int i = 1; i <= k; ++i)
+        StoneSequence[i] = LoadedSequence[i];
+    if (LevelData.TargetMode) {
+        // A target tower is a stock of stones: the count stays negative, as the
+        // target load set it, so the screen keeps showing the stones to use.
+        LevelData.StoneCount = static_cast<int16_t>(-RecordTowerCount);
+        LevelData.RequiredStones = RecordTowerCount;
+        t = RecordTowerCount;
+        if (t != k)
+            for (int i = 1; i <= t; ++i)
+                StoneSequence[i] = TargetSequence[i];
+        for (int i = t + 1; i <= MaxSequence; ++i)
+            StoneSequence[i] = 0;
+        if (LevelData.SwapAllowed && k + 2 <= t)
+            for (int i = t; i >= k + 2; --i)
+                if (rtl::Random(100) < TargetData.ShuffleSwaps)
+                    std::swap(StoneSequence[i], StoneSequence[i - 1]);
+        return;
+    }
+    const int kinds = LevelData.KindCount;
+    for (int i = k + 1; i <= MaxSequence; ++i) {
+        if (LevelData.StoneCount != 0 && i > t) {
+            StoneSequence[i] = 0;
+            continue;
+        }
+        int kind = rtl::Random(kinds) + 1;
+        if (LevelData.NoRepeat && i > 1 && kind == StoneSequence[i - 1]) {
+            kind = rtl::Random(kinds) + 1;
+            if (kind == StoneSequence[i - 1])
+                kind = kind % kinds + 1;
+        }
+        StoneSequence[i] = static_cast<int8_t>(kind);
+    }
+}
+
+void TMainGame::InitGame()
+{
+    PlayerName = "JOHN DOE";
+    PreviousPlayerName = PlayerName;
+    MessageLines.Clear();
+    LevelData.LevelGravity = 0;
+    OutlineOn = true;
+    CurLevelSet = 0;
+    DistortionCameraZ = -40;
+    ManualPending = true;
+    StartAfterManual = false;
+    LevelData.CurLevel = 1;
+    ScanLevelFiles();
+    SceneLight = TSceneLight();
+    if (CanDraw()) {
+        const auto& a = SceneLight.ColourA;
+        const auto& b = SceneLight.ColourB;
+        const auto& v = SceneLight.MainVector;
+        Engine->SetDirectionalLight({b[0], b[1], b[2], b[3]}, {a[0], a[1], a[2], a[3]}, {0, 0, 0, 0},
+                                    D3DXVECTOR3(v[0], v[1], v[2]), 0, 0);
+    }
+    if (Camera) {
+        Camera->FOV = 0.7854f;
+        Camera->SetProjection(Camera->FOV, Camera->Aspect, 5.0f, 400.0f);
+    }
+    PlainLook = false;
+}
+
+void TMainGame::StartLevelFromMenu()
+{
+    StartAfterManual = false;
+    ManualPending = false;
+    QuickRestart = false;
+    FadeAlpha = 0;
+    GameState = GameStateMenuFadeOut;
+    // Nothing of the last try lives on into the new one: the keys of state
+    // 50 would otherwise act on its stones and its outcome.
+    ClearTry();
+    StoneHanging = false;
+    AppearAlpha = -100;
+    EndTimer = 0;
+    LoadLevel(false);
+    RecordTowerCount = 0;
+    Solved = false;
+    LoadRecordTower();
+    MusicPending = true;
+}
+
+void TMainGame::StartLevel()
+{
+    StartLevelScene();
+    if (MusicPending)
+        PlayLevelMusic();
+    StartMusicAndWait();
+    ComputeUnlockedLevel();
+    // The tower of the last try is gone before the tutorial page measures
+    // its goals from it.
+    ClearTry();
+    TowerCalm = false;
+    ParticleBurst = false;
+    Solved = SetCompleted = ReplaySame = RecordChanged = NewRecord = LimitCrossed = false;
+    SwapLatch = StoneTilted = CameraPullBack = false;
+    StoneHanging = GoalMissing = AllowMove = AllowTurn = DropReleased = true;
+    ShakeEnd = 0;
+    LevelData.WaitButtonsUp = false;
+    Tutorial.Active = Tutorial.HasFile;
+    LineCount = Tutorial.Active ? 12 : 9;
+    if (Tutorial.Active) {
+        Tutorial.Page = static_cast<int8_t>(Tutorial.StartValue >= 0 ? Tutorial.StartValue : 0);
+        if (PlayServices)
+            PlayServices->ParseTutorialStep(static_cast<uint8_t>(Tutorial.Page));
+    }
+    MessageDeadline = FrameTick + MessageShowTime;
+    MaxStoneSpeed = 0;
+    LevelData.NextStoneDeadline = 0;
+    ResetBase();
+    if (GroundContactEvent)
+        GroundContactEvent->SecondMarker = 0;
+    BurstTime = 0;
+    FailReason = 255;
+    MessageState = 255;
+    AppearAlpha = 255.3f;
+    EndTimer = 0;
+    StableTime = MessageAlpha = SettleTime = CalmTime = LimitTime = NoStonesTime = 0;
+    if (!IntroPending) {
+        CameraDistance = DefaultCameraDistance;
+        CameraTarget[1] = CameraGoal[1] = 2.0f;
+    }
+    CameraPitch = 60;
+    CameraYaw = 180;
+    CameraTarget[0] = CameraTarget[2] = 0;
+    FollowSpeedX = FollowSpeedY = 0;
+    if (LevelData.TargetMode)
+        ClearSilhouetteCoverage();
+    DropPoints = LevelData.StartPoints;
+    LevelData.HangMinX = LevelData.HangMaxX = LevelData.HangMaxY = 0;
+    BuildStoneSequence();
+    PlaceFirstStone();
+    if (PlayServices)
+        PlayServices->UpdateHudText(true);
+    CreateHeldStoneBody();
+    PlayGameSound(GameSound::LevelStart);
+    if (AmbientLoop && SoundOn && MusicEngine) {
+        MusicEngine->StopSound(GameSound::Ambient);
+        MusicEngine->SetSoundRepeats(0xFFFFFFFF, GameSound::Ambient);
+        PlayGameSound(GameSound::Ambient);
+    }
+}
+
+void TMainGame::EndLevel()
+{
+    StopGameSound(GameSound::Countdown);
+    StopGameSound(GameSound::LimitWarning);
+    StopGameSound(GameSound::Ambient);
+    if (NewRecord)
+        SaveRecord();
+    FadeAlpha = 0;
+    GameState = GameStateLevelChangeFirst;
+    SetCompleted = Solved && LevelData.CurLevel == LevelData.HighestLevel && !QuickRestart;
+    if (SetCompleted)
+        GameState = GameStateReturnFirst;
+}
+
+void TMainGame::PlayLevelMusic()
+{
+    if (MusicMode > 0 && !LevelData.MusicName.empty() && MusicEngine) {
+        const std::string own = "MUSIC\\" + LevelData.MusicName + ".OGG";
+        const std::string name = rtl::FileExists(own) ? own : "MUSIC\\DEFAULT.OGG";
+        MusicEngine->LoadOgg(name, 1, 1, static_cast<int32_t>(DataFileKey), true);
+        MusicEngine->SetOggLoops(0xFFFFFFFF, 1);
+        MusicEngine->SetOggVolume(MusicVolume * 2 + 2, 1);
+    }
+    MusicPending = false;
+}
+
+void TMainGame::StateMenuFadeOut()
+{
+    if (Cursor)
+        Cursor->KeepInWindow();
+    if (WobbleStones || WobbleTarget)
+        UpdateWobble();
+    HandleGameKeys();
+    // The keys may have left the state (ESC): the rest belongs to state 50.
+    if (GameState != GameStateMenuFadeOut)
+        return;
+    const bool done = StepFade(true, false);
+    if (CanDraw()) {
+        BeginSprites();
+        DrawMenuScreen();
+        DrawFade();
+        EndSprites();
+    }
+    if (done) {
+        for (int line = 5; line <= 7; ++line)
+            Lines[line].XOffset = Lines[line].Spacing = 0;
+        GameState = GameStateLevelChangeLoad;
+    }
+}
+
+void TMainGame::StateLevelChange()
+{
+    BeginStateFrame(false);
+    HandleGameKeys();
+    // The state as the keys left it (ESC in state 30 goes to 60).
+    const uint8_t state = GameState;
+    if (state == GameStateLevelChangeFirst || state == GameStateLevelChangeLast)
+        RenderLevelScene(DistortionOn, state == GameStateLevelChangeLast || FinishCode == 0);
+    if (state == GameStateLevelChangeFirst) {
+        const bool done = StepFade(true, false);
+        BeginSprites();
+        if (PlayServices)
+            PlayServices->DrawMessageBox();
+        DrawFade();
+        EndSprites();
+        if (done)
+            GameState = GameStateLevelChangeLoad;
+    } else if (state == GameStateLevelChangeLoad) {
+        if (Solved && !ReplaySame) {
+            LevelData.CurLevel = NeighbourLevel(true);
+            LoadLevel(false);
+            RecordTowerCount = 0;
+            LoadRecordTower();
+        } else if (TowerBuilder && ReplaySame) {
+            // The tower-builder sequence grows with the record.
+            LoadLevel(false);
+            RecordTowerCount = 0;
+        }
+        if (ReplaySame && RecordChanged)
+            LoadRecordTower();
+        // Textures need the graphics device; the rules also run without one.
+        if (!QuickRestart && !LoadLevelResources(CanDraw(), true, false))
+            FailLevelData(ResourceError);
+        QuickRestart = false;
+        if (FinishCode != 0)
+            Tutorial.StartValue = static_cast<int8_t>(std::abs(Tutorial.StartValue));
+        StartLevel();
+        GameState = GameStateLevelChangeLast;
+        FadeAlpha = 255;
+        BeginSprites();
+        DrawFade();
+        EndSprites();
+        UpdateCamera();
+    } else if (state == GameStateLevelChangeLast) {
+        const bool done = StepFade(false, true);
+        BeginSprites();
+        DrawFade();
+        EndSprites();
+        if (done)
+            GameState = LevelData.BigHint >= 1 ? GameStateBigHint : GameStatePlay;
+    }
+}
+
+void TMainGame::StateReturnToMenu()
+{
+    if (WobbleStones || WobbleTarget)
+        UpdateWobble();
+    if (GameState == GameStateReturnFirst) {
+        if (LevelData.LightSpin != 0)
+            RotateLight();
+        RenderLevelScene(false, FinishCode == 0);
+        const bool done = StepFade(true, false);
+        BeginSprites();
+        if (PlayServices)
+            PlayServices->DrawMessageBox();
+        if (CanDraw() && Menu)
+            Menu->DrawLines();
+        DrawFade();
+        EndSprites();
+        if (done)
+            GameState = GameStateReturnFirst + 5;
+    } else if (GameState == GameStateReturnFirst + 5) {
+        GameState = GameStateReturnLast;
+        HoveredLine = 0;
+        if (SetCompleted) {
+            MenuPage = CongratulationPage;
+            const std::string own = "LEVELS\\" + LevelSetName() + "\\CONGR.K4G";
+            LoadPicture(rtl::FileExists(own) ? own : "GRAPHICS\\CONGR.K4G", CurrentPicture);
+            LoadWinSound();
+        } else {
+            MenuPage = LevelPage;
+            LoadPicture("GRAPHICS\\M-" + std::to_string(MenuPage) + ".K4G", CurrentPicture);
+            LoadPicture("GRAPHICS\\CORNER2.K4P", PreviewFrame2Texture);
+        }
+        if (MenuPages)
+            MenuPages->BuildMenu(true);
+        if (MusicEngine)
+            MusicEngine->StopOgg(1);
+        if (MusicMode > 0 && MenuPage != CongratulationPage && PlayServices)
+            PlayServices->PlayMenuMusic();
+        FadeAlpha = 255;
+        BeginSprites();
+        DrawFade();
+        EndSprites();
+    } else {
+        if (PlayServices)
+            PlayServices->MenuKeys();
+        if (MenuPage == 1) {
+            GameState = GameStateMenu;
+            MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
+            return;
+        }
+        const bool done = StepFade(false, false);
+        if (CanDraw()) {
+            BeginSprites();
+            DrawMenuScreen();
+            DrawFade();
+            EndSprites();
+        }
+        if (done) {
+            GameState = GameStateMenu;
+            EffectState = 0;
+            MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
+        }
+        if (Menu)
+            Menu->UpdateLineHover();
+        if (ShowFPS && PlayServices)
+            PlayServices->DrawFPS();
+    }
+}

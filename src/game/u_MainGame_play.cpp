@@ -1,0 +1,354 @@
+// The play frame (game state 20) and the rules of a try: the scan of the
+// placed stones, the goals and limits, the stability countdown, points and
+// record, and the end of a failed try.
+#include <algorithm>
+#include <cmath>
+
+#include "audio/u_music.h"
+#include "framework/qv_engine.h"
+#include "framework/u_helperfunctions.h"
+#include "framework/u_input.h"
+#include "framework/u_surface.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "game/u_MainGame_internal.h"
+#include "game/u_PlayServices.h"
+#include "physics/u_pxBody.h"
+#include "physics/u_pxWorld.h"
+#include "physics/u_rkEvent.h"
+
+namespace {
+
+// A finished try ends this long after its outcome.
+constexpr uint32_t EndWait = 3000;
+constexpr uint32_t GroundShake = 500;
+// A limit crossed by a calm tower for longer than this fails the try.
+constexpr float LimitWait = 2.0f;
+// A stone whose hull reaches this low has fallen off.
+constexpr float FallenY = -3.0f;
+// A tower-builder stone must rest this much higher than the one before.
+constexpr float StackStep = 0.5f;
+// A goal or limit exists only beyond this distance from the base's centre.
+constexpr float NoGoal = 0.5f;
+// The tower must meet the goal this long before it counts as calm; the
+// countdown ticks from TickFrom and ends at Countdown.
+constexpr float CalmWait = 0.3f;
+constexpr float TickFrom = 0.5f;
+constexpr double Countdown = 5.9;
+// With the last stone placed and the goal not met, the try fails after this.
+constexpr float NoStonesWait = 2.5f;
+constexpr float TiltLow = 0.342f;
+constexpr float TiltHigh = 0.9396926208f;
+constexpr uint16_t MostPoints = 65535;
+
+bool KeyDown(int key)
+{
+    return Engine && Engine->Input && Engine->Input->KeyDown(key);
+}
+
+bool ButtonDown(int button)
+{
+    return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
+}
+
+void DrawPlacedStone(int i, int k, const D3DXMATRIX& matrix)
+{
+    if (!CanDraw() || !StoneModels[k])
+        return;
+    D3DXMATRIX world = matrix;
+    if (WobbleStones)
+        MatrixMultiply(WobbleMatrices[i], matrix, world);
+    StoneModels[k]->SetWorldMatrix(world);
+    SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k], 255);
+    StoneModels[k]->Render(false, false, false);
+    SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
+}
+
+void SceneBackground(bool distortion)
+{
+    if (CanDraw())
+        MainGame->RenderSceneBackground(distortion);
+    UpdateCamera();
+}
+
+void SceneStones(bool updateStone)
+{
+    if (CanDraw())
+        MainGame->RenderSceneBeforeStones();
+    if (updateStone)
+        MainGame->UpdateActiveStone();
+    MainGame->UpdateTower();
+    // The hint page shows the scene without the goal markers.
+    if (CanDraw())
+        MainGame->RenderSceneAfterStones(GameState != GameStateBigHint);
+    MainGame->EvaluateGoals();
+}
+
+// The goal test's own failures (no stones left, a stone outside the
+// silhouette) end the try like the others: countdown and ambient sound
+// stopped, the hanging stone gone, the camera backing off.
+void FailByGoalTest(uint8_t reason)
+{
+    if (reason != 255)
+        FailReason = reason;
+    MainGame->FinishLevel(1);
+}
+
+int Points()
+{
+    return RoundHalfEven(TowerHeight) + DropPoints + TiltBonus;
+}
+
+} // namespace
+
+int CountdownSeconds()
+{
+    // In single precision 5.9 - 1.4 is 4.5 exactly and would show 4.
+    return RoundHalfEven(Countdown - static_cast<double>(StableTime));
+}
+
+void UpdateCamera()
+{
+    TCameraFrame frame;
+    frame.Dt = Engine->ElapsedTime;
+    frame.ZoomIn = KeyDown(GameKey::Up);
+    frame.ZoomOut = KeyDown(GameKey::Down);
+    frame.WheelDelta = Engine->Input ? Engine->Input->MouseDeltaZ() : 0;
+    frame.State = GameState;
+    frame.HangingX = HangingMatrix._41;
+    frame.HangingY = HangingMatrix._42;
+    frame.StableTime = StableTime;
+    frame.FinishCode = FinishCode;
+    MainGame->AdvanceCamera(frame);
+    MainGame->PlaceCamera();
+}
+
+void RenderLevelScene(bool distortion, bool updateStone)
+{
+    SceneBackground(distortion);
+    SceneStones(updateStone);
+}
+
+void TMainGame::StatePlay()
+{
+    const float dt = Engine->ElapsedTime;
+    BeginStateFrame(true);
+    if (FinishCode > 0 && EndTimer == 0)
+        EndTimer = FrameTick + EndWait;
+    SceneBackground(DistortionOn);
+    // A solved tower stands still through its end wait; a failing one moves on.
+    if (!(FinishCode == 0 && EndTimer != 0) && PhysicsWorld)
+        PhysicsWorld->Update(dt);
+    WaitDroppedStoneSettled();
+    SceneStones(FinishCode == 0);
+    if (FinishCode == 0)
+        CheckLevelGoal();
+    BeginSprites();
+    if (PlayServices) {
+        PlayServices->DrawMessageBox();
+        PlayServices->UpdateHudText(false);
+    }
+    if (CanDraw() && Menu) {
+        Menu->DrawLines();
+        if (ParticleBurst)
+            DrawParticleBurst();
+    }
+    EndSprites();
+    HandleGameKeys();
+    if (AppearAlpha >= 255 && FinishCode == 0 && EndTimer == 0)
+        DropHeldStone();
+    if (SlowFrame && CanDraw()) {
+        BeginSprites();
+        DrawBanner();
+        EndSprites();
+    }
+    if (ShowFPS && PlayServices)
+        PlayServices->DrawFPS();
+    if (!ButtonDown(0) && !KeyDown(GameKey::Space) && AppearAlpha > 254)
+        DropReleased = true;
+    if (EndTimer > 0 && FrameTick > EndTimer && !KeyDown(GameKey::Space))
+        EndLevel();
+    if (Tutorial.Active && PlayServices)
+        PlayServices->AdvanceTutorial();
+}
+
+void TMainGame::UpdateTower()
+{
+    TowerHeight = TowerLeft = TowerRight = 0;
+    TiltBonus = 0;
+    const bool grounded = GroundContactEvent && GroundContactEvent->SecondMarker > 0;
+    if (FinishCode == 0 && (grounded || LimitTime > LimitWait)) {
+        if (grounded) {
+            FailReason = 0;
+            ShakeEnd = FrameTick + GroundShake;
+        }
+        FinishLevel(255);
+    }
+    for (int i = 1; i <= PlacedCount; ++i) {
+        const int k = StoneSequence[i];
+        if (!StoneBodies[i] || k < 1)
+            continue;
+        StoneBodies[i]->GetMatrix(StoneMatrices[i]);
+        const D3DXMATRIX& m = StoneMatrices[i];
+        if (TowerBuilder && FinishCode == 0 && i > 1 && StoneMatrices[i - 1]._42 + StackStep > m._42) {
+            FinishLevel(static_cast<uint8_t>(i));
+            FailReason = 10;
+        }
+        const float tilt = std::fabs(m._11);
+        if (tilt >= TiltLow && tilt <= TiltHigh)
+            TiltBonus = static_cast<int16_t>(TiltBonus + LevelData.KindTiltBonus[k]);
+        if (StoneHullModels[k])
+            ForEachHullVertex(*StoneHullModels[k], m, [&](const D3DXVECTOR3& v) {
+                if (v.y > TowerHeight) {
+                    TowerHeight = v.y;
+                    TopStone = static_cast<uint8_t>(i);
+                }
+                TowerLeft = std::min(TowerLeft, v.x);
+                TowerRight = std::max(TowerRight, v.x);
+                if (FinishCode == 0 && v.y <= FallenY) {
+                    FinishLevel(static_cast<uint8_t>(i));
+                    FailReason = 9;
+                }
+            });
+        DrawPlacedStone(i, k, m);
+    }
+}
+
+void TMainGame::EvaluateGoals()
+{
+    const float dt = Engine->ElapsedTime;
+    const bool calm = MaxStoneSpeed < LevelData.CalmSpeed;
+    const int height = RoundHalfEven(TowerHeight);
+    GoalMissing = false;
+    if (LevelData.GoalHeight > NoGoal && !(height > LevelData.GoalHeight))
+        GoalMissing = true;
+    if (LevelData.GoalLeft < -NoGoal && !(TowerLeft < LevelData.GoalLeft))
+        GoalMissing = true;
+    if (LevelData.GoalRight > NoGoal && !(TowerRight > LevelData.GoalRight))
+        GoalMissing = true;
+    const bool previous = LimitCrossed;
+    LimitCrossed = (LevelData.LimitHeight > NoGoal && height > LevelData.LimitHeight)
+                   || (LevelData.LimitLeft < -NoGoal && TowerLeft < LevelData.LimitLeft)
+                   || (LevelData.LimitRight > NoGoal && TowerRight > LevelData.LimitRight);
+    // The limit counts only while the try is played: a tower left by R or
+    // ESC, or one that already failed, cannot fail (again) or warn.
+    if (GameState != GameStatePlay || FinishCode != 0) {
+        LimitTime = 0;
+        return;
+    }
+    if (LimitCrossed && previous && calm) {
+        if (LimitTime == 0 && !(MusicEngine && MusicEngine->IsSoundPlaying(GameSound::LimitWarning)))
+            PlayGameSound(GameSound::LimitWarning, true);
+        LimitTime += dt;
+    } else {
+        LimitTime = 0;
+    }
+}
+
+void TMainGame::CheckLevelGoal()
+{
+    const float dt = Engine->ElapsedTime;
+    const bool stonesLeft = KindAt(PlacedCount + 1) != 0;
+    bool outside = false;
+    if (LevelData.TargetMode && PlacedCount > 0 && (AppearAlpha > 254.5f || StableTime + dt >= TickFrom)) {
+        CheckSilhouetteCoverage();
+        outside = OutsideCell;
+        if (outside) {
+            if (TargetData.SilhouetteStrict) {
+                FailByGoalTest(10);
+                return;
+            }
+            if (stonesLeft)
+                return;
+        }
+    }
+    GoalMet = false;
+    if (PlacedCount > 0) {
+        GoalMet = !GoalMissing && !LimitCrossed && LevelData.RequiredStones <= PlacedCount;
+        if (!stonesLeft) {
+            NoStonesTime += dt;
+            if (!GoalMet && NoStonesTime > NoStonesWait) {
+                FailByGoalTest(255);
+                return;
+            }
+        }
+        MaxStoneSpeed = 0;
+        for (int i = 1; i <= PlacedCount; ++i) {
+            if (!StoneBodies[i])
+                continue;
+            D3DXVECTOR3 v;
+            StoneBodies[i]->GetVelocity(v);
+            MaxStoneSpeed = std::max(MaxStoneSpeed, D3DXVec3Length(&v));
+        }
+        if (MaxStoneSpeed > LevelData.CalmSpeed)
+            GoalMet = false;
+    }
+    if (GoalMet) {
+        CalmTime += dt;
+        if (CalmTime > CalmWait)
+            TowerCalm = true;
+    } else {
+        TowerCalm = false;
+        CalmTime = 0;
+    }
+    if (GoalMet && TowerCalm) {
+        StableTime += dt;
+    } else {
+        if (StableTime > 0 && PlayServices)
+            PlayServices->ClearHudCountdown();
+        StableTime = 0;
+        EndTimer = 0;
+        StopGameSound(GameSound::Countdown);
+    }
+    if (StableTime >= TickFrom && StableTime - dt < TickFrom && SoundOn && MusicEngine
+        && !MusicEngine->IsSoundPlaying(GameSound::Countdown) && FinishCode == 0) {
+        MusicEngine->SetSoundRepeats(0xFFFFFFFF, GameSound::Countdown);
+        PlayGameSound(GameSound::Countdown);
+    }
+    if (StableTime < Countdown || EndTimer != 0)
+        return;
+    uint16_t& record = RecordPoints[LevelData.CurLevel];
+    if (!LevelData.TargetMode) {
+        // Points are counted in 32 bits; a record holds 1..65535.
+        const int points = Points();
+        if (points > record) {
+            record = static_cast<uint16_t>(std::min<int>(points, MostPoints));
+            NewRecord = true;
+        }
+    } else if (record == 0 && !outside) {
+        record = 1;
+        NewRecord = true;
+        StoreSolutionAsTarget();
+    }
+    MessageState = 255;
+    if (LevelData.TargetMode && outside) {
+        FailByGoalTest(10);
+        return;
+    }
+    if (SoundOn) {
+        StopGameSound(GameSound::Countdown);
+        StopGameSound(GameSound::Ambient);
+        CurrentMusic = 0;
+        if (MusicEngine)
+            MusicEngine->StopOgg(1);
+        PlayGameSound(NewRecord ? GameSound::NewRecord : GameSound::Solved);
+    }
+    if (NewRecord)
+        ParticleBurst = true;
+    Solved = true;
+    EndTimer = FrameTick + EndWait;
+}
+
+void TMainGame::FinishLevel(uint8_t Code)
+{
+    CameraPullBack = true;
+    FinishCode = Code;
+    if (GroundContactEvent)
+        GroundContactEvent->SecondMarker = 0;
+    MessageState = 255;
+    StopGameSound(GameSound::Countdown);
+    StopGameSound(GameSound::Ambient);
+    PlayGameSound(FailReason == 0 ? GameSound::GroundContact : GameSound::Failed);
+    FreeStoneBody(HangingBody);
+}

@@ -1,0 +1,512 @@
+// Levels played headless through the game harness: the real physics, the
+// keys and mouse through the input layer, the state handlers by the
+// dispatcher.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "game/u_MainGame_internal.h"
+#include "game/u_PlayServices.h"
+#include "game/u_RecordFile.h"
+#include "physics/u_pxBody.h"
+#include "physics/u_pxWorld.h"
+#include "physics/u_rkEvent.h"
+#include "platform/rtl_files.h"
+#include "platform/rtl_random.h"
+#include "support/game_harness.h"
+#include "support/level_fixture.h"
+
+namespace {
+
+constexpr int Space = 57, Escape = 1, R = 19, Tab = 15;
+
+class Play : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rtl::RandSeed = 12345;
+        PlayerName = "TESTER";
+    }
+    // Enters the level and runs the fades until the try is played.
+    void Enter(int level)
+    {
+        game.StartFromMenu("BASICS", level);
+        ASSERT_EQ(GameState, GameStateMenuFadeOut);
+        ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 400)) << int(GameState);
+    }
+    // Steers each next stone over the top of the tower and drops it there,
+    // until the condition holds or the stones run out.
+    bool BuildUntil(const std::function<bool()>& done, int stones)
+    {
+        for (int n = 0; n < stones && !done(); ++n) {
+            if (!PlaceOnTop())
+                return done();
+            game.RunUntil([] { return StoneHanging || FinishCode != 0 || Solved; }, 600);
+        }
+        return done();
+    }
+
+    // Level n of the set, made from level 1 with the changes.
+    static void PutVariant(int n, const std::function<void(TLevelFile&)>& change)
+    {
+        rtl::TStringList lines;
+        Encrypt->LoadStrings(LevelFileName("BASICS", 1), 1, lines, static_cast<int32_t>(TextFileKey), true);
+        TLevelFile level = ReadLevelFile(lines, false);
+        level.BigHint = 0;
+        change(level);
+        PutLevel(LevelFileName("BASICS", n), level);
+    }
+    // Steers the next stone over the top of the tower (the first one over
+    // the base) and lowers it until it touches and drops.
+    bool PlaceOnTop()
+    {
+        if (!game.WaitForNextStone())
+            return false;
+        const float x = PlacedCount > 0 && TopStone ? StoneMatrices[TopStone]._41 : 0.0f;
+        return game.SteerTo(x) && game.LowerUntilDropped();
+    }
+
+    GameHarness game;
+};
+
+TEST_F(Play, ATowerSolvesTheFirstLevelAndItsRecordIsStored)
+{
+    Enter(1);
+    EXPECT_EQ(LevelData.CurLevel, 1);
+    EXPECT_EQ(PlacedCount, 0);
+    ASSERT_NE(HangingBody, nullptr);
+    // Four stones high: the height goal of 4 is reached when the rounded height is 4.
+    ASSERT_TRUE(BuildUntil([] { return GoalMet || FinishCode != 0; }, 10))
+        << "height " << TowerHeight << ", stones " << PlacedCount;
+    ASSERT_EQ(FinishCode, 0) << "failed with reason " << int(FailReason);
+    ASSERT_TRUE(game.RunUntil([] { return Solved || FinishCode != 0; }, 1200));
+    ASSERT_TRUE(Solved);
+    EXPECT_GE(StableTime, 5.9f);
+    EXPECT_TRUE(NewRecord);
+    // The points: the rounded height, the start points and each stone's own.
+    int dropped = LevelData.StartPoints;
+    for (int i = 1; i <= PlacedCount; ++i)
+        dropped += LevelData.KindPoints[StoneSequence[i]];
+    EXPECT_EQ(DropPoints, dropped);
+    const int points = RoundHalfEven(TowerHeight) + DropPoints + TiltBonus;
+    EXPECT_EQ(RecordPoints[1], points);
+    // A solved tower stands still through the end wait.
+    const D3DXMATRIX before = StoneMatrices[1];
+    game.Frames(20);
+    EXPECT_EQ(std::memcmp(&before, &StoneMatrices[1], sizeof before), 0);
+    const int placed = PlacedCount;
+    const float height = TowerHeight;
+    // The end wait runs out: the record is written and the next level loads.
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateLevelChangeFirst; }, 400));
+    EXPECT_FALSE(NewRecord);
+    const std::string record = RecordFileName("BASICS", 1);
+    ASSERT_TRUE(rtl::FileExists(record));
+    game.StartFromMenu("BASICS", 1);
+    EXPECT_EQ(RecordPoints[1], points);
+    EXPECT_EQ(RecordStones[1], placed);
+    EXPECT_FLOAT_EQ(RecordHeight[1], height);
+    EXPECT_EQ(RecordName[1], "TESTER");
+}
+
+TEST_F(Play, AStoneOnTheGroundFailsTheTryAndTheSameLevelIsPlayedAgain)
+{
+    Enter(1);
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(12.0f));
+    game.Drop();
+    ASSERT_TRUE(game.RunUntil([] { return FinishCode != 0; }, 600));
+    EXPECT_EQ(FinishCode, 255);
+    EXPECT_EQ(FailReason, 0);
+    EXPECT_TRUE(CameraPullBack);
+    EXPECT_EQ(HangingBody, nullptr);
+    EXPECT_EQ(GroundContactEvent->SecondMarker, 0);
+    // The end wait starts on the next frame and lasts 3 s; SPACE held keeps it.
+    game.Frame();
+    const uint32_t end = EndTimer;
+    EXPECT_NE(end, 0u);
+    game.Key(Space, true);
+    ASSERT_TRUE(game.RunUntil([end] { return FrameTick > end + 200; }, 400));
+    EXPECT_EQ(GameState, GameStatePlay);
+    game.Key(Space, false);
+    game.Frames(2);
+    EXPECT_EQ(GameState, GameStateLevelChangeFirst);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 400));
+    EXPECT_EQ(LevelData.CurLevel, 1);
+    EXPECT_EQ(FinishCode, 0);
+    EXPECT_EQ(PlacedCount, 0);
+    EXPECT_NE(HangingBody, nullptr);
+}
+
+TEST_F(Play, AHeightLimitCrossedByACalmTowerFailsAfterTwoSeconds)
+{
+    // Two stones high is too high: the limit of 2 is crossed when the rounded height is 2.
+    PutVariant(6, [](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.LimitHeight = 2;
+        level.RequiredStones = 10;
+    });
+    Enter(6);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return LimitCrossed; }, 300));
+    ASSERT_TRUE(game.RunUntil([] { return LimitTime > 0; }, 600)) << "the tower never calmed down";
+    EXPECT_EQ(FinishCode, 0);
+    ASSERT_TRUE(game.RunUntil([] { return FinishCode != 0; }, 300));
+    EXPECT_EQ(FinishCode, 255);
+    // The failure message names the crossed limit; the scan gives no reason.
+    EXPECT_EQ(FailReason, 255);
+    EXPECT_FALSE(Solved);
+}
+
+TEST_F(Play, RestartsTheLevelWithRAndLeavesForTheMenuWithEscape)
+{
+    Enter(1);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_EQ(PlacedCount, 1);
+    game.Key(R, true);
+    game.Frame();
+    game.Key(R, false);
+    EXPECT_EQ(GameState, GameStateLevelChangeFirst);
+    EXPECT_TRUE(QuickRestart);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 400));
+    EXPECT_EQ(LevelData.CurLevel, 1);
+    EXPECT_EQ(PlacedCount, 0);
+    EXPECT_FALSE(QuickRestart);
+
+    game.Key(Escape, true);
+    game.Frame();
+    game.Key(Escape, false);
+    EXPECT_EQ(GameState, GameStateReturnFirst);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateReturnFirst + 5; }, 100));
+    game.Frame();
+    EXPECT_EQ(GameState, GameStateReturnLast);
+    EXPECT_EQ(MenuPage, 4);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 100));
+    EXPECT_EQ(FadeAlpha, 0);
+}
+
+TEST_F(Play, TheSolvedLastLevelOfTheSetEndsInTheCompletionPage)
+{
+    // The set's highest level, without goals: any calm stone solves it.
+    PutVariant(6, [](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.RequiredStones = 0;
+    });
+    Enter(6);
+    ASSERT_EQ(LevelData.HighestLevel, 6);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return Solved || FinishCode != 0; }, 1200));
+    ASSERT_TRUE(Solved);
+    ASSERT_TRUE(game.RunUntil([] { return GameState != GameStatePlay; }, 400));
+    EXPECT_EQ(GameState, GameStateReturnFirst);
+    EXPECT_TRUE(SetCompleted);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateReturnLast; }, 100));
+    EXPECT_EQ(MenuPage, 90);
+    EXPECT_TRUE(rtl::FileExists(RecordFileName("BASICS", 6)));
+}
+
+TEST_F(Play, TheLevelStatesFadeAtThreeHundredASecond)
+{
+    // With 1/64 s frames a fade moves 4.6875 a frame: 55 frames from one end to the other.
+    struct Step {
+        uint8_t from, to;
+        int frames;
+    } const steps[] = {{GameStateMenuFadeOut, GameStateLevelChangeLoad, 55},
+                       {GameStateLevelChangeLoad, GameStateLevelChangeLast, 1},
+                       {GameStateLevelChangeLast, GameStatePlay, 55}};
+    game.StartFromMenu("BASICS", 1);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(int(step.from));
+        ASSERT_EQ(GameState, step.from);
+        int frames = 0;
+        while (GameState == step.from && frames < 200) {
+            game.Frame();
+            ++frames;
+        }
+        // Level 1 has a hint page: state 40 goes to 25, which the harness clicks away.
+        EXPECT_EQ(GameState == GameStateBigHint ? GameStatePlay : GameState, step.to);
+        EXPECT_EQ(frames, step.frames);
+    }
+}
+
+// The keys held while the menu starts a game act on no stone of the last try.
+TEST_F(Play, EscapeOrTabHeldAtTheStartTouchNothingOfTheLastTry)
+{
+    Enter(1);
+    ASSERT_TRUE(PlaceOnTop());
+    game.Key(Escape, true);
+    game.Frame();
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    // ESC still held when START is chosen: the game goes back to the menu at once.
+    game.StartFromMenu("BASICS", 1);
+    EXPECT_EQ(PlacedCount, 0);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    game.Key(Escape, false);
+    // TAB held: nothing is swapped before the new try has its stone.
+    game.Key(Tab, true);
+    game.StartFromMenu("BASICS", 1);
+    game.Frame();
+    EXPECT_FALSE(SwapLatch);
+    game.Key(Tab, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 300));
+    EXPECT_NE(HangingBody, nullptr);
+}
+
+// A level whose sequence is empty (a target level followed by a missing one
+// keeps its target mode and gets no target stones) hangs no stone.
+TEST_F(Play, AnEmptySequenceHangsNoStoneAndSpaceDropsNothing)
+{
+    Enter(2);
+    ASSERT_TRUE(LevelData.TargetMode);
+    game.Key(Escape, true);
+    game.Frame();
+    game.Key(Escape, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    game.StartFromMenu("BASICS", 9);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 300));
+    EXPECT_EQ(StoneSequence[1], 0);
+    EXPECT_FALSE(StoneHanging);
+    EXPECT_EQ(HangingBody, nullptr);
+    game.Drop();
+    game.Frames(30);
+    EXPECT_EQ(PlacedCount, 0);
+    EXPECT_EQ(FinishCode, 0);
+}
+
+TEST_F(Play, ALimitCrossedWhenTheTryIsLeftFailsNothing)
+{
+    PutVariant(6, [](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.LimitHeight = 1;
+    });
+    Enter(6);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return LimitTime > 0; }, 600));
+    game.Key(Escape, true);
+    game.Frame();
+    game.Key(Escape, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    EXPECT_EQ(FinishCode, 0);
+    EXPECT_EQ(LimitTime, 0);
+}
+
+TEST_F(Play, ANewRecordIsKeptWhenTheProgramEndsDuringTheEndWait)
+{
+    PutVariant(6, [](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.RequiredStones = 0;
+    });
+    Enter(6);
+    ASSERT_TRUE(PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return Solved; }, 1200));
+    ASSERT_TRUE(NewRecord);
+    const uint16_t points = RecordPoints[6];
+    MainGame->SaveOnExit();
+    rtl::TStringList lines;
+    Encrypt->LoadStrings(RecordFileName("BASICS", 6), 1, lines, static_cast<int32_t>(TextFileKey), true);
+    EXPECT_EQ(ReadRecordFile(lines).Points, points);
+}
+
+TEST_F(Play, TheHeightGoalIsReachedByTheRoundedHeight)
+{
+    Enter(1);
+    struct Case {
+        float goal, height;
+        bool reached;
+    } const cases[] = {{9.52f, 9.4f, false}, {9.52f, 9.5f, true},  {9.52f, 9.6f, true},
+                       {8.52f, 8.5f, false}, {8.52f, 8.51f, true}, {0.5f, 0.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        LevelData.GoalHeight = c.goal;
+        TowerHeight = c.height;
+        MainGame->EvaluateGoals();
+        EXPECT_EQ(!GoalMissing, c.reached);
+    }
+}
+
+TEST(Countdown, ShowsTheSecondsLeftOfTheDoubleFiveNine)
+{
+    const std::pair<float, int> cases[] = {{0.5f, 5}, {1.4f, 5}, {1.5f, 4}, {3.4f, 2}, {5.4f, 0}, {5.89f, 0}};
+    for (const auto& [stable, shown] : cases) {
+        StableTime = stable;
+        EXPECT_EQ(CountdownSeconds(), shown) << stable;
+    }
+    StableTime = 0;
+}
+
+TEST_F(Play, ADroppedStoneIsNoLongerWatchedForContacts)
+{
+    Enter(1);
+    ASSERT_TRUE(PlaceOnTop());
+    EXPECT_EQ(StoneContactEvent->WatchedBody, nullptr);
+    EXPECT_FALSE(StoneContactEvent->GetHit());
+}
+
+// A placed stone of kind k at the pose, as the scan finds it (not stepped).
+void PlaceStone(int i, int k, const D3DXMATRIX& pose)
+{
+    auto* body = new TPXBody(PhysicsWorld->GetNewtonWorld(), StoneCollisions[k]->GetHandle());
+    body->SetMatrix(pose);
+    StoneBodies[i] = body;
+    StoneSequence[i] = static_cast<int8_t>(k);
+    PlacedCount = std::max(PlacedCount, i);
+}
+
+D3DXMATRIX Turned(float degrees, float x, float y)
+{
+    D3DXMATRIX m;
+    D3DXMatrixRotationZ(&m, degrees * 3.14159265f / 180.0f);
+    m._41 = x;
+    m._42 = y;
+    return m;
+}
+
+TEST_F(Play, TheScanMeasuresTheTowerCountsTiltedStonesAndFailsAFallenOne)
+{
+    Enter(1);
+    FreeStoneBody(HangingBody);
+    LevelData.KindTiltBonus[2] = 2;
+    // A domino (2 x 1) turned by 45 degrees right of the centre line.
+    PlaceStone(1, 2, Turned(45, 3, 2));
+    for (int scan = 0; scan < 2; ++scan) {
+        MainGame->UpdateTower();
+        EXPECT_EQ(TiltBonus, 2) << "the bonus is counted anew by every scan";
+    }
+    // Half the turned box's width and height (the hull's corners are bevelled a little).
+    const float half = (2 + 1) * std::sqrt(0.5f) / 2;
+    EXPECT_NEAR(TowerHeight, 2 + half, 0.06);
+    EXPECT_NEAR(TowerRight, 3 + half, 0.06);
+    EXPECT_EQ(TowerLeft, 0);
+    EXPECT_EQ(TopStone, 1);
+    // Upright again, and one stone below -3.0: the first such stone fails the try.
+    PlaceStone(2, 1, Turned(0, -2, -3.5f));
+    PlaceStone(3, 1, Turned(0, -4, -3.5f));
+    StoneBodies[1]->SetMatrix(Turned(10, 3, 2));
+    MainGame->UpdateTower();
+    EXPECT_EQ(TiltBonus, 0);
+    EXPECT_EQ(FinishCode, 2);
+    EXPECT_EQ(FailReason, 9);
+    EXPECT_NEAR(TowerLeft, -4.5f, 0.01);
+}
+
+TEST_F(Play, ATowerBuilderStoneNotAboveTheOneBeforeFailsTheTry)
+{
+    Enter(3);
+    ASSERT_TRUE(TowerBuilder);
+    FreeStoneBody(HangingBody);
+    PlaceStone(1, 1, Turned(0, 0, 1.0f));
+    PlaceStone(2, 1, Turned(0, 2, 1.6f));
+    MainGame->UpdateTower();
+    EXPECT_EQ(FinishCode, 0);
+    PlaceStone(3, 1, Turned(0, 4, 1.9f));
+    MainGame->UpdateTower();
+    EXPECT_EQ(FinishCode, 3);
+    EXPECT_EQ(FailReason, 10);
+}
+
+TEST_F(Play, TabSwapsTheNextTwoStonesOncePerPress)
+{
+    Enter(1);
+    ASSERT_TRUE(LevelData.SwapAllowed);
+    ASSERT_TRUE(game.WaitForNextStone());
+    const int8_t first = StoneSequence[1], second = StoneSequence[2];
+    game.Key(Tab, true);
+    game.Frames(10);
+    EXPECT_EQ(StoneSequence[1], second);
+    EXPECT_EQ(StoneSequence[2], first);
+    EXPECT_NE(HangingBody, nullptr);
+    game.Key(Tab, false);
+    game.Frames(2);
+    game.Key(Tab, true);
+    game.Frames(2);
+    game.Key(Tab, false);
+    EXPECT_EQ(StoneSequence[1], first);
+    EXPECT_EQ(StoneSequence[2], second);
+}
+
+// The tutorial pages the rules ask for, noted with the tower height then.
+class ScriptedServices final : public TPlayServices {
+public:
+    ScriptedServices() { PlayServices = this; }
+    ~ScriptedServices() override { PlayServices = nullptr; }
+    void ParseTutorialStep(uint8_t page) override
+    {
+        pages.push_back(page);
+        heightAtPage = TowerHeight;
+    }
+
+    std::vector<int> pages;
+    float heightAtPage = -1;
+};
+
+// A failure left with ESC during its end wait does not make the next game
+// from the menu resume a tutorial, and a tutorial's first page is measured
+// against no tower.
+TEST_F(Play, ATutorialStartsAtItsFirstPageAfterAFailureLeftWithEscape)
+{
+    Enter(1);
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(12.0f));
+    game.Drop();
+    ASSERT_TRUE(game.RunUntil([] { return EndTimer != 0; }, 600));
+    TowerHeight = 5; // the last scan of the failed try
+    game.Key(Escape, true);
+    game.Frame();
+    game.Key(Escape, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    ScriptedServices services;
+    game.Folder().PutScrambled("LEVELS\\BASICS\\0.TUT", "PAGE ONE\r\nPAGE TWO\r\n", static_cast<int32_t>(TextFileKey));
+    game.StartFromMenu("BASICS", 0);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 300));
+    ASSERT_TRUE(Tutorial.Active);
+    EXPECT_LT(Tutorial.StartValue, 0);
+    EXPECT_EQ(Tutorial.Page, 0);
+    ASSERT_FALSE(services.pages.empty());
+    EXPECT_EQ(services.pages.back(), 0);
+    EXPECT_EQ(services.heightAtPage, 0);
+}
+
+// A stone outside a strict silhouette ends the try like every failure: the
+// hanging stone goes and the camera backs off.
+TEST_F(Play, AStoneOutsideAStrictSilhouetteFailsTheTryAsAnyFailure)
+{
+    Enter(2);
+    ASSERT_TRUE(LevelData.TargetMode);
+    TargetData.SilhouetteStrict = true;
+    // The silhouette fills x -2..2 above the base; this stone lies beside it.
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(2.5f));
+    ASSERT_TRUE(game.LowerUntilDropped());
+    ASSERT_TRUE(game.RunUntil([] { return FinishCode != 0; }, 600));
+    EXPECT_TRUE(OutsideCell);
+    EXPECT_EQ(FinishCode, 1);
+    EXPECT_EQ(FailReason, 10);
+    EXPECT_TRUE(CameraPullBack);
+    EXPECT_EQ(HangingBody, nullptr);
+}
+
+// A level of 255 stones: nothing reads beyond the sequence after the last.
+TEST_F(Play, NothingHangsAfterTheLastOfAFullSequence)
+{
+    Enter(1);
+    FreeStoneBody(HangingBody);
+    for (int i = 1; i <= MaxSequence; ++i)
+        StoneSequence[i] = 1;
+    PlacedCount = MaxSequence;
+    StoneHanging = true;
+    AppearAlpha = 0;
+    MainGame->PlaceNextStone(false);
+    MainGame->CreateHeldStoneBody();
+    MainGame->UpdateActiveStone();
+    AppearAlpha = 255.3f;
+    MainGame->SwapNextStones();
+    EXPECT_EQ(HangingBody, nullptr);
+    PlacedCount = 0;
+}
+
+} // namespace

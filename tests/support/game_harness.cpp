@@ -1,0 +1,229 @@
+#include "support/game_harness.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "framework/u_input.h"
+#include "frontend/u_Callbacks.h"
+#include "frontend/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "game/u_MainGame_internal.h"
+#include "physics/u_pxBody.h"
+#include "physics/u_qvxEvents.h"
+#include "physics/u_rkEvent.h"
+#include "platform/dinput_keys.h"
+#include "platform/rtl_files.h"
+
+namespace {
+
+// The level load's calls into the engine go nowhere: nothing is drawn.
+class HeadlessLevelServices final : public TLevelServices {
+public:
+    void ResetSkyRotation() override {}
+    void SetClearColour(uint32_t) override {}
+    void SetFog(uint32_t, float, float) override {}
+    void FogOn() override {}
+    void FogOff() override {}
+    void SetDirectionalLight(const std::array<float, 4>&, const std::array<float, 4>&, const std::array<float, 4>&,
+                             const std::array<float, 3>&, float, int) override
+    {
+    }
+    void SetCameraUp(float, float, float) override {}
+    void ParseTutorialStep(uint8_t) override {}
+};
+
+HeadlessLevelServices Services;
+
+// DirectInput key code to SDL scancode for the keys the game reads.
+SDL_Scancode ScancodeOf(int dik)
+{
+    switch (dik) {
+    case 1:
+        return SDL_SCANCODE_ESCAPE;
+    case 15:
+        return SDL_SCANCODE_TAB;
+    case 19:
+        return SDL_SCANCODE_R;
+    case 23:
+        return SDL_SCANCODE_I;
+    case 42:
+        return SDL_SCANCODE_LSHIFT;
+    case 54:
+        return SDL_SCANCODE_RSHIFT;
+    case 57:
+        return SDL_SCANCODE_SPACE;
+    case 61:
+        return SDL_SCANCODE_F3;
+    default:
+        throw std::invalid_argument("no scancode for key " + std::to_string(dik));
+    }
+}
+
+} // namespace
+
+GameHarness::GameHarness()
+{
+    namespace fs = std::filesystem;
+    fs::copy(STACKVALE_DATAS_DIR, folder_.Path(), fs::copy_options::recursive);
+    // No records: every test starts from a set nobody has played.
+    for (const auto& set : fs::directory_iterator(fs::path(folder_.Path()) / "LEVELS"))
+        if (fs::is_directory(set.path() / "HISCORE"))
+            for (const auto& file : fs::directory_iterator(set.path() / "HISCORE"))
+                fs::remove(file.path());
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(SDL_GetError());
+    SDL_SetHint(NoMouseHint, "0");
+    ResetProgramState();
+    ResetLevelSetState();
+    ResetLevelState();
+    ResetTryState();
+    Encrypt = &encrypt_;
+    previousEngine_ = Engine;
+    Engine = &engine_;
+    engine_.Input = std::make_unique<TQVInputEngine>(nullptr);
+    engine_.ElapsedTime = FrameTime;
+    previousGame_ = MainGame;
+    MainGame = &game_;
+    LevelServices = &Services;
+    SoundOn = false;
+    MusicMode = 0;
+    FrameTick = static_cast<uint32_t>(clock_);
+    game_.CreatePhysicsWorld();
+    game_.LoadStoneSilhouettes();
+}
+
+GameHarness::~GameHarness()
+{
+    FreeStoneBody(HangingBody);
+    FollowTarget.reset();
+    game_.FreeGameResources();
+    LevelServices = nullptr;
+    MainGame = previousGame_;
+    engine_.Input.reset();
+    Engine = previousEngine_;
+    Encrypt = nullptr;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void GameHarness::StartFromMenu(const std::string& set, int level)
+{
+    LevelSetNames.Clear();
+    for (const std::string& name : rtl::ListFolders("LEVELS"))
+        LevelSetNames.Add(name);
+    CurLevelSet = 0;
+    for (int i = 0; i < LevelSetNames.Count(); ++i)
+        if (LevelSetNames[i] == set)
+            CurLevelSet = static_cast<uint8_t>(i);
+    game_.ScanLevelFiles();
+    game_.LoadRecords();
+    LevelData.CurLevel = static_cast<int16_t>(level);
+    game_.StartLevelFromMenu();
+}
+
+void GameHarness::Frame()
+{
+    clock_ += 1000.0 * FrameTime;
+    FrameTick = static_cast<uint32_t>(clock_);
+    engine_.ElapsedTime = FrameTime;
+    if (GameState == GameStateBigHint && !StateHandlers.StateBigHint)
+        GameState = GameStatePlay;
+    if (TNotifyProc handler = HandlerOfState(GameState))
+        handler();
+}
+
+bool GameHarness::RunUntil(const std::function<bool()>& done, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done())
+            return true;
+        Frame();
+    }
+    return done();
+}
+
+void GameHarness::Frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Frame();
+}
+
+void GameHarness::Key(int dik, bool down)
+{
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = ScancodeOf(dik);
+    SDL_PushEvent(&event);
+}
+
+void GameHarness::MouseMove(int dx, int dy)
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    SDL_PushEvent(&event);
+}
+
+void GameHarness::Button(int button, bool down)
+{
+    SDL_Event event = {};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = static_cast<uint8_t>(button == 0 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+bool GameHarness::SteerTo(float x)
+{
+    const float perCount = CameraDistance / 80.0f * 0.03f * static_cast<float>(LevelData.MouseMulX);
+    if (perCount == 0)
+        return false;
+    MouseMove(static_cast<int>(std::lround((x - ControlMatrix._41) / perCount)), 0);
+    int still = 0;
+    return RunUntil(
+        [&] {
+            if (!HangingBody)
+                return false;
+            D3DXVECTOR3 v;
+            HangingBody->GetVelocity(v);
+            still =
+                std::fabs(HangingMatrix._41 - ControlMatrix._41) < 0.05f && D3DXVec3Length(&v) < 0.05f ? still + 1 : 0;
+            return still > 10;
+        },
+        600);
+}
+
+void GameHarness::Drop()
+{
+    Key(57, true);
+    Frames(2);
+    Key(57, false);
+    Frames(2);
+}
+
+bool GameHarness::LowerUntilDropped()
+{
+    const int placed = PlacedCount;
+    for (int i = 0; i < 1200; ++i) {
+        if (PlacedCount > placed)
+            return true;
+        if (!HangingBody)
+            return false;
+        MouseMove(0, 2);
+        Frame();
+    }
+    return false;
+}
+
+bool GameHarness::WaitForNextStone(int maxFrames)
+{
+    // The stone cannot be steered before the camera's fly-in has ended.
+    return RunUntil(
+        [] { return GameState == GameStatePlay && StoneHanging && AppearAlpha >= 255 && HangingBody && !IntroPending; },
+        maxFrames);
+}
