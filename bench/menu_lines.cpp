@@ -119,8 +119,6 @@ void BM_DrawPage(benchmark::State& state)
         d->EndScene();
         glFinish();
     }
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawPage)->Unit(benchmark::kMillisecond);
 

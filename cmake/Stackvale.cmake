@@ -39,6 +39,10 @@ if(STACKVALE_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(stackvale_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(STACKVALE_FUZZ)
+  # Every library the targets reach reports its coverage to libFuzzer.
+  target_compile_options(stackvale_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 target_include_directories(stackvale_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
 # stackvale_area(<library> <folder>... [EXCLUDE <file>...] [LINKS <target>...]):

@@ -5,6 +5,6 @@ add_custom_command(OUTPUT ${fontset_dir}/FONTS/MAIN3.K4P ${fontset_dir}/FONTS/MA
   COMMAND fontset ${fontset_dir} MAIN
   DEPENDS fontset
   COMMENT "Rendering the font set" VERBATIM)
-stackvale_generated(fontset ${fontset_dir}/FONTS/MAIN3.K4P ${fontset_dir}/FONTS/MAIN3.OFS)
+stackvale_generated(fonts ${fontset_dir}/FONTS/MAIN3.K4P ${fontset_dir}/FONTS/MAIN3.OFS)
 stackvale_data(NAME "FONTS\\MAIN3.K4P" SOURCE ${fontset_dir}/FONTS/MAIN3.K4P BASE DATA REQUIRED)
 stackvale_data(NAME "FONTS\\MAIN3.OFS" SOURCE ${fontset_dir}/FONTS/MAIN3.OFS BASE DATA REQUIRED)

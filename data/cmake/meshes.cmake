@@ -7,7 +7,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${mesh_descriptio
 
 # The program paths the description names: one per mesh line, two per stone.
 set(mesh_paths)
-file(STRINGS ${mesh_description} mesh_lines REGEX "^(box|outline|ground|spinner|tree|rock)[ \t]")
+file(STRINGS ${mesh_description} mesh_lines REGEX "^(box|outline|ground|windmill|tree|rock)[ \t]")
 foreach(line IN LISTS mesh_lines)
   string(REGEX REPLACE "^[a-z]+[ \t]+([^ \t]+).*" "\\1" path "${line}")
   list(APPEND mesh_paths "${path}")

@@ -10,8 +10,6 @@
 
 namespace {
 
-using namespace chunk3ds;
-
 constexpr size_t HeaderSize = 6;
 constexpr size_t MaxString = 255; // bytes, the zero included
 constexpr uint16_t NoParent = 65535;

@@ -56,12 +56,12 @@ void TCursor::KeepInWindow()
         SetCursorPos(topLeft.x + Engine->Width / 2, topLeft.y + Engine->Height / 2);
 }
 
-void TCursor::Draw(int8_t DX, int8_t DY, float Scale, uint32_t Color)
+void TCursor::Draw(int8_t dx, int8_t dy, float scale, uint32_t colour)
 {
-    const auto x = static_cast<uint16_t>(std::clamp<int32_t>(MouseState.X + DX, 0, UINT16_MAX));
-    const auto y = static_cast<uint16_t>(std::clamp<int32_t>(MouseState.Y + DY, 0, UINT16_MAX));
-    if (Scale == 1.0f)
-        Engine->Sprites->Draw(x, y, CursorTexture, Color);
+    const auto x = static_cast<uint16_t>(std::clamp<int32_t>(MouseState.X + dx, 0, UINT16_MAX));
+    const auto y = static_cast<uint16_t>(std::clamp<int32_t>(MouseState.Y + dy, 0, UINT16_MAX));
+    if (scale == 1.0f)
+        Engine->Sprites->Draw(x, y, CursorTexture, colour);
     else
-        Engine->Sprites->DrawScaled(x, y, Scale, Scale, CursorTexture, true, Color);
+        Engine->Sprites->DrawScaled(x, y, scale, scale, CursorTexture, true, colour);
 }

@@ -10,10 +10,10 @@ public:
     // Windowed only: a pointer outside the client area (its bounds count as
     // inside) is moved to the middle of it. Once per frame.
     void KeepInWindow();
-    // Draws the sprite at the pointer plus (DX, DY), no further left or up
-    // than the screen's corner; Scale other than 1 scales the sprite, not the
-    // offset. Inside the caller's sprite drawing, last of the frame's sprites.
-    void Draw(int8_t DX, int8_t DY, float Scale, uint32_t Color);
+    // Draws the sprite at the pointer plus (dx, dy), no further left or up
+    // than the screen's corner; a scale other than 1 scales the sprite, not
+    // the offset. Inside the caller's sprite drawing, last of the frame's sprites.
+    void Draw(int8_t dx, int8_t dy, float scale, uint32_t colour);
 };
 
 extern TCursor* Cursor;

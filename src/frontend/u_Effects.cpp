@@ -1,7 +1,5 @@
 #include "frontend/u_Effects.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "framework/qv_engine.h"
@@ -23,9 +21,12 @@ namespace {
 const char* const DefaultPicture = "DEFAULT.K4G";
 constexpr uint32_t EffectEnd = 255;
 
+// Equal but for the case of ASCII letters.
 bool SameName(const std::string& a, const std::string& b)
 {
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 uint32_t White(uint32_t alpha)
@@ -64,21 +65,21 @@ void DrawLeavingPreview(uint32_t alpha)
 
 } // namespace
 
-void TEffects::Start(const std::string& PictureName, uint8_t Mode, int32_t Duration)
+void TEffects::Start(const std::string& pictureName, uint8_t mode, int32_t duration)
 {
-    if (Mode != EffectFade) {
-        if (SameName(PictureName, CurrentPictureName))
+    if (mode != EffectFade) {
+        if (SameName(pictureName, CurrentPictureName))
             return;
-        if (rtl::FileExists("GRAPHICS\\" + PictureName)) {
-            LoadNextPicture(PictureName);
+        if (rtl::FileExists("GRAPHICS\\" + pictureName)) {
+            LoadNextPicture(pictureName);
         } else {
             if (SameName(CurrentPictureName, DefaultPicture))
                 return;
             LoadNextPicture(DefaultPicture);
         }
     }
-    EffectState = Mode;
-    EffectDuration = static_cast<uint32_t>(std::max(Duration, 0));
+    EffectState = mode;
+    EffectDuration = static_cast<uint32_t>(std::max(duration, 0));
     EffectSpan = 0;
 }
 

@@ -11,10 +11,10 @@ constexpr uint8_t EffectFade = 4;
 
 class TEffects {
 public:
-    // Mode 3: cross-fade to GRAPHICS\PictureName (GRAPHICS\DEFAULT.K4G when
+    // Mode 3: cross-fade to GRAPHICS\pictureName (GRAPHICS\DEFAULT.K4G when
     // it does not exist); nothing when that picture is shown already. Mode 4:
     // fade of the shown picture; nothing is loaded. Duration in milliseconds.
-    void Start(const std::string& PictureName, uint8_t Mode, int32_t Duration);
+    void Start(const std::string& pictureName, uint8_t mode, int32_t duration);
     // One frame of the running transition, inside the caller's sprite drawing;
     // the clock starts at the first frame drawn.
     void Draw();

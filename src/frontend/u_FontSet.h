@@ -40,20 +40,20 @@ struct TFontSetFile {
     int LineCount() const;
 };
 
-// Reads the lines of a metrics file (Lines.FileName names it in errors).
+// Reads the lines of a metrics file (lines.FileName names it in errors).
 // Throws rtl::EConvertError naming the file, the line (from 1) and the field
 // for a missing line, a value that is not a number or does not fit its
 // field, counts beyond the tables, fewer glyph edges than the glyph set
 // needs and glyph edges that go backwards. Line 5, the scale, gives 100 when
 // it is not a number.
-TFontSetFile ReadFontSetFile(const rtl::TStringList& Lines);
+TFontSetFile ReadFontSetFile(const rtl::TStringList& lines);
 // The lines of a metrics file, each value in decimal: what ReadFontSetFile reads back.
-rtl::TStringList FontSetFileLines(const TFontSetFile& File);
+rtl::TStringList FontSetFileLines(const TFontSetFile& file);
 
 // The strip positions at which rows 1 to 4 of a font begin in a texture
-// TextureWidth texels wide (NoRow: the strip has no such row): a glyph that
+// textureWidth texels wide (NoRow: the strip has no such row): a glyph that
 // would cross the right edge begins the next row. Throws ELayoutError when the
 // strip needs more than five rows.
-std::array<uint16_t, 4> GlyphRowStartsFor(const TFontMetrics& Metrics, int LastEdge, int TextureWidth);
+std::array<uint16_t, 4> GlyphRowStartsFor(const TFontMetrics& metrics, int lastEdge, int textureWidth);
 // The row (0 to 4) that glyph g of a font lies in.
-int GlyphRow(const std::array<uint16_t, 4>& RowStarts, const TFontMetrics& Metrics, uint8_t Glyph);
+int GlyphRow(const std::array<uint16_t, 4>& rowStarts, const TFontMetrics& metrics, uint8_t glyph);

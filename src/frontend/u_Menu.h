@@ -17,8 +17,8 @@
 class TMenuPages {
 public:
     virtual ~TMenuPages() = default;
-    virtual void DoItemAction(uint8_t Item) = 0;
-    virtual void BuildMenu(bool Reset) = 0;
+    virtual void DoItemAction(uint8_t item) = 0;
+    virtual void BuildMenu(bool reset) = 0;
     virtual void UpdateHints() = 0;
 };
 
@@ -38,20 +38,20 @@ public:
     // applies Mode (a display-mode key) and any new anti-aliasing level.
     void ApplyDisplayMode(const std::string& Mode, bool StartUp);
 
-    // Bitmap fonts (u_Menu_fonts.cpp). LoadFontSet loads set SetIndex of
+    // Bitmap fonts (u_Menu_fonts.cpp). LoadFontSet loads set setIndex of
     // FONTS.TXT (an index past the list takes the last set); False when the
     // set has no name or no texture. A metrics file that cannot be read, or a
     // value outside its field, throws with the file name and line.
-    bool LoadFontSet(uint8_t SetIndex);
+    bool LoadFontSet(uint8_t setIndex);
     // The glyph of a Windows-1252 character, NoGlyph for none.
-    uint8_t GlyphIndex(char Ch) const;
-    // Pixel width of Text in Font for the layout (without LetterGap,
+    uint8_t GlyphIndex(char ch) const;
+    // Pixel width of text in font for the layout (without LetterGap,
     // FontAdjust and the line's Spacing, which the layout corrects for).
-    int32_t TextWidth(const std::string& Text, uint8_t Font) const;
+    int32_t TextWidth(const std::string& text, uint8_t font) const;
     // Where glyph g of font f lies in FontTexture (right and bottom exclusive).
-    RECT GlyphRect(uint8_t Font, uint8_t Glyph) const;
+    RECT GlyphRect(uint8_t font, uint8_t glyph) const;
     // How far the pen moves after glyph g of font f, in screen pixels.
-    int32_t GlyphAdvance(uint8_t Font, uint8_t Glyph, int32_t Spacing) const;
+    int32_t GlyphAdvance(uint8_t font, uint8_t glyph, int32_t spacing) const;
     // FontScaleX and FontScaleY from FontScalePercent, ScaleX and ScaleY.
     void UpdateFontScale();
 
@@ -60,13 +60,13 @@ public:
     // number, names a line outside the table or a font or style outside the
     // set throws ELayoutError, and nothing of the string is applied.
     void ClearLines();
-    void LayoutLinesX(const std::string& Layout);
-    void LayoutLinesY(const std::string& Layout);
-    void SetLineProperties(const std::string& Layout);
-    void MarkWrappingLines(const std::string& Layout);
+    void LayoutLinesX(const std::string& layout);
+    void LayoutLinesY(const std::string& layout);
+    void SetLineProperties(const std::string& layout);
+    void MarkWrappingLines(const std::string& layout);
     void ResetHint();
-    void LayoutHint(const std::string& Layout);
-    uint32_t LineColor(uint8_t Line) const;
+    void LayoutHint(const std::string& layout);
+    uint32_t LineColor(uint8_t lineNumber) const;
     // Once per frame: hover animation and sounds, then clicks.
     void UpdateLineHover();
     void HandleLineClick();
@@ -75,9 +75,9 @@ public:
     void DrawLines();
     void DrawHint();
     void DrawPagePictures();
-    // The level preview and its frame as page Page shows them (page 1 small
-    // at the top left, any other large in the middle), tinted with Color.
-    void DrawPreviewPictures(uint8_t Page, uint32_t Color);
+    // The level preview and its frame as the page shows them (page 1 small
+    // at the top left, any other large in the middle), tinted with colour.
+    void DrawPreviewPictures(uint8_t page, uint32_t colour);
 
     // The cursor sprite GRAPHICS\CURSOR.K4P and its settings CURSOR.TXT.
     void LoadCursor();

@@ -115,7 +115,7 @@ struct TLayoutToken {
 };
 
 // Splits a layout string into its tokens, each ended by a comma (text after
-// the last comma is ignored): a decimal line number from 1 to LastLine
-// followed by TailLength characters. Throws ELayoutError for a token without
+// the last comma is ignored): a decimal line number from 1 to lastLine
+// followed by tailLength characters. Throws ELayoutError for a token without
 // a line number or with one that is not a number or not in range.
-std::vector<TLayoutToken> ParseLayout(const std::string& Layout, size_t TailLength, int LastLine);
+std::vector<TLayoutToken> ParseLayout(const std::string& layout, size_t tailLength, int lastLine);

@@ -1,5 +1,6 @@
 // Drawing the text lines glyph by glyph, the hint box and the level preview
 // pictures, through the engine's sprite engine.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/qv_engine.h"
@@ -91,14 +92,14 @@ void TMenu::DrawPagePictures()
     DrawPreviewPictures(MenuPage, 0xFFFFFFFF);
 }
 
-void TMenu::DrawPreviewPictures(uint8_t Page, uint32_t Color)
+void TMenu::DrawPreviewPictures(uint8_t page, uint32_t colour)
 {
     // The frames are drawn with the preview's source rectangle.
-    if (Page == 1) {
-        DrawPicture(PreviewTexture, 19, 19, 200, 150, Color);
-        DrawPicture(PreviewFrameTexture, 19, 19, 200, 150, Color);
+    if (page == 1) {
+        DrawPicture(PreviewTexture, 19, 19, 200, 150, colour);
+        DrawPicture(PreviewFrameTexture, 19, 19, 200, 150, colour);
     } else {
-        DrawPicture(PreviewTexture, 250, 104, 300, 225, Color);
-        DrawPicture(PreviewFrame2Texture, 250, 104, 300, 225, Color);
+        DrawPicture(PreviewTexture, 250, 104, 300, 225, colour);
+        DrawPicture(PreviewFrame2Texture, 250, 104, 300, 225, colour);
     }
 }

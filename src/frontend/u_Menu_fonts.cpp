@@ -20,14 +20,14 @@ int32_t Rnd(double value)
 
 } // namespace
 
-bool TMenu::LoadFontSet(uint8_t SetIndex)
+bool TMenu::LoadFontSet(uint8_t setIndex)
 {
     rtl::TStringList sets;
     Encrypt->LoadStrings(FontListFile, 1, sets, static_cast<int32_t>(DataFileKey), true);
-    if (FontSetCount > 0 && SetIndex >= FontSetCount)
-        SetIndex = static_cast<uint8_t>(FontSetCount - 1);
-    FontSetIndex = SetIndex;
-    const std::string name = SetIndex < sets.Count() ? sets[SetIndex] : "";
+    if (FontSetCount > 0 && setIndex >= FontSetCount)
+        setIndex = static_cast<uint8_t>(FontSetCount - 1);
+    FontSetIndex = setIndex;
+    const std::string name = setIndex < sets.Count() ? sets[setIndex] : "";
     const std::string textureFile = "FONTS\\" + name + "3.K4P";
     if (name.empty() || !rtl::FileExists(textureFile))
         return false;
@@ -76,9 +76,9 @@ void TMenu::UpdateFontScale()
     FontScaleY = static_cast<float>(FontScalePercent * static_cast<double>(ScaleY) / 100.0);
 }
 
-uint8_t TMenu::GlyphIndex(char Ch) const
+uint8_t TMenu::GlyphIndex(char ch) const
 {
-    const auto c = static_cast<unsigned char>(Ch);
+    const auto c = static_cast<unsigned char>(ch);
     if (c >= '0' && c <= '9')
         return static_cast<uint8_t>(c - '0');
     if (c >= 'A' && c <= 'Z')
@@ -90,13 +90,13 @@ uint8_t TMenu::GlyphIndex(char Ch) const
     return NoGlyph;
 }
 
-int32_t TMenu::TextWidth(const std::string& Text, uint8_t Font) const
+int32_t TMenu::TextWidth(const std::string& text, uint8_t font) const
 {
-    if (Text.empty())
+    if (text.empty())
         return 0;
-    const TFontMetrics& metrics = FontMetrics[Font];
+    const TFontMetrics& metrics = FontMetrics[font];
     int32_t width = 0;
-    for (char ch : Text) {
+    for (char ch : text) {
         const uint8_t g = GlyphIndex(ch);
         if (g == NoGlyph)
             continue;
@@ -108,24 +108,24 @@ int32_t TMenu::TextWidth(const std::string& Text, uint8_t Font) const
     return width;
 }
 
-RECT TMenu::GlyphRect(uint8_t Font, uint8_t Glyph) const
+RECT TMenu::GlyphRect(uint8_t font, uint8_t glyph) const
 {
-    const TFontMetrics& metrics = FontMetrics[Font];
-    const int row = GlyphRow(GlyphRowStarts[Font], metrics, Glyph);
-    const int32_t dx = row == 0 ? metrics.OriginX : metrics.OriginX - GlyphRowStarts[Font][row - 1];
+    const TFontMetrics& metrics = FontMetrics[font];
+    const int row = GlyphRow(GlyphRowStarts[font], metrics, glyph);
+    const int32_t dx = row == 0 ? metrics.OriginX : metrics.OriginX - GlyphRowStarts[font][row - 1];
     const int32_t dy = row * FontRowHeight;
     RECT rect;
-    rect.left = metrics.GlyphX[Glyph] + dx;
+    rect.left = metrics.GlyphX[glyph] + dx;
     rect.top = metrics.OriginY + dy;
-    rect.right = metrics.GlyphX[Glyph + 1] + dx - LetterGap;
+    rect.right = metrics.GlyphX[glyph + 1] + dx - LetterGap;
     rect.bottom = metrics.OriginY + metrics.GlyphHeight + dy;
     return rect;
 }
 
-int32_t TMenu::GlyphAdvance(uint8_t Font, uint8_t Glyph, int32_t Spacing) const
+int32_t TMenu::GlyphAdvance(uint8_t font, uint8_t glyph, int32_t spacing) const
 {
-    const TFontMetrics& metrics = FontMetrics[Font];
-    return Rnd((metrics.GlyphX[Glyph + 1] - metrics.GlyphX[Glyph] + metrics.CharSpacing - LetterGap + FontAdjust[Font]
-                + Spacing)
+    const TFontMetrics& metrics = FontMetrics[font];
+    return Rnd((metrics.GlyphX[glyph + 1] - metrics.GlyphX[glyph] + metrics.CharSpacing - LetterGap + FontAdjust[font]
+                + spacing)
                * static_cast<double>(FontScaleX));
 }

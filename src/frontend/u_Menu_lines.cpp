@@ -128,20 +128,20 @@ void StepOption(TLine& line, bool back)
 
 } // namespace
 
-std::vector<TLayoutToken> ParseLayout(const std::string& Layout, size_t TailLength, int LastLine)
+std::vector<TLayoutToken> ParseLayout(const std::string& layout, size_t tailLength, int lastLine)
 {
     std::vector<TLayoutToken> tokens;
     size_t start = 0;
-    for (size_t comma = Layout.find(','); comma != std::string::npos; comma = Layout.find(',', start)) {
-        const std::string token = Layout.substr(start, comma - start);
+    for (size_t comma = layout.find(','); comma != std::string::npos; comma = layout.find(',', start)) {
+        const std::string token = layout.substr(start, comma - start);
         start = comma + 1;
-        if (token.size() <= TailLength)
-            Reject(Layout, token, "no line number in front of the " + std::to_string(TailLength) + " field characters");
-        const std::string number = token.substr(0, token.size() - TailLength);
-        const int32_t line = Number(Layout, token, number, "line number");
-        if (line < 1 || line > LastLine)
-            Reject(Layout, token, "line " + number + " is not 1 to " + std::to_string(LastLine));
-        tokens.push_back({static_cast<uint8_t>(line), token.substr(token.size() - TailLength), token});
+        if (token.size() <= tailLength)
+            Reject(layout, token, "no line number in front of the " + std::to_string(tailLength) + " field characters");
+        const std::string number = token.substr(0, token.size() - tailLength);
+        const int32_t line = Number(layout, token, number, "line number");
+        if (line < 1 || line > lastLine)
+            Reject(layout, token, "line " + number + " is not 1 to " + std::to_string(lastLine));
+        tokens.push_back({static_cast<uint8_t>(line), token.substr(token.size() - tailLength), token});
     }
     return tokens;
 }
@@ -164,7 +164,7 @@ void TMenu::ClearLines()
     LineCount = MaxLines;
 }
 
-void TMenu::LayoutLinesX(const std::string& Layout)
+void TMenu::LayoutLinesX(const std::string& layout)
 {
     struct Placement {
         uint8_t line, font;
@@ -172,9 +172,9 @@ void TMenu::LayoutLinesX(const std::string& Layout)
         bool hint;
     };
     std::vector<Placement> placements;
-    for (const TLayoutToken& token : ParseLayout(Layout, 3, MaxLines))
+    for (const TLayoutToken& token : ParseLayout(layout, 3, MaxLines))
         placements.push_back(
-            {token.Line, FontDigit(Layout, token.Text, token.Tail[1]), token.Tail[0], token.Tail[2] == '1'});
+            {token.Line, FontDigit(layout, token.Text, token.Tail[1]), token.Tail[0], token.Tail[2] == '1'});
     const int32_t w = ScreenWidth();
     for (const Placement& p : placements) {
         TLine& line = Lines[p.line];
@@ -198,32 +198,32 @@ void TMenu::LayoutLinesX(const std::string& Layout)
     }
 }
 
-void TMenu::LayoutLinesY(const std::string& Layout)
+void TMenu::LayoutLinesY(const std::string& layout)
 {
     std::vector<std::pair<uint8_t, int32_t>> rows;
-    for (const TLayoutToken& token : ParseLayout(Layout, 3, MaxLines))
-        rows.emplace_back(token.Line, Number(Layout, token.Text, token.Tail, "y"));
+    for (const TLayoutToken& token : ParseLayout(layout, 3, MaxLines))
+        rows.emplace_back(token.Line, Number(layout, token.Text, token.Tail, "y"));
     for (const auto& [line, y] : rows)
         Lines[line].Y = Rnd(y * static_cast<double>(ScaleY));
 }
 
-void TMenu::SetLineProperties(const std::string& Layout)
+void TMenu::SetLineProperties(const std::string& layout)
 {
     struct Properties {
         uint8_t line, state, style, count, page;
         float speed;
     };
     std::vector<Properties> list;
-    for (const TLayoutToken& token : ParseLayout(Layout, 7, MaxLines)) {
+    for (const TLayoutToken& token : ParseLayout(layout, 7, MaxLines)) {
         const std::string& tail = token.Tail;
-        const int32_t state = Number(Layout, token.Text, tail.substr(0, 1), "state");
-        const int32_t style = tail[1] == '-' ? state : Number(Layout, token.Text, tail.substr(1, 1), "style");
+        const int32_t state = Number(layout, token.Text, tail.substr(0, 1), "state");
+        const int32_t style = tail[1] == '-' ? state : Number(layout, token.Text, tail.substr(1, 1), "style");
         if (style >= StyleCount)
-            Reject(Layout, token.Text, "style " + std::to_string(style) + " is not 0 to 5");
-        const int32_t count = Number(Layout, token.Text, tail.substr(3, 2), "option count");
-        const int32_t page = Number(Layout, token.Text, tail.substr(5, 2), "target page");
+            Reject(layout, token.Text, "style " + std::to_string(style) + " is not 0 to 5");
+        const int32_t count = Number(layout, token.Text, tail.substr(3, 2), "option count");
+        const int32_t page = Number(layout, token.Text, tail.substr(5, 2), "target page");
         if (count < 0 || page < 0)
-            Reject(Layout, token.Text, "option count and target page are two digits each");
+            Reject(layout, token.Text, "option count and target page are two digits each");
         list.push_back({token.Line, static_cast<uint8_t>(state), static_cast<uint8_t>(style),
                         static_cast<uint8_t>(count), static_cast<uint8_t>(page),
                         static_cast<float>((static_cast<unsigned char>(tail[2]) - 'A') * 30)});
@@ -240,9 +240,9 @@ void TMenu::SetLineProperties(const std::string& Layout)
     }
 }
 
-void TMenu::MarkWrappingLines(const std::string& Layout)
+void TMenu::MarkWrappingLines(const std::string& layout)
 {
-    for (const TLayoutToken& token : ParseLayout(Layout, 0, MaxLines))
+    for (const TLayoutToken& token : ParseLayout(layout, 0, MaxLines))
         Lines[token.Line].Wrap = true;
 }
 
@@ -259,11 +259,11 @@ void TMenu::ResetHint()
     Hint.Fade = 0.0f;
 }
 
-void TMenu::LayoutHint(const std::string& Layout)
+void TMenu::LayoutHint(const std::string& layout)
 {
     std::vector<std::pair<TLayoutToken, uint8_t>> tokens;
-    for (const TLayoutToken& token : ParseLayout(Layout, 2, 3))
-        tokens.emplace_back(token, FontDigit(Layout, token.Text, token.Tail[1]));
+    for (const TLayoutToken& token : ParseLayout(layout, 2, 3))
+        tokens.emplace_back(token, FontDigit(layout, token.Text, token.Tail[1]));
     const int32_t w = ScreenWidth();
     for (const auto& [token, font] : tokens) {
         const int k = token.Line;
@@ -285,9 +285,9 @@ void TMenu::LayoutHint(const std::string& Layout)
     }
 }
 
-uint32_t TMenu::LineColor(uint8_t Line) const
+uint32_t TMenu::LineColor(uint8_t lineNumber) const
 {
-    const TLine& line = Lines[Line];
+    const TLine& line = Lines[lineNumber];
     const TLineStyle& style = LineStyles[line.Style];
     const int32_t k = std::abs(Rnd(line.Anim)) - style.Lo;
     const int32_t r = style.Hi - style.Lo;

@@ -59,8 +59,9 @@ void BuildLevelSetList()
 {
     LevelSetNames.Clear();
     const std::string datas = ProgramFolder() + "/DATAS";
-    EnterFolder(datas + "/LEVELS");
+    // Found without regard to case, like every other data path.
     rtl::SetDataFolder(datas);
+    EnterFolder(rtl::ResolvePath("LEVELS"));
     for (const std::string& name : rtl::ListFolders("LEVELS"))
         if (name[0] != '.')
             LevelSetNames.Add(UpperCase(name));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #include "platform/rtl_convert.h"
 #include "platform/rtl_strings.h"
@@ -49,6 +50,20 @@ public:
             Fail(position, field, index,
                  std::to_string(v) + " is outside " + std::to_string(low) + ".." + std::to_string(high));
         return v;
+    }
+
+    // A signed 32-bit field as the program's conversion reads it: a
+    // hexadecimal value is a bit pattern ("$FFFFFFFF", an ARGB colour, is -1).
+    int32_t Whole32(const char* field, int index)
+    {
+        const int64_t at = pos_;
+        const std::string& s = Line(field, index);
+        try {
+            return rtl::StrToInt(s);
+        } catch (const rtl::EConvertError&) {
+            Fail(at, field, index, "\"" + s + "\" is not a whole number of 32 bits");
+        }
+        return 0;
     }
 
     float Number(const char* field, int index = 0)
@@ -114,7 +129,10 @@ private:
 template <typename T>
 T WholeOf(TLevelReader& r, const char* field, int index = 0)
 {
-    return static_cast<T>(r.Whole(field, index, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    if constexpr (std::is_same_v<T, int32_t>)
+        return r.Whole32(field, index);
+    else
+        return static_cast<T>(r.Whole(field, index, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 void ReadFloats(TLevelReader& r, float* out, int count, const char* field)

@@ -572,11 +572,12 @@ extern TKindTable<std::unique_ptr<TPXCollision>> StoneCollisions; // [1..KindCou
 
 // The level's meshes and shadow volumes, made by every resource load (the
 // target stone and the goal markers by the first only). A shadow volume
-// refers to the variable of its model.
+// refers to the variable of its model, so both are plain pointers: the
+// resource loader owns them and frees them (FreeGameResources at the end).
 extern TQVModel* TargetStoneModel;
 extern TQVModel *GoalTModel, *GoalLModel, *GoalRModel;
 extern TQVModel *BaseModel, *GroundModel;
-extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // nil without the outline look
+extern TQVModel *BaseOutlineModel, *GroundOutlineModel; // null without the outline look
 extern TKindTable<TQVModel*> StoneModels;               // what a stone looks like
 extern TKindTable<TQVModel*> StoneOutlineModels;        // its outline, or its second style
 extern TKindTable<TQVModel*> StoneHullModels;           // its plain mesh: the vertices give its extents

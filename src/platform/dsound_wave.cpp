@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace dsound {
 
@@ -20,6 +21,32 @@ constexpr double MaxWaveSeconds = 600.0;
 bool HasTag(const uint8_t* data, size_t size, size_t at, const char* tag)
 {
     return size >= at + 4 && std::memcmp(data + at, tag, 4) == 0;
+}
+
+uint32_t U32At(const uint8_t* p)
+{
+    return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// The file with every chunk length cut to the bytes that follow it. SDL's
+// reader allocates a chunk as its header declares before it reads: a length
+// of gigabytes in a file of a few hundred bytes asks for gigabytes. A file
+// cut short (a length written too large) still plays what it holds.
+std::vector<uint8_t> WithChunksInside(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes(data, data + size);
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const size_t left = bytes.size() - at - 8;
+        uint32_t length = U32At(&bytes[at + 4]);
+        if (length > left) {
+            length = static_cast<uint32_t>(left);
+            for (int i = 0; i < 4; ++i)
+                bytes[at + 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+        }
+        at += 8 + size_t{length} + (length & 1);
+    }
+    return bytes;
 }
 
 struct WavFree {
@@ -47,8 +74,16 @@ HRESULT DecodeWave(const uint8_t* data, size_t size, Clip& clip, std::string& er
     SDL_AudioSpec spec{};
     uint8_t* raw = nullptr;
     uint32_t rawBytes = 0;
-    if (size > 0x7FFFFFFF
-        || !SDL_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, &spec, &raw, &rawBytes)) {
+    if (SniffSound(data, size) != SoundKind::Wave) {
+        error = "bad wave data: no RIFF WAVE header";
+        return E_FAIL;
+    }
+    if (size > 0x7FFFFFFF) {
+        error = "bad wave data: larger than 2 GB";
+        return E_FAIL;
+    }
+    const std::vector<uint8_t> file = WithChunksInside(data, size);
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(size)), 1, &spec, &raw, &rawBytes)) {
         error = std::string("bad wave data: ") + SDL_GetError();
         return E_FAIL;
     }

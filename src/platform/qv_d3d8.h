@@ -554,7 +554,6 @@ public:
 
 private:
     friend class IDirect3DDevice8;
-    friend struct D3DLayer;
     IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool);
     const uint8_t* Bytes() const { return bytes_.data(); }
     uint32_t Length() const { return static_cast<uint32_t>(bytes_.size()); }
@@ -572,7 +571,6 @@ public:
 
 private:
     friend class IDirect3DDevice8;
-    friend struct D3DLayer;
     IDirect3DIndexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool);
     D3DFORMAT Format() const { return format_; }
     const uint8_t* Bytes() const { return bytes_.data(); }
@@ -594,7 +592,6 @@ public:
 private:
     friend class IDirect3DDevice8;
     friend class IDirect3DTexture8;
-    friend struct D3DLayer;
     enum class Kind { BackBuffer, DepthStencil, TextureLevel };
     IDirect3DSurface8(IDirect3DDevice8* device, Kind kind, const D3DSURFACE_DESC& desc, IDirect3DTexture8* texture,
                       uint32_t glObject, bool ownedByDevice = false);
@@ -711,7 +708,6 @@ private:
     friend class D3DResource;
     friend class IDirect3DSurface8;
     friend class IDirect3DTexture8;
-    friend struct D3DLayer;
     // Made by IDirect3D8::CreateDevice; with bumpEnvMap it builds the
     // program of the bump-environment stage.
     IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples, bool bumpEnvMap);

@@ -419,6 +419,37 @@ TEST_F(MenuDrawingTest, ScaledLinesAndThePreviewPicture)
     EXPECT_EQ(device.Pixel(14, 80), Backdrop);
 }
 
+// A design whose aspect differs from the screen's scales the glyphs in x
+// alone: they are drawn scaled, not 1:1 at scaled advances. A pen moved left
+// of the screen by a very negative Spacing skips those glyphs.
+TEST_F(MenuDrawingTest, GlyphsScaledInOneDirectionAndPensLeftOfTheScreen)
+{
+    ScaleX = 0.6f;
+    ScaleY = 1.0f;
+    menu.UpdateFontScale();
+    Lines[1].Caption = "WWWWWWWW";
+    menu.LayoutLinesX("1A10,");
+    menu.LayoutLinesY("1100,");
+    menu.SetLineProperties("015-A0000,");
+    Lines[2].Caption = "MMMM";
+    Lines[2].Spacing = -90;
+    Lines[2].X = 20;
+    Lines[2].Y = 300;
+    Lines[2].TextLength = 4;
+    Lines[2].Font = 1;
+    Lines[2].State = 5;
+    Lines[2].Style = 5;
+    Lines[2].Anim = 240;
+    DrawFrame([&] { menu.DrawLines(); });
+    const TLine& line = Lines[1];
+    EXPECT_GT(InkIn(device, line.X, line.Y, line.X + line.Width, line.Y + line.Height), line.Width * 2);
+    EXPECT_EQ(InkIn(device, line.X + line.Width + 4, line.Y, 800, line.Y + line.Height), 0);
+    // The first glyph at x 20, the others left of the screen and not drawn.
+    EXPECT_GT(InkIn(device, 20, 300, 60, 340), 50);
+    EXPECT_EQ(InkIn(device, 0, 300, 18, 340), 0);
+    EXPECT_EQ(InkIn(device, 70, 300, 800, 340), 0);
+}
+
 TEST_F(MenuDrawingTest, CursorStaysOnTheScreenAndScales)
 {
     menu.LoadCursor();

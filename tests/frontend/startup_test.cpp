@@ -133,6 +133,17 @@ TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing)
     }
 }
 
+TEST(Startup, FindsTheLevelFolderWithoutRegardToCase)
+{
+    ProgramFolder folder;
+    folder.PutText("FILELIST.TXT", {"0"}, DataFileKey);
+    folder.Datas().MakeFolder("Levels/EASY");
+    ProgramRun run(folder, {});
+    ASSERT_TRUE(run.WaitForWindow(Caption)) << run.Wait().err;
+    run.Terminate();
+    EXPECT_EQ(run.Wait().status, 0);
+}
+
 TEST(Startup, StopsWhenTheDataFolderCannotBeEntered)
 {
     ProgramFolder folder; // DATAS without LEVELS

@@ -119,6 +119,38 @@ TEST(LevelFile, ConvertsValuesAsTheGameDoes)
     }
 }
 
+// Signed 32-bit fields (the HUD's ARGB colours) take a hexadecimal value as a
+// bit pattern, as the conversion does elsewhere in the file; a decimal value
+// past 32 bits stays refused.
+TEST(LevelFile, HexadecimalValuesWithTheSignBitFitSigned32BitFields)
+{
+    TLevelFile marked = SmallLevel();
+    marked.HudColours[0] = 123456789;
+    const std::vector<std::string> written = WriteLevelFile(marked);
+    size_t line = 0;
+    while (line < written.size() && written[line] != "123456789")
+        ++line;
+    ASSERT_LT(line, written.size());
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"$FFFFFFFF", -1},
+                 {"$80000000", INT32_MIN},
+                 {"$FF808080", static_cast<int32_t>(0xFF808080u)},
+                 {"-1", -1},
+                 {"2147483647", INT32_MAX}};
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = written;
+        lines[line] = c.text;
+        EXPECT_EQ(ReadLevelFile(ListOf(lines), false).HudColours[0], c.value) << c.text;
+    }
+    for (const char* refused : {"4294967295", "$100000000"}) {
+        std::vector<std::string> lines = written;
+        lines[line] = refused;
+        EXPECT_NE(ErrorOf(lines, false), "") << refused;
+    }
+}
+
 TEST(LevelFile, SolvedLevelsDoNotReadTheirHintLine)
 {
     std::vector<std::string> lines = WriteLevelFile(SmallLevel());

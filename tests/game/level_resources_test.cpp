@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240;
+constexpr int FrameWidth = 320, FrameHeight = 240;
 
 // What a load leaves alive on the device and in the physics world.
 struct TLive {
@@ -50,13 +50,12 @@ protected:
         Encrypt = &encrypt_;
         MainGame = &game_;
         SkyBox = &sky_;
-        LevelSetNames.Clear();
+        ResetProgramState();
+        ResetLevelSetState();
+        ResetLevelState();
+        ResetTryState();
         LevelSetNames.Add("BASICS");
-        CurLevelSet = 0;
         SoundCount = 16;
-        PlainLook = false;
-        RenderTargetReady = false;
-        LevelData = TLevelData();
         before_ = Live();
         game_.CreatePhysicsWorld();
     }
@@ -126,7 +125,7 @@ protected:
         EXPECT_NE(BaseBody, nullptr);
     }
 
-    RenderTestDevice device{kWidth, kHeight};
+    RenderTestDevice device{FrameWidth, FrameHeight};
     TQVEngine engine;
     TEncrypt encrypt_;
     TMainGame game_;
@@ -263,7 +262,7 @@ TEST_F(LevelResources, LoadedLevelsDrawTheirMeshesWithTheirTextures)
         D3DXMATRIX view, projection, world;
         const D3DXVECTOR3 eye(0, 5, -18), at(0, 2, 0), up(0, 1, 0);
         D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, static_cast<float>(kWidth) / kHeight, 0.5f, 400);
+        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, static_cast<float>(FrameWidth) / FrameHeight, 0.5f, 400);
         d->SetTransform(D3DTS_VIEW, &view);
         d->SetTransform(D3DTS_PROJECTION, &projection);
         const D3DXVECTOR3 light(SceneLight.MainVector[0], SceneLight.MainVector[1], SceneLight.MainVector[2]);
@@ -302,8 +301,8 @@ TEST_F(LevelResources, LoadedLevelsDrawTheirMeshesWithTheirTextures)
         device.Save("level_" + std::to_string(level), "game");
 
         // Sky above, the ground below and the base's face: drawn, not black.
-        for (const auto& [px, py] : {std::pair{kWidth / 2, 8}, std::pair{kWidth / 2, kHeight - 8},
-                                     std::pair{kWidth / 2 + 50, kHeight / 2 + 35}}) {
+        for (const auto& [px, py] : {std::pair{FrameWidth / 2, 8}, std::pair{FrameWidth / 2, FrameHeight - 8},
+                                     std::pair{FrameWidth / 2 + 50, FrameHeight / 2 + 35}}) {
             const uint32_t p = device.Pixel(px, py);
             EXPECT_GT(Red(p) + Green(p) + Blue(p), 60) << px << "," << py;
         }

@@ -4,6 +4,7 @@
 #include "frontend/u_Variables.h"
 #include "platform/rtl_files.h"
 #include "platform/rtl_strings.h"
+#include "platform/text1252.h"
 #include "support/level_fixture.h"
 #include "support/run_tool.h"
 #include "support/temp_data_folder.h"
@@ -94,6 +95,31 @@ TEST(LevelTool, CheckReportsWhatTheGameWouldMeet)
     const ToolResult dump = LevelTool({"dump", "--data", folder.Path(), "LEVELS/T/9.LVL"});
     EXPECT_EQ(dump.status, 1);
     EXPECT_NE(dump.err.find("9.LVL"), std::string::npos) << dump.err;
+}
+
+// Letters the font lacks and decoration lines past three lose something on
+// screen, but the game plays the level: warnings, and the check passes. The
+// texts reach the terminal in UTF-8.
+TEST(LevelTool, CheckPassesLegalLevelsWithWarningsInUtf8)
+{
+    TempDataFolder folder;
+    const TEncrypt encrypt;
+    rtl::TStringList langs;
+    langs.Add("ENGLISH");
+    langs.Add("DEUTSCH");
+    encrypt.SaveStrings("LANGS.TXT", 0, langs, static_cast<int32_t>(DataFileKey), true);
+    TLevelFile lossy = SmallLevel();
+    lossy.FailTextsByReason = false;
+    lossy.Titles[1] = text1252::FromUtf8("GR\u00dcN \u00e4");
+    lossy.DecorationLines = 5;
+    PutLevel("LEVELS\\T\\1.LVL", lossy);
+
+    const ToolResult r = LevelTool({"check", "--data", folder.Path(), "LEVELS/T/1.LVL"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("LEVELS/T/1.LVL: ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("warning: title \"GR\u00dcN \u00e4\": the font has no glyph for '\u00e4'"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("warning: only three decoration lines are used"), std::string::npos) << r.out;
 }
 
 TEST(LevelTool, BuildRefusesBrokenSourcesAndWritesNothing)

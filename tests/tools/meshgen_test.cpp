@@ -147,7 +147,32 @@ TEST(MeshGenerator, BoxesGroundAndDecorationMatchTheirDescription)
     EXPECT_TRUE(Closed(ground));
     EXPECT_NEAR(Volume(ground), 600.0 * 600.0 * 1.0, 1.0);
 
-    // The windmill's sail hangs under its post and turns once over 0..100.
+    // Turned solids (the windmill's tower, the firs, the boulder) are closed
+    // and face out.
+    for (const char* path : {"MESHES\\MILL.ADD\\1.K4M", "MESHES\\PINES.ADD\\1.K4M", "MESHES\\PINES.ADD\\2.K4M",
+                             "MESHES\\PINES.ADD\\3.K4M"}) {
+        SCOPED_TRACE(path);
+        const auto& solid = MeshOf(files, path);
+        EXPECT_TRUE(Closed(solid));
+        EXPECT_GT(Volume(solid), 0.5);
+        EXPECT_EQ(solid.uvs.size(), solid.positions.size());
+    }
+    // A fir sways about its foot and comes back upright at the end of the range.
+    for (const auto& file : files) {
+        if (file.path != "MESHES\\PINES.ADD\\1.K4M")
+            continue;
+        const auto& keys = file.model.objects[0].rotationKeys;
+        float angle = 0, widest = 0;
+        for (const auto& key : keys) {
+            angle += key.angle;
+            widest = std::max(widest, std::fabs(angle));
+        }
+        EXPECT_NEAR(angle, 0, 1e-6);
+        EXPECT_NEAR(widest, 2 * M_PI / 180, 1e-6); // the description's 2 degrees
+        EXPECT_EQ(keys.back().frame, 100);
+    }
+
+    // The windmill's sails hang under its tower and turn once over 0..100.
     for (const auto& file : files) {
         if (file.path != "MESHES\\MILL.ADD\\1.K4M")
             continue;
@@ -177,6 +202,9 @@ TEST(MeshGenerator, DescriptionErrorsNameTheLine)
         {"ground G.K4M 10 0 1 2.5 1\n", "M.txt:1: tiles"},
         {"box A.K4M 0 0 0 1 1 1 0 1\nbox A.K4M 0 0 0 1 1 1 0 x\n", "M.txt:2: bad texture size"},
         {"box A.K4M 0 0 0 1 1 1 0 1\nbox A.K4M 0 0 0 1 1 1 0 1\n", "M.txt:2: mesh A.K4M is described twice"},
+        {"tree T.K4M 0 0 0 5 2 30\n", "M.txt:1: the sway"},
+        {"windmill W.K4M 0 0 0 10 4 1.5\n", "M.txt:1: turns"},
+        {"rock R.K4M 0 0 0 1 -1\n", "M.txt:1: height must be above 0"},
     };
     for (const auto& c : cases) {
         try {

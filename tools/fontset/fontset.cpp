@@ -251,7 +251,7 @@ void PaintBanner(Canvas& canvas)
     }
 }
 
-// The style block of the metrics file: the program's default styles.
+// The metrics file of the packed fonts, with the program's default line styles.
 TFontSetFile MetricsFile(const std::vector<Font>& fonts)
 {
     TFontSetFile file;

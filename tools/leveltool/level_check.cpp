@@ -26,21 +26,23 @@ void CheckGlyphs(const std::string& what, const std::string& text, std::vector<s
 }
 
 // Up to three texts, each ended by ";", then the layout digit 0 or 1.
-void CheckMessageLine(const std::string& what, const std::string& line, std::vector<std::string>& out)
+bool WellFormedMessageLine(const std::string& line)
 {
     const auto separators = std::count(line.begin(), line.end(), ';');
-    if (line.empty() || (line.back() != '0' && line.back() != '1') || separators < 1 || separators > 3) {
-        out.push_back(what + " \"" + line + "\": needs up to three texts ended by \";\" and the layout digit 0 or 1");
-        return;
-    }
-    std::string text = line.substr(0, line.size() - 1);
-    text.erase(std::remove(text.begin(), text.end(), ';'), text.end());
-    CheckGlyphs(what, text, out);
+    return !line.empty() && (line.back() == '0' || line.back() == '1') && separators >= 1 && separators <= 3;
 }
+
+void CheckMessageLine(const std::string& what, const std::string& line, std::vector<std::string>& out)
+{
+    if (!WellFormedMessageLine(line))
+        out.push_back(what + " \"" + line + "\": needs up to three texts ended by \";\" and the layout digit 0 or 1");
+}
+
+const char* const BlockNames[3] = {"intro", "success", "failure"};
 
 void CheckMessages(const TLevelFile& f, size_t languages, std::vector<std::string>& out)
 {
-    static const char* const names[3] = {"intro", "success", "failure"};
+    const char* const* names = BlockNames;
     for (int b = 0; b < 3; ++b) {
         const size_t count = f.Messages[b].size();
         if (count < languages || count % languages != 0)
@@ -83,15 +85,30 @@ std::vector<std::string> CheckLevel(const TLevelFile& f, int number, size_t lang
         out.push_back("a level below 0 names its preview picture (PreviewNumber)");
     if (f.StoneStyle.size() != 2)
         out.push_back("StoneStyle \"" + f.StoneStyle + "\" needs two characters");
-    if (f.DecorationLines > MaxDecorations)
-        out.push_back("only three decoration lines are used");
-    for (size_t l = 0; l < std::min<size_t>(languages, TitleLanguages); ++l) {
+    for (size_t l = 0; l < std::min<size_t>(languages, TitleLanguages); ++l)
         if (f.Titles[l].empty())
             out.push_back("the title of language " + std::to_string(l + 1) + " is empty");
-        CheckGlyphs("title", f.Titles[l], out);
-    }
     CheckKinds(f, out);
     CheckMessages(f, languages, out);
+    return out;
+}
+
+std::vector<std::string> LevelWarnings(const TLevelFile& f, size_t languages)
+{
+    std::vector<std::string> out;
+    languages = std::max<size_t>(languages, 1);
+    if (f.DecorationLines > MaxDecorations)
+        out.push_back("only three decoration lines are used");
+    for (size_t l = 0; l < std::min<size_t>(languages, TitleLanguages); ++l)
+        CheckGlyphs("title", f.Titles[l], out);
+    for (int b = 0; b < 3; ++b)
+        for (const std::string& line : f.Messages[b]) {
+            if (!WellFormedMessageLine(line))
+                continue;
+            std::string text = line.substr(0, line.size() - 1);
+            text.erase(std::remove(text.begin(), text.end(), ';'), text.end());
+            CheckGlyphs(std::string(BlockNames[b]) + " line", text, out);
+        }
     return out;
 }
 

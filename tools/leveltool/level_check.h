@@ -7,8 +7,13 @@
 
 #include "game/u_LevelFile.h"
 
-// The problems of level `number` for a set with `languages` languages.
+// The errors of level `number` for a set with `languages` languages: what the
+// game refuses or cannot play as meant.
 std::vector<std::string> CheckLevel(const TLevelFile& level, int number, size_t languages);
+
+// The warnings: the level is legal, but something is lost on screen (a letter
+// the bitmap font has no glyph for, decoration lines past the three used).
+std::vector<std::string> LevelWarnings(const TLevelFile& level, size_t languages);
 
 // Every kind's shape must be one of the described stones (its meshes and
 // collision file have no fallback).

@@ -6,6 +6,7 @@
 //       folder, scrambled for that path, when every level passes the checks.
 //       --shapes names the stone description the levels' shapes must be in.
 //   leveltool check [--shapes FILE] [--data DIR] FILE...
+//       prints each level's errors and warnings (in UTF-8); fails on errors only.
 //   leveltool dump [--data DIR] FILE
 //       FILE is the level's path in the data folder (LEVELS\BASICS\1.LVL or
 //       LEVELS/BASICS/1.LVL); the data folder is the current one unless
@@ -23,6 +24,7 @@
 #include "level_source.h"
 #include "platform/rtl_files.h"
 #include "platform/rtl_strings.h"
+#include "platform/text1252.h"
 #include "stone_shapes.h"
 #include "tool_files.h"
 
@@ -128,10 +130,11 @@ std::vector<std::string> Problems(const TOptions& o, const TLevelFile& level, in
     return problems;
 }
 
-void Report(const std::string& file, const std::vector<std::string>& problems)
+// The texts of level files are Windows-1252; the terminal gets UTF-8.
+void Report(const std::string& file, const std::vector<std::string>& problems, const char* kind = "")
 {
     for (const std::string& p : problems)
-        std::printf("%s: %s\n", file.c_str(), p.c_str());
+        std::printf("%s: %s%s\n", file.c_str(), kind, text1252::ToUtf8(p).c_str());
 }
 
 int Build(const TOptions& o, const TEncrypt& encrypt)
@@ -153,14 +156,17 @@ int Build(const TOptions& o, const TEncrypt& encrypt)
                 lines.Add(line);
             const std::string name = LevelFileName(set, number);
             lines.FileName = name;
-            const std::vector<std::string> problems =
-                Problems(o, ReadLevelFile(lines, false), number, languages.size(), shapes);
+            const TLevelFile level = ReadLevelFile(lines, false);
+            const std::vector<std::string> problems = Problems(o, level, number, languages.size(), shapes);
+            const std::vector<std::string> warnings = LevelWarnings(level, languages.size());
             Report(source, problems);
-            failed = failed || !problems.empty();
+            Report(source, warnings, "warning: ");
+            // The data set draws every letter it shows: its warnings fail the build too.
+            failed = failed || !problems.empty() || !warnings.empty();
             numbers[set].push_back(number);
             out.emplace_back(name, std::move(lines));
         } catch (const std::exception& e) {
-            Report(source, {e.what()});
+            std::printf("%s: %s\n", source.c_str(), e.what()); // the source's own UTF-8
             failed = true;
         }
     }
@@ -210,15 +216,21 @@ int Check(const TOptions& o, const TEncrypt& encrypt)
         std::string set;
         int number = 0;
         std::vector<std::string> problems;
+        std::vector<std::string> warnings;
         try {
             if (!SplitLevelPath(file, set, number))
                 throw std::runtime_error("a level file is named LEVELS\\<set>\\<number>.LVL");
-            problems = Problems(o, ReadLevel(file, encrypt), number, languages.size(), shapes);
+            const TLevelFile level = ReadLevel(file, encrypt);
+            problems = Problems(o, level, number, languages.size(), shapes);
+            warnings = LevelWarnings(level, languages.size());
             numbers[set].push_back(number);
         } catch (const std::exception& e) {
             problems.push_back(e.what());
         }
+        // Errors (the game refuses the level or cannot play it as meant) fail
+        // the check; warnings (legal, something lost on screen) do not.
         Report(file, problems);
+        Report(file, warnings, "warning: ");
         if (problems.empty())
             std::printf("%s: ok\n", file.c_str());
         failed = failed || !problems.empty();

@@ -112,41 +112,6 @@ void AddStones(std::vector<MeshFile>& files, LineReader& line, const std::vector
     }
 }
 
-// A post with a sail turning about the z axis through the sail's centre,
-// `turns` times over frames 0 to 100: the sail hangs under the post in the
-// keyframer hierarchy.
-MeshFile Spinner(const std::string& path, LineReader& line)
-{
-    const Prism post = CheckedBox(line);
-    const Prism sail = CheckedBox(line);
-    const float bevel = line.Number("bevel");
-    const float turns = line.Positive("turns");
-    line.End();
-    if (turns != std::floor(turns) || turns > 25)
-        line.Error("turns must be a whole number up to 25");
-
-    MeshFile file;
-    file.path = path;
-    file.model.segmentStart = 0;
-    file.model.segmentEnd = 100;
-    const std::string name = ObjectName(path);
-    file.model.objects.push_back(BevelledPrism(post, bevel, 1.0f, name + "Post"));
-
-    write3ds::Object blades = BevelledPrism(sail, bevel, 1.0f, name + "Sail");
-    blades.parent = 0;
-    const Vec3 centre{sail.originX + sail.cellWidth / 2, sail.originY + sail.cellHeight / 2,
-                      (sail.zMin + sail.zMax) / 2};
-    blades.positionKeys = {{0, centre}};
-    const int quarters = static_cast<int>(turns) * 4;
-    blades.rotationKeys = {{0, 0, {0, 0, 1}}};
-    for (int k = 1; k <= quarters; ++k) {
-        const auto frame = static_cast<uint16_t>(std::lround(100.0 * k / quarters));
-        blades.rotationKeys.push_back({frame, static_cast<float>(M_PI / 2), {0, 0, 1}});
-    }
-    file.model.objects.push_back(std::move(blades));
-    return file;
-}
-
 // A fir tree standing at `foot`: a trunk under three tiers of needles, one
 // object, swaying about its foot by `sway` degrees to either side over
 // frames 0 to 100. Bark takes the lowest fifth of the texture.
@@ -176,6 +141,63 @@ MeshFile Tree(const std::string& path, LineReader& line)
     tree.rotationKeys = {
         {0, 0, {0, 0, 1}}, {25, a, {0, 0, 1}}, {50, -a, {0, 0, 1}}, {75, -a, {0, 0, 1}}, {100, a, {0, 0, 1}}};
     file.model.objects.push_back(std::move(tree));
+    return file;
+}
+
+// A windmill standing at `foot`: an eight-sided tower narrowing to the top
+// under a pointed cap, and four sails in a cross on a hub at the front of
+// the tower's top, turning about z `turns` times over frames 0 to 100 (the
+// sails hang under the tower in the keyframer hierarchy).
+MeshFile Windmill(const std::string& path, LineReader& line)
+{
+    const Vec3 foot = line.Point("foot");
+    const float height = line.Positive("height");
+    const float sail = line.Positive("sail length");
+    const float turns = line.Positive("turns");
+    line.End();
+    if (turns != std::floor(turns) || turns > 25)
+        line.Error("turns must be a whole number up to 25");
+    const float r = height * 0.14f;
+    const std::vector<ProfilePoint> tower = {
+        {r, 0, 1.0f},
+        {r * 0.62f, height * 0.82f, 0.18f},
+        {r * 0.80f, height * 0.82f, 0.16f},
+        {r * 0.80f, height * 0.86f, 0.14f},
+        {0.0f, height, 0.0f},
+    };
+    MeshFile file;
+    file.path = path;
+    file.model.segmentStart = 0;
+    file.model.segmentEnd = 100;
+    const std::string name = ObjectName(path);
+    // Object names in file order are in alphabetical order too, as plain
+    // 3DS readers keep them.
+    file.model.objects.push_back(Lathe(tower, 8, foot, 0, name + "Mill"));
+
+    // The sails: a cross of four arms, each a slim board, around the hub.
+    const Vec3 hub{foot.x, foot.y + height * 0.80f, foot.z - r * 0.75f};
+    const float width = sail * 0.16f;
+    const int arm = std::max(1, static_cast<int>(std::lround(sail / width)));
+    Prism cross;
+    cross.cellWidth = cross.cellHeight = width;
+    cross.originX = hub.x - width / 2;
+    cross.originY = hub.y - width / 2;
+    cross.zMin = hub.z - 0.12f;
+    cross.zMax = hub.z - 0.02f;
+    cross.cells.push_back({0, 0});
+    for (int i = 1; i <= arm; ++i)
+        for (const GridCell cell : {GridCell{i, 0}, GridCell{-i, 0}, GridCell{0, i}, GridCell{0, -i}})
+            cross.cells.push_back(cell);
+    write3ds::Object sails = BevelledPrism(cross, 0.02f, 1.0f, name + "Sails");
+    sails.parent = 0;
+    sails.positionKeys = {{0, hub}};
+    const int quarters = static_cast<int>(turns) * 4;
+    sails.rotationKeys = {{0, 0, {0, 0, 1}}};
+    for (int k = 1; k <= quarters; ++k) {
+        const auto frame = static_cast<uint16_t>(std::lround(100.0 * k / quarters));
+        sails.rotationKeys.push_back({frame, static_cast<float>(M_PI / 2), {0, 0, 1}});
+    }
+    file.model.objects.push_back(std::move(sails));
     return file;
 }
 
@@ -252,8 +274,8 @@ std::vector<MeshFile> BuildMeshes(const std::string& text, const std::string& so
                 line.Error("tiles must be a whole number up to 100");
             files.push_back(
                 Single(path, Ground(size, top, thickness, static_cast<int>(tiles), uvSize, ObjectName(path))));
-        } else if (kind == "spinner") {
-            files.push_back(Spinner(path, line));
+        } else if (kind == "windmill") {
+            files.push_back(Windmill(path, line));
         } else if (kind == "tree") {
             files.push_back(Tree(path, line));
         } else if (kind == "rock") {

@@ -1,0 +1,13 @@
+// Font metrics files (FONTS\<name>.OFS, unscrambled).
+#include "frontend/u_FontSet.h"
+#include "fuzz_support.h"
+#include "platform/rtl_convert.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    try {
+        ReadFontSetFile(fuzz::Lines(data, size, "FONTS\\FUZZ.OFS"));
+    } catch (const rtl::EConvertError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Sounds (SOUNDS\...\*.K4V, unscrambled): RIFF WAVE decoded for the mixer,
+// MIDI files checked.
+#include <string>
+
+#include "fuzz_support.h"
+#include "platform/dsound_midi.h"
+#include "platform/dsound_wave.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string error;
+    switch (dsound::SniffSound(data, size)) {
+    case dsound::SoundKind::Midi:
+        dsound::CheckMidiFile(data, size, error);
+        break;
+    default: {
+        dsound::Clip clip;
+        dsound::DecodeWave(data, size, clip, error);
+        break;
+    }
+    }
+    return 0;
+}
