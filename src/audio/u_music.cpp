@@ -205,6 +205,7 @@ HRESULT TOggSegment::Play()
     ov_time_seek(&Decoder, 0.0);
     Buffer->SetCurrentPosition(0);
     WritePos = 0;
+    Draining = false;
     // Two chunks ahead; music that ends inside them already plays out once.
     for (int i = 0; i < 2; ++i) {
         if (!DecodeChunk())
@@ -221,6 +222,7 @@ void TOggSegment::Stop()
     if (Buffer)
         Buffer->Stop();
     Playing = false;
+    Draining = false;
 }
 
 bool TOggSegment::DecodeChunk()
@@ -255,11 +257,18 @@ bool TOggSegment::DecodeChunk()
 
 void TOggSegment::EndInChunk(uint32_t filled)
 {
+    // At the ring's start while playing, the chunk lies behind the cursor,
+    // which still has the ring's last chunk to play: the silence after the
+    // end is written once the cursor has come round (StreamTimerProc).
+    const bool behindCursor = WritePos == 0 && Playing;
     std::memset(Chunk.data() + filled, 0, ChunkSize - filled);
     WriteChunk();
+    Playing = false;
+    Draining = behindCursor;
+    if (Draining)
+        return;
     if (WritePos != 0)
         WriteSilence(WritePos, RingBytes() - WritePos);
-    Playing = false;
     Buffer->Play(0, 0, 0);
 }
 
@@ -598,10 +607,20 @@ void StreamTimerProc(HWND /*wnd*/, UINT /*message*/, UINT_PTR /*id*/, DWORD /*ti
     if (!Engine)
         return;
     for (std::unique_ptr<TOggSegment>& stream : Engine->Streams) {
-        if (!stream || !stream->Playing)
+        if (!stream || (!stream->Playing && !stream->Draining))
             continue;
         uint32_t play = 0;
         stream->Buffer->GetCurrentPosition(&play, nullptr);
+        if (stream->Draining) {
+            // Round into the last chunk: the rest of the ring is silence, and
+            // the buffer plays to its end once.
+            if (play < stream->ChunkSize) {
+                stream->Draining = false;
+                stream->WriteSilence(stream->ChunkSize, stream->RingBytes() - stream->ChunkSize);
+                stream->Buffer->Play(0, 0, 0);
+            }
+            continue;
+        }
         uint32_t ahead = stream->WritePos - play;
         if (play > stream->WritePos)
             ahead += stream->RingBytes();

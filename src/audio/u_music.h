@@ -71,6 +71,10 @@ public:
     uint32_t ChunkSize = 0;
     uint32_t WritePos = 0;
     bool Playing = false;
+    // The last chunk went to the ring's start while the play cursor was still
+    // at its end: the buffer goes round once more, and the timer lets it play
+    // out once the cursor has come round into that chunk.
+    bool Draining = false;
     uint32_t LoopCount = 0;
     bool DecoderOpen = false;
 

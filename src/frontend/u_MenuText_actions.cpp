@@ -4,7 +4,6 @@
 
 #include "audio/u_music.h"
 #include "frontend/u_Effects.h"
-#include "frontend/u_GameSteps.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
@@ -41,7 +40,7 @@ void StartGame()
 {
     MenuChanged = true;
     if (!ManualPending) {
-        gamesteps::StartLevelFromMenu();
+        MainGame->StartLevelFromMenu();
     } else {
         InfoPageId = PageManual;
         StartAfterManual = true;
@@ -215,7 +214,7 @@ void InfoPageAction(uint8_t item)
             InfoPageId = 0;
             InfoPageNumber = 0;
             if (StartAfterManual)
-                gamesteps::StartLevelFromMenu();
+                MainGame->StartLevelFromMenu();
         } else {
             ++InfoPageNumber;
         }

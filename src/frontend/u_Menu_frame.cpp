@@ -10,7 +10,6 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Cursor.h"
 #include "frontend/u_Effects.h"
-#include "frontend/u_GameSteps.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
@@ -106,7 +105,7 @@ void RunLoadingStep(TMenu& menu, uint8_t c)
         menu.LoadCursor();
         break;
     case 40:
-        gamesteps::InitGame();
+        MainGame->InitGame();
         break;
     case 50:
         menu.ReadSettings();

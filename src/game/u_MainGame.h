@@ -184,8 +184,8 @@ private:
 
 // What a level load asks of the parts of the program around the game
 // controller: the engine's fog, clear colour and light, the camera, the sky
-// box, and the game's tutorial, plain-look and physics code. The
-// main block installs the one implementation in LevelServices.
+// box, and the game's tutorial code. The main block installs the one
+// implementation in LevelServices.
 class TLevelServices {
 public:
     virtual ~TLevelServices() = default;

@@ -85,10 +85,13 @@ void LoadPicture(const std::string& name, TQVTexture& texture)
         LoadTexture(name, 0, 1, texture, 1, static_cast<int32_t>(DataFileKey), true);
 }
 
-// The menu page under the fades of states 50 and 70, between sprite begin
-// and end: background, page pictures, lines, hint, cursor.
-void DrawMenuScreen()
+// The menu page under the fades of states 50 and 70: background, page
+// pictures, lines, hint, cursor, then the fade.
+void DrawMenuUnderFade()
 {
+    if (!CanDraw())
+        return;
+    BeginSprites();
     if (CurrentPicture.Texture)
         Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
                                     CurrentPicture, true, 0xFFFFFFFF);
@@ -101,6 +104,8 @@ void DrawMenuScreen()
     }
     if (Cursor)
         Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
+    DrawFade();
+    EndSprites();
 }
 
 void LoadWinSound()
@@ -115,6 +120,16 @@ void LoadWinSound()
 }
 
 } // namespace
+
+bool KeyDown(int key)
+{
+    return Engine && Engine->Input && Engine->Input->KeyDown(key);
+}
+
+bool ButtonDown(int button)
+{
+    return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
+}
 
 void PlayGameSound(int slot, bool always)
 {
@@ -396,12 +411,7 @@ void TMainGame::StateMenuFadeOut()
     if (GameState != GameStateMenuFadeOut)
         return;
     const bool done = StepFade(true, false);
-    if (CanDraw()) {
-        BeginSprites();
-        DrawMenuScreen();
-        DrawFade();
-        EndSprites();
-    }
+    DrawMenuUnderFade();
     if (done) {
         for (int line = 5; line <= 7; ++line)
             Lines[line].XOffset = Lines[line].Spacing = 0;
@@ -512,12 +522,7 @@ void TMainGame::StateReturnToMenu()
             return;
         }
         const bool done = StepFade(false, false);
-        if (CanDraw()) {
-            BeginSprites();
-            DrawMenuScreen();
-            DrawFade();
-            EndSprites();
-        }
+        DrawMenuUnderFade();
         if (done) {
             GameState = GameStateMenu;
             EffectState = 0;

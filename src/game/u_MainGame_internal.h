@@ -39,6 +39,17 @@ constexpr int Up = 200;
 constexpr int Down = 208;
 } // namespace GameKey
 
+// Keys and mouse buttons held, as the input engine read them last.
+bool KeyDown(int key);
+bool ButtonDown(int button);
+
+// A stone turned between about 20 and 70 degrees from upright is tilted.
+inline bool Tilted(const D3DXMATRIX& m)
+{
+    const float a = std::fabs(m._11);
+    return a >= 0.342f && a <= 0.9396926208f;
+}
+
 // Plays a slot when the sounds are on (Always: whatever the setting).
 void PlayGameSound(int slot, bool always = false);
 // Stops a slot that is playing, when the sounds are on.

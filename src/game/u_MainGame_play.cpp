@@ -38,19 +38,7 @@ constexpr float TickFrom = 0.5f;
 constexpr double Countdown = 5.9;
 // With the last stone placed and the goal not met, the try fails after this.
 constexpr float NoStonesWait = 2.5f;
-constexpr float TiltLow = 0.342f;
-constexpr float TiltHigh = 0.9396926208f;
 constexpr uint16_t MostPoints = 65535;
-
-bool KeyDown(int key)
-{
-    return Engine && Engine->Input && Engine->Input->KeyDown(key);
-}
-
-bool ButtonDown(int button)
-{
-    return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
-}
 
 void DrawPlacedStone(int i, int k, const D3DXMATRIX& matrix)
 {
@@ -65,6 +53,8 @@ void DrawPlacedStone(int i, int k, const D3DXMATRIX& matrix)
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
 }
 
+// The scene before the camera moves, and after it (and the physics step)
+// the environment and the stone stages.
 void SceneBackground(bool distortion)
 {
     if (CanDraw())
@@ -72,16 +62,19 @@ void SceneBackground(bool distortion)
     UpdateCamera();
 }
 
-void SceneStones(bool updateStone)
+void SceneBeforeStones()
 {
     if (CanDraw())
         MainGame->RenderSceneBeforeStones();
+}
+
+void SceneStones(bool updateStone)
+{
     if (updateStone)
         MainGame->UpdateActiveStone();
     MainGame->UpdateTower();
-    // The hint page shows the scene without the goal markers.
     if (CanDraw())
-        MainGame->RenderSceneAfterStones(GameState != GameStateBigHint);
+        MainGame->RenderSceneAfterStones(true);
     MainGame->EvaluateGoals();
 }
 
@@ -127,6 +120,7 @@ void UpdateCamera()
 void RenderLevelScene(bool distortion, bool updateStone)
 {
     SceneBackground(distortion);
+    SceneBeforeStones();
     SceneStones(updateStone);
 }
 
@@ -141,6 +135,7 @@ void TMainGame::StatePlay()
     if (!(FinishCode == 0 && EndTimer != 0) && PhysicsWorld)
         PhysicsWorld->Update(dt);
     WaitDroppedStoneSettled();
+    SceneBeforeStones();
     SceneStones(FinishCode == 0);
     if (FinishCode == 0)
         CheckLevelGoal();
@@ -195,8 +190,7 @@ void TMainGame::UpdateTower()
             FinishLevel(static_cast<uint8_t>(i));
             FailReason = 10;
         }
-        const float tilt = std::fabs(m._11);
-        if (tilt >= TiltLow && tilt <= TiltHigh)
+        if (Tilted(m))
             TiltBonus = static_cast<int16_t>(TiltBonus + LevelData.KindTiltBonus[k]);
         if (StoneHullModels[k])
             ForEachHullVertex(*StoneHullModels[k], m, [&](const D3DXVECTOR3& v) {

@@ -32,24 +32,11 @@ constexpr float AppearDone = 255.3f;
 constexpr float SteerFactor = 0.03f;
 constexpr float SteerAboveTower = 10.0f;
 constexpr float SteerSide = 15.0f;
-// A stone turned between about 20 and 70 degrees from upright is tilted.
-constexpr float TiltLow = 0.342f;
-constexpr float TiltHigh = 0.9396926208f;
 // The dropped stone has settled when it moves vertically within this window
 // for longer than SettleWait.
 constexpr float SettleDown = -0.5f;
 constexpr float SettleUp = 1.0f;
 constexpr float SettleWait = 0.3f;
-
-bool KeyDown(int key)
-{
-    return Engine && Engine->Input && Engine->Input->KeyDown(key);
-}
-
-bool ButtonDown(int button)
-{
-    return Engine && Engine->Input && Engine->Input->MouseButtonDown(button);
-}
 
 // A new body of kind k at the matrix, made as every stone's body.
 TPXBody* NewStoneBody(int k, const D3DXMATRIX& matrix)
@@ -77,12 +64,6 @@ void DrawHangingStone(int k, bool blended)
                      static_cast<uint8_t>(alpha));
     StoneModels[k]->Render(false, false, blended);
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
-}
-
-bool Tilted(const D3DXMATRIX& m)
-{
-    const float a = std::fabs(m._11);
-    return a >= TiltLow && a <= TiltHigh;
 }
 
 void Turn(float angle)

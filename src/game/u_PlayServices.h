@@ -1,7 +1,7 @@
 #pragma once
 // What the play states ask of the parts shown around the game rules that are
-// still being built: the scene passes, the texts and message box on the
-// level's screen, the tutorial, and the menu's keys and music. Each part
+// still being built: the texts and message box on the level's screen, the
+// tutorial, and the menu's keys and music. Each part
 // overrides its calls in the one implementation installed in PlayServices; a
 // call nobody has overridden does nothing, and the rules run all the same.
 #include <cstdint>

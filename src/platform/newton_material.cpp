@@ -8,12 +8,29 @@
 
 namespace {
 
-void ClearContacts(btBroadphasePair& pair)
+// Every manifold of the pair. The pair's algorithm does not list them all: a
+// compound against a compound (a stone of several parts on the base, whose
+// one part is placed off its centre) keeps its manifolds in child pairs it
+// does not report, so they are found among the dispatcher's own.
+void PairManifolds(const btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btManifoldArray& manifolds)
+{
+    const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        if ((a == object0 && b == object1) || (a == object1 && b == object0))
+            manifolds.push_back(manifold);
+    }
+}
+
+void ClearContacts(btBroadphasePair& pair, btCollisionDispatcher& dispatcher)
 {
     if (!pair.m_algorithm)
         return;
     btManifoldArray manifolds;
-    pair.m_algorithm->getAllContactManifolds(manifolds);
+    PairManifolds(pair, dispatcher, manifolds);
     for (int i = 0; i < manifolds.size(); ++i)
         manifolds[i]->clearManifold();
 }
@@ -73,7 +90,7 @@ void RunPass(NewtonMaterial& m, btBroadphasePair& pair, btCollisionDispatcher& d
 {
     const MaterialPair& mp = *m.pair;
     if (mp.begin && !mp.begin(&m, m.body0, m.body1)) {
-        ClearContacts(pair);
+        ClearContacts(pair, dispatcher);
         if (mp.end)
             mp.end(&m);
         return;
@@ -81,7 +98,7 @@ void RunPass(NewtonMaterial& m, btBroadphasePair& pair, btCollisionDispatcher& d
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     if (pair.m_algorithm) {
         btManifoldArray manifolds;
-        pair.m_algorithm->getAllContactManifolds(manifolds);
+        PairManifolds(pair, dispatcher, manifolds);
         for (int k = 0; k < manifolds.size(); ++k) {
             btPersistentManifold* manifold = manifolds[k];
             m.manifold = manifold;
@@ -112,7 +129,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     NewtonWorld* world = body0->world;
     const MaterialPair& mp = world->Pair(body0->group, body1->group);
     if (!mp.collidable || world->pendingError || !dispatcher.needsCollision(object0, object1)) {
-        ClearContacts(pair);
+        ClearContacts(pair, dispatcher);
         return;
     }
     NewtonMaterial material;
@@ -124,7 +141,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     } catch (...) {
         // Nothing may unwind through Bullet: the step finishes, then it is rethrown.
         world->pendingError = std::current_exception();
-        ClearContacts(pair);
+        ClearContacts(pair, dispatcher);
     }
 }
 

@@ -88,6 +88,20 @@ TEST_F(OggStreams, MusicEndingInThePreFillPlaysOnceAndStops)
     EXPECT_EQ(MaxDifference(out, music.size(), std::vector<int16_t>(out.size(), 0), 0, out.size() - music.size()), 0);
 }
 
+// Played once, music of between four and five chunks ends in the chunk
+// written at the ring's start while the play cursor is still at its end:
+// the buffer goes round once more and that last chunk is heard too.
+TEST_F(OggStreams, MusicEndingInTheChunkAtTheRingsStartPlaysToItsEnd)
+{
+    const std::vector<int16_t> music = PutMusic("A.OGG", 100000);
+    ASSERT_EQ(LoadOgg("MUSIC\\A.OGG", 0), S_OK);
+    ASSERT_EQ(engine.PlayOgg(1), S_OK);
+    const std::vector<int16_t> out = RenderWithTimer(44100 * 4);
+    EXPECT_FALSE(engine.IsOggPlaying(1));
+    EXPECT_EQ(MaxDifference(out, 0, music, 0, music.size()), 0);
+    EXPECT_EQ(MaxDifference(out, music.size(), std::vector<int16_t>(out.size(), 0), 0, out.size() - music.size()), 0);
+}
+
 TEST_F(OggStreams, PlayWhilePlayingKeepsGoingAndStopRestartsFromTheBeginning)
 {
     const std::vector<int16_t> music = PutMusic("A.OGG", 57330);

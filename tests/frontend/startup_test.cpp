@@ -136,8 +136,8 @@ TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing)
 TEST(Startup, FindsTheLevelFolderWithoutRegardToCase)
 {
     ProgramFolder folder;
-    folder.PutText("FILELIST.TXT", {"0"}, DataFileKey);
-    folder.Datas().MakeFolder("Levels/EASY");
+    ProgramFolder::PutMinimalData(folder);
+    std::filesystem::rename(folder.Datas().Path() + "/LEVELS", folder.Datas().Path() + "/Levels");
     ProgramRun run(folder, {});
     ASSERT_TRUE(run.WaitForWindow(Caption)) << run.Wait().err;
     run.Terminate();

@@ -1,5 +1,5 @@
 // A decoration animated by its clock, drawn on a real device and read back:
-// the shipped windmill's sail at rest and turned.
+// the shipped windmill's sails at rest and turned.
 #include <gtest/gtest.h>
 
 #include "framework/qv_engine.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(DecorationRender, TheWindmillsSailTurnsWithTheDecorationsClock)
+TEST(DecorationRender, TheWindmillsSailsTurnWithTheDecorationsClock)
 {
     RenderTestDevice device(160, 160);
     if (!device.Error().empty())
@@ -32,10 +32,12 @@ TEST(DecorationRender, TheWindmillsSailTurnsWithTheDecorationsClock)
     windmill.SetAnimStart(1); // the range the level resources give decorations
     windmill.SetAnimEnd(100);
 
-    // Looking straight at the sail's hub (11.5, 8) from in front.
+    // Looking straight at the sails' hub from in front (the hub of the
+    // windmill of data/meshes/MESHES.txt: its foot (12, -1.5, 10), height
+    // 11, sails 4.5 long).
     IDirect3DDevice8* d = device.Device;
     D3DXMATRIX view, projection, world;
-    const D3DXVECTOR3 eye(11.5f, 8, -4), at(11.5f, 8, 7), up(0, 1, 0);
+    const D3DXVECTOR3 eye(12, 7.3f, -3), at(12, 7.3f, 9), up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1, 1, 50);
     d->SetTransform(D3DTS_VIEW, &view);
@@ -67,23 +69,27 @@ TEST(DecorationRender, TheWindmillsSailTurnsWithTheDecorationsClock)
         device.EndFrame();
         gltest::WritePng(gltest::TestOutputFile("game/" + name), device.Pixels(), 160, 160);
     };
-    // The hub is the middle of the picture; the blades reach about 50 pixels.
+    // The hub is the middle of the picture; the four arms of the cross reach
+    // about 75 pixels, the tower stands below it.
     auto drawn = [&](int x, int y) { return device.Pixel(x, y) != sky; };
 
     engine.ElapsedTime = 0.001f; // clock 0.01: the model's first frame
     draw("decoration_sail_at_rest");
     EXPECT_NEAR(windmill.AnimPos, 0, 1e-6); // not wrapped round to the last frame
-    EXPECT_TRUE(drawn(80 + 40, 80));
-    EXPECT_TRUE(drawn(80 - 40, 80));
-    EXPECT_FALSE(drawn(80, 80 - 40));
-    EXPECT_TRUE(drawn(80, 80 + 40)); // the post
+    EXPECT_TRUE(drawn(80 + 45, 80));
+    EXPECT_TRUE(drawn(80 - 45, 80));
+    EXPECT_TRUE(drawn(80, 80 - 45));
+    EXPECT_FALSE(drawn(80 + 32, 80 - 32));
+    EXPECT_TRUE(drawn(80, 80 + 45)); // the tower
 
-    engine.ElapsedTime = 2.5f; // clock 25: a quarter turn
+    engine.ElapsedTime = 1.25f; // clock 12.5: an eighth of a turn
     draw("decoration_sail_turned");
-    EXPECT_NEAR(mill.Clock, 25.01f, 0.01f);
-    EXPECT_FALSE(drawn(80 + 40, 80));
-    EXPECT_FALSE(drawn(80 - 40, 80));
-    EXPECT_TRUE(drawn(80, 80 - 40));
+    EXPECT_NEAR(mill.Clock, 12.51f, 0.01f);
+    EXPECT_FALSE(drawn(80 + 45, 80));
+    EXPECT_FALSE(drawn(80 - 45, 80));
+    EXPECT_FALSE(drawn(80, 80 - 45));
+    EXPECT_TRUE(drawn(80 + 32, 80 - 32));
+    EXPECT_TRUE(drawn(80 - 32, 80 - 32));
     mill.Model = nullptr;
     Engine = nullptr;
 }

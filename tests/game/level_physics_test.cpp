@@ -122,6 +122,27 @@ TEST_F(LevelPhysics, EveryShippedLevelMakesItsBodiesAndShapesAndASecondLoadLeave
     EXPECT_EQ(Bodies(), 2);
 }
 
+TEST_F(LevelPhysics, EveryShapeOnTheBaseTouchesTheWatchedBody)
+{
+    // The base's box lies off its body's centre (a compound of one part);
+    // stones of several parts are compounds too.
+    ASSERT_TRUE(Load(1)) << LevelError;
+    for (int kind = 1; kind <= LevelData.KindCount; ++kind) {
+        SCOPED_TRACE(kind);
+        TPXBody* stone = Drop(kind, 0, 1.5f);
+        StoneContactEvent->WatchBody(stone);
+        bool hit = false;
+        for (int i = 0; i < 60 && !hit; ++i) {
+            PhysicsWorld->Update(1.0f / 60);
+            hit = StoneContactEvent->GetHit();
+        }
+        EXPECT_TRUE(hit);
+        StoneContactEvent->WatchBody(nullptr);
+        delete stone;
+        stones_.pop_back();
+    }
+}
+
 TEST_F(LevelPhysics, AStoneOnTheBaseReportsToTheStoneEventAndOnTheGroundToTheGroundEvent)
 {
     ASSERT_TRUE(Load(1)) << LevelError;

@@ -1,8 +1,0 @@
-#include "frontend/u_GameSteps.h"
-
-namespace gamesteps {
-
-void InitGame() {}
-void StartLevelFromMenu() {}
-
-} // namespace gamesteps
