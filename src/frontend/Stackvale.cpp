@@ -15,6 +15,7 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Cursor.h"
 #include "frontend/u_Effects.h"
+#include "frontend/u_GameServices.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
@@ -47,6 +48,12 @@ void InstallMenus()
     StateHandlers.LoadingFrame = [] { Menu->LoadingFrame(); };
     StateHandlers.MenuFrame = [] { Menu->MenuFrame(); };
     StateHandlers.NameKey = EditPlayerName;
+}
+
+// What the play states ask of the parts around the game rules.
+void InstallGameServices()
+{
+    PlayServices = new TGameServices();
 }
 
 void SetUpEngine()
@@ -117,6 +124,7 @@ int main(int argc, char** argv)
     }
     CreateInstances();
     InstallMenus();
+    InstallGameServices();
     DesktopWidth = static_cast<uint16_t>(GetSystemMetrics(SM_CXSCREEN));
     DesktopHeight = static_cast<uint16_t>(GetSystemMetrics(SM_CYSCREEN));
     ScreenSetup.Width = 640;
