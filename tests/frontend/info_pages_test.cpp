@@ -374,8 +374,9 @@ TEST_F(InfoPagesTest, TheShippedFilesFitTheirPages)
                     for (unsigned char ch : Lines[n].Caption)
                         EXPECT_NE(menu.GlyphIndex(static_cast<char>(ch)), NoGlyph) << Lines[n].Caption;
                 }
-                if (o.id == 11 && number == 3)
+                if (o.id == 11 && number == 3) {
                     EXPECT_EQ(Lines[17].State, 4); // the manual fills its last page
+                }
                 if (o.id == 11) {
                     EXPECT_EQ(TextCaptions().size(), number <= 3 ? 13u : 0u);
                     if (number == 3)
