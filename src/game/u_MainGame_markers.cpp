@@ -142,6 +142,8 @@ void BuildAndRender(TShadowVolume* volume, const D3DXVECTOR3& light)
 
 void TMainGame::RenderStoneQueue()
 {
+    if (!Camera)
+        return;
     D3DXMATRIX inverseView;
     D3DXMatrixInverse(&inverseView, nullptr, &Camera->View);
     if (EnvMapOn) {

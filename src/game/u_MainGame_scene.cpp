@@ -35,6 +35,8 @@ D3DCOLORVALUE ColourOf(const std::array<float, 4>& c)
 // image draws the box as it stands, so the sky turns once per frame.
 void DrawSky(bool spinning)
 {
+    if (!SkyBox || !Camera)
+        return;
     Camera->SetProjection(SkyFieldOfView, Camera->Aspect, SceneNearZ, SceneFarZ);
     const float spin = spinning ? 1.0f : 0.0f;
     SkyBox->Render(Camera->Position, spin * LevelData.SkySpinX, spin * LevelData.SkySpinY, spin * LevelData.SkySpinZ,
@@ -152,7 +154,7 @@ void TMainGame::RenderSkyBox()
 
 void TMainGame::RenderDistortionSource()
 {
-    if (!RenderTargetSurface || !RenderTargetDepth)
+    if (!RenderTargetSurface || !RenderTargetDepth || !Camera)
         return;
     IDirect3DDevice8* device = Engine->Device;
     device->GetRenderTarget(SavedRenderTarget.Put());
@@ -189,7 +191,7 @@ void TMainGame::RenderDistortionSource()
 
 void TMainGame::RenderEnvironment()
 {
-    if (BackPictureOn && NextPicture.Texture) {
+    if (BackPictureOn && NextPicture.Texture && Engine->Sprites) {
         Engine->Sprites->BeginDraw();
         Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
                                     NextPicture, false, 0xFFFFFFFF);
@@ -199,9 +201,8 @@ void TMainGame::RenderEnvironment()
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
     SetSceneLight(SceneLight.SecondVector);
     for (uint8_t i = 1; i <= LevelData.DecorationCount; ++i) {
-        TDecoration& decoration = Decorations[i];
         AdvanceDecoration(i);
-        DrawModelAt(decoration.Model, IdentityMatrix(), true, false, decoration.AlphaBlend);
+        DrawModelAt(Decorations[i].Model, IdentityMatrix(), true, false, Decorations[i].AlphaBlend);
     }
     if (LevelData.RecordTowerShown)
         DrawModelAt(BaseModel, StoneMatrices[0], true, false, false);
@@ -212,6 +213,8 @@ void TMainGame::RenderEnvironment()
 
 void TMainGame::PrepareDistortionStages()
 {
+    if (!Camera)
+        return;
     IDirect3DDevice8* device = Engine->Device;
     // The off-screen image laid over the screen as seen at the fixed depth
     // of DistortionParam: the stones show what lies behind them, shifted.

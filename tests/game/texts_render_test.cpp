@@ -43,7 +43,6 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     game.GameEngine().Height = 600;
     game.GameEngine().Sprites = std::make_unique<TQVSpriteEngine>();
     game.GameEngine().Sprites->Init(device.Device);
-    // The scene under the texts needs the camera and the sky box.
     TCamera camera(device.Device);
     Camera = &camera;
     TSkyBox skyBox;
