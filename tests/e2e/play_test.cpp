@@ -34,12 +34,28 @@ constexpr int YesX = 395, YesY = 401;
 // hanging stone and the base are.
 constexpr int MenuLeft = 420, MenuTop = 10, MenuWidth = 360, MenuHeight = 60;
 constexpr int SceneLeft = 250, SceneTop = 150, SceneWidth = 300, SceneHeight = 330;
+// The message box's paper at the bottom of the level's screen.
+constexpr int BoxLeft = 200, BoxTop = 480, BoxWidth = 420, BoxHeight = 80;
 
 // Text of the menu lines: bright pixels that differ from the background over
 // a band of the window.
 int InkIn(const TScreenImage& image, int left, int top, int w, int h)
 {
     return image.Varied(left, top, w, h, 40);
+}
+
+// Pixels of the menu lines' gold (with their yellow when hovered).
+int GoldIn(const TScreenImage& image, int left, int top, int w, int h)
+{
+    int count = 0;
+    for (int j = top; j < top + h; ++j)
+        for (int i = left; i < left + w; ++i) {
+            const uint32_t p = image.At(i, j);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r > 150 && g > 100 && b < 90 && r - b > 100)
+                ++count;
+        }
+    return count;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -84,10 +100,38 @@ protected:
                     ++changed;
         return changed > 200;
     }
-    // Waits for the main menu: ink in the band of its lines.
+    // Waits for the main menu: the gold letters of START GAME in the band of
+    // its first line (no sky, sand or snow of a level has that colour).
     bool WaitForMainMenu()
     {
-        return WaitUntil(90, [&] { return InkIn(Shot(), MenuLeft, MenuTop, MenuWidth, MenuHeight) > 400; });
+        return WaitUntil(90, [&] { return GoldIn(Shot(), MenuLeft, MenuTop, MenuWidth, MenuHeight) > 300; });
+    }
+    // START GAME as a new player: the manual, NEXT page by page and OK on
+    // its last, starts level 1: the screen fades to black and comes back
+    // with the level's hint page, which a click leaves.
+    void EnterLevelOneThroughTheManual()
+    {
+        ClickAt(StartX, StartY);
+        // The manual's page replaces the menu's lines (a cross-fade).
+        ASSERT_TRUE(WaitUntil(10, [&] { return GoldIn(Shot(), MenuLeft, MenuTop, MenuWidth, MenuHeight) < 50; }))
+            << "no manual";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        bool dark = false;
+        for (int page = 0; page < 8 && !dark; ++page) {
+            ASSERT_TRUE(WaitUntil(10, [&] { return InkIn(Shot(), 600, 540, 200, 60) > 100; })) << "no NEXT line";
+            if (page == 0)
+                Save(Shot(), "3-manual");
+            ClickAt(ManualNextX, ManualNextY);
+            dark = WaitUntil(4, [&] { return Shot().Brightness(0, 0, width, height) < 8; });
+        }
+        ASSERT_TRUE(dark) << "the manual does not start the level";
+        ASSERT_TRUE(WaitUntil(60, [&] { return Shot().Brightness(0, 0, width, height) > 20; })) << "stays black";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Save(Shot(), "4-hint-page");
+        ClickAt(WindowWidth / 2, WindowHeight / 2);
+        // The level: its stone over the base in the middle of the screen.
+        ASSERT_TRUE(WaitUntil(30, [&] { return SceneMoves(); })) << "the level does not play";
+        Save(Shot(), "5-level-1");
     }
     bool FileExists(const std::string& relative) const
     {
@@ -123,35 +167,28 @@ TEST_F(EndToEnd, APlayerSolvesTheFirstTowerAndFindsTheRecordOnTheNextStart)
     const std::string record = "LEVELS/BASICS/HISCORE/1.REC";
     Start();
     ASSERT_TRUE(WaitForMainMenu()) << "no main menu";
-    ClickAt(StartX, StartY);
-    // The manual, page by page (NEXT, and OK on the last), until the level runs.
-    bool savedManual = false;
-    ASSERT_TRUE(WaitUntil(120, [&] {
-        if (SceneMoves())
-            return true;
-        if (!savedManual) {
-            Save(Shot(), "3-manual");
-            savedManual = true;
-        }
-        ClickAt(ManualNextX, ManualNextY);
-        return false;
-    })) << "the level does not start from the manual";
-    // The level's hint page stands still until a click; the level then plays.
-    Save(Shot(), "4-level-1");
+    EnterLevelOneThroughTheManual();
     // Stones over the tower: SPACE drops the hanging stone, the next one
-    // comes once it has settled. A failed try is played again with R.
-    const bool solved = WaitUntil(600, [&] {
-        if (FileExists(record))
-            return true;
+    // comes once it has settled; a failed try starts again by itself.
+    const bool solved = WaitUntil(900, [&] {
         Press("space");
-        return WaitUntil(4, [&] { return FileExists(record); });
+        return WaitUntil(3, [&] { return FileExists(record); });
     });
-    Save(Shot(), "5-solved");
+    Save(Shot(), "6-solved");
     ASSERT_TRUE(solved) << "level 1 was not solved";
-    // Back to the menu and out through the quit question.
+    // The end wait runs out and the next level plays; ESC goes back to the
+    // menu, and out through the quit question.
+    ASSERT_TRUE(WaitUntil(60, [&] { return Shot().Brightness(0, 0, width, height) < 8; })) << "no level change";
+    ASSERT_TRUE(WaitUntil(60, [&] { return Shot().Brightness(0, 0, width, height) > 20; })) << "stays black";
+    // The next level plays once its fade-in has ended and its intro shows in
+    // the message box (ESC is not taken while the screen still fades).
+    ASSERT_TRUE(WaitUntil(60, [&] { return Shot().Brightness(BoxLeft, BoxTop, BoxWidth, BoxHeight) > 170; }))
+        << "the next level does not play";
+    Save(Shot(), "7-next-level");
     Press("Escape");
-    ASSERT_TRUE(WaitForMainMenu()) << "no menu after the level";
-    Save(Shot(), "6-back-in-the-menu");
+    const bool menu = WaitForMainMenu();
+    Save(Shot(), "8-back-in-the-menu");
+    ASSERT_TRUE(menu) << "no menu after the level";
     ClickAt(ExitX, ExitY);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ClickAt(YesX, YesY);
@@ -159,12 +196,39 @@ TEST_F(EndToEnd, APlayerSolvesTheFirstTowerAndFindsTheRecordOnTheNextStart)
     EXPECT_EQ(end.status, 0) << end.err;
     EXPECT_TRUE(FileExists("STACKVALE.CFG"));
     EXPECT_TRUE(FileExists("FIRSTINT.CFG"));
+    EXPECT_TRUE(FileExists(record));
 
     // The next start: the menu again, at the level the settings keep.
     run.reset();
     Start();
     ASSERT_TRUE(WaitForMainMenu()) << "no main menu on the second start";
-    Save(Shot(), "7-second-start");
+    Save(Shot(), "9-second-start");
+    run->Terminate();
+    EXPECT_EQ(run->Wait().status, 0);
+}
+
+// A stone steered far beside the base and dropped touches the ground: the
+// try fails and the message box shows its failure text.
+TEST_F(EndToEnd, AStoneDroppedOffTheBaseFailsTheTryWithItsText)
+{
+    Start();
+    ASSERT_TRUE(WaitForMainMenu()) << "no main menu";
+    EnterLevelOneThroughTheManual();
+    // Wait until the intro's box has gone, then steer far to the left and drop.
+    ASSERT_TRUE(WaitUntil(60, [&] { return Shot().Brightness(BoxLeft, BoxTop, BoxWidth, BoxHeight) < 170; }));
+    for (int i = 0; i < 8; ++i) {
+        input->MoveTo(x + WindowWidth / 2 - 40 * (i + 1), y + WindowHeight / 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Press("space");
+    // The failure's message: the bright paper of the box with its text.
+    ASSERT_TRUE(WaitUntil(30, [&] {
+        const TScreenImage shot = Shot();
+        return shot.Brightness(BoxLeft, BoxTop, BoxWidth, BoxHeight) > 170
+               && shot.Varied(BoxLeft + 20, BoxTop + 20, BoxWidth - 40, BoxHeight - 40, 60) > 100;
+    })) << "no failure text";
+    Save(Shot(), "10-failed-try");
     run->Terminate();
     EXPECT_EQ(run->Wait().status, 0);
 }
