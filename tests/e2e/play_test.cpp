@@ -30,6 +30,7 @@ constexpr int StartX = 638, StartY = 39;
 constexpr int ExitX = 638, ExitY = 323;
 constexpr int ManualNextX = 707, ManualNextY = 570;
 constexpr int YesX = 395, YesY = 401;
+constexpr int BackX = 400, BackY = 63; // BACK TO MAIN MENU of the other pages
 // The band of the main menu's lines and the middle of the scene, where the
 // hanging stone and the base are.
 constexpr int MenuLeft = 420, MenuTop = 10, MenuWidth = 360, MenuHeight = 60;
@@ -101,10 +102,15 @@ protected:
         return changed > 200;
     }
     // Waits for the main menu: the gold letters of START GAME in the band of
-    // its first line (no sky, sand or snow of a level has that colour).
+    // its first line and of EXIT (no sky, sand or snow of a level has that
+    // colour, and no other page has lines at both places).
     bool WaitForMainMenu()
     {
-        return WaitUntil(90, [&] { return GoldIn(Shot(), MenuLeft, MenuTop, MenuWidth, MenuHeight) > 300; });
+        return WaitUntil(90, [&] {
+            const TScreenImage shot = Shot();
+            return GoldIn(shot, MenuLeft, MenuTop, MenuWidth, MenuHeight) > 300
+                   && GoldIn(shot, ExitX - 35, ExitY - 15, 70, 30) > 100;
+        });
     }
     // START GAME as a new player: the manual, NEXT page by page and OK on
     // its last, starts level 1: the screen fades to black and comes back
@@ -185,9 +191,15 @@ TEST_F(EndToEnd, APlayerSolvesTheFirstTowerAndFindsTheRecordOnTheNextStart)
     ASSERT_TRUE(WaitUntil(60, [&] { return Shot().Brightness(BoxLeft, BoxTop, BoxWidth, BoxHeight) > 170; }))
         << "the next level does not play";
     Save(Shot(), "7-next-level");
+    // ESC leaves the level for the level page; its first line leads back to
+    // the main menu.
     Press("Escape");
+    ASSERT_TRUE(WaitUntil(60, [&] { return GoldIn(Shot(), BackX - 150, BackY - 20, 300, 40) > 300; }))
+        << "no level page after the level";
+    Save(Shot(), "8-level-page");
+    ClickAt(BackX, BackY);
     const bool menu = WaitForMainMenu();
-    Save(Shot(), "8-back-in-the-menu");
+    Save(Shot(), "8-main-menu-again");
     ASSERT_TRUE(menu) << "no menu after the level";
     ClickAt(ExitX, ExitY);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
