@@ -12,9 +12,6 @@
 #include <memory>
 #include <unistd.h>
 
-#include "framework/u_SkyBox.h"
-#include "framework/u_camera.h"
-#include "framework/u_surface.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxWorld.h"
@@ -38,15 +35,9 @@ double ResidentMiB()
 
 class TSoak {
 public:
-    explicit TSoak(RenderTestDevice& device) : device_(device), camera_(device.Device)
+    explicit TSoak(RenderTestDevice& device) : device_(device)
     {
-        device.Attach(game_.GameEngine());
-        Camera = &camera_;
-        SkyBox = &sky_;
-        camera_.Aspect = 4.0f / 3;
-        camera_.SetProjection(0.7854f, camera_.Aspect, 5.0f, 400.0f);
-        game_.GameEngine().Sprites = std::make_unique<TQVSpriteEngine>();
-        game_.GameEngine().Sprites->Init(device.Device);
+        game_.DrawOn(device);
         PlayerName = "SOAK";
     }
 
@@ -119,19 +110,11 @@ public:
         state.counters["bodies" + at] = bodies;
     }
 
-    ~TSoak()
-    {
-        Camera = nullptr;
-        SkyBox = nullptr;
-    }
-
     int level_ = 1;
 
 private:
     RenderTestDevice& device_;
     GameHarness game_;
-    TCamera camera_;
-    TSkyBox sky_;
 };
 
 void BM_Soak(benchmark::State& state)

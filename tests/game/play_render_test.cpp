@@ -7,8 +7,6 @@
 #include <cstdlib>
 
 #include "framework/qv_engine.h"
-#include "framework/u_SkyBox.h"
-#include "framework/u_camera.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
@@ -41,22 +39,7 @@ TEST(PlayRender, TheStonesAreDrawnInTheirColoursAndTheFadeDarkensThem)
         GTEST_SKIP() << device.Error();
     GameHarness game;
     rtl::RandSeed = 12345; // a cube first, then the L
-    device.Attach(game.GameEngine());
-    game.GameEngine().Sprites = std::make_unique<TQVSpriteEngine>();
-    game.GameEngine().Sprites->Init(device.Device);
-    TCamera camera(device.Device);
-    Camera = &camera;
-    TSkyBox sky;
-    SkyBox = &sky;
-    struct Forget {
-        ~Forget()
-        {
-            Camera = nullptr;
-            SkyBox = nullptr;
-        }
-    } forget;
-    camera.Aspect = 4.0f / 3;
-    camera.SetProjection(0.7854f, camera.Aspect, 5.0f, 400.0f);
+    game.DrawOn(device);
 
     game.StartFromMenu("BASICS", 1);
     ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;

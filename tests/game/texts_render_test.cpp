@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "framework/qv_engine.h"
-#include "framework/u_SkyBox.h"
-#include "framework/u_camera.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
@@ -38,24 +36,7 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     if (!device.Error().empty())
         GTEST_SKIP() << device.Error();
     GameHarness game;
-    device.Attach(game.GameEngine());
-    game.GameEngine().Width = 800;
-    game.GameEngine().Height = 600;
-    game.GameEngine().Sprites = std::make_unique<TQVSpriteEngine>();
-    game.GameEngine().Sprites->Init(device.Device);
-    TCamera camera(device.Device);
-    Camera = &camera;
-    TSkyBox skyBox;
-    SkyBox = &skyBox;
-    struct Forget {
-        ~Forget()
-        {
-            Camera = nullptr;
-            SkyBox = nullptr;
-        }
-    } forget;
-    camera.Aspect = 4.0f / 3;
-    camera.SetProjection(0.7854f, camera.Aspect, 5.0f, 400.0f);
+    game.DrawOn(device);
     TMenu menu;
     TMenu* previousMenu = Menu;
     Menu = &menu;

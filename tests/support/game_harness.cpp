@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "framework/u_SkyBox.h"
+#include "framework/u_camera.h"
 #include "framework/u_input.h"
+#include "framework/u_surface.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
@@ -16,6 +19,7 @@
 #include "physics/u_rkEvent.h"
 #include "platform/dinput_keys.h"
 #include "platform/rtl_files.h"
+#include "support/render_test_device.h"
 
 namespace {
 
@@ -104,6 +108,10 @@ GameHarness::GameHarness()
 
 GameHarness::~GameHarness()
 {
+    if (camera_)
+        Camera = nullptr;
+    if (sky_)
+        SkyBox = nullptr;
     FreeStoneBody(HangingBody);
     FollowTarget.reset();
     game_.FreeGameResources();
@@ -129,6 +137,19 @@ void GameHarness::StartFromMenu(const std::string& set, int level)
     game_.LoadRecords();
     LevelData.CurLevel = static_cast<int16_t>(level);
     game_.StartLevelFromMenu();
+}
+
+void GameHarness::DrawOn(RenderTestDevice& device)
+{
+    device.Attach(engine_);
+    engine_.Sprites = std::make_unique<TQVSpriteEngine>();
+    engine_.Sprites->Init(device.Device);
+    camera_ = std::make_unique<TCamera>(device.Device);
+    camera_->Aspect = 4.0f / 3;
+    camera_->SetProjection(0.7854f, camera_->Aspect, 5.0f, 400.0f);
+    Camera = camera_.get();
+    sky_ = std::make_unique<TSkyBox>();
+    SkyBox = sky_.get();
 }
 
 void GameHarness::Frame()

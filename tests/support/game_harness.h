@@ -14,7 +14,10 @@
 #include "game/u_MainGame.h"
 #include "support/temp_data_folder.h"
 
+class RenderTestDevice;
+class TCamera;
 class TQVInputEngine;
+class TSkyBox;
 
 class GameHarness {
 public:
@@ -51,6 +54,11 @@ public:
     // (false when it does not come, for example because the try ended).
     bool WaitForNextStone(int maxFrames = 2000);
 
+    // From now on the play states draw on the device: it is the engine's,
+    // with a sprite engine, and a camera (4:3, the game's field of view) and
+    // a sky box are the program's Camera and SkyBox while the harness lives.
+    void DrawOn(RenderTestDevice& device);
+
     const TempDataFolder& Folder() const { return folder_; }
     TQVEngine& GameEngine() { return engine_; }
 
@@ -59,6 +67,8 @@ private:
     TEncrypt encrypt_;
     TQVEngine engine_;
     TMainGame game_;
+    std::unique_ptr<TCamera> camera_;
+    std::unique_ptr<TSkyBox> sky_;
     TQVEngine* previousEngine_ = nullptr;
     TMainGame* previousGame_ = nullptr;
     double clock_ = 1000.0;
