@@ -20,7 +20,7 @@
 #include "frontend/u_Variables.h"
 #include "platform/rtl_convert.h"
 #include "platform/rtl_files.h"
-#include "support/keep_values.h"
+#include "support/menu_fixture.h"
 #include "support/render_test_device.h"
 #include "support/temp_data_folder.h"
 
@@ -127,15 +127,7 @@ protected:
         device.EndFrame();
     }
 
-    KeepValues<std::array<TLine, MaxLines + 1>, uint8_t, THint, std::array<TLineStyle, StyleCount>,
-               std::array<TFontMetrics, FontCount>, std::array<int8_t, FontCount>, uint8_t, uint16_t, uint16_t, float,
-               float, float, float, uint8_t, uint8_t, uint8_t, TMouseState, TScreenSetup, uint8_t, std::string,
-               uint32_t, uint8_t, TPageTransition>
-        keep_{Lines,        LineCount,   Hint,          LineStyles,       FontMetrics,
-              FontAdjust,   LetterGap,   FontRowHeight, FontScalePercent, FontScaleX,
-              FontScaleY,   ScaleX,      ScaleY,        MenuPage,         PreviousMenuPage,
-              FontSetCount, MouseState,  ScreenSetup,   FontSetIndex,     CurrentPictureName,
-              FrameTick,    EffectState, PageTransition};
+    KeepMenuLineState keep_;
     RenderTestDevice device{800, 600};
     TQVEngine engine;
     TMenu menu;

@@ -31,6 +31,21 @@ inline std::string W(const char* utf8)
     return text1252::FromUtf8(utf8);
 }
 
+// The menu lines, fonts, scales, pages, mouse and transition of the program
+// state, kept for one test and put back when it goes.
+struct KeepMenuLineState
+    : KeepValues<std::array<TLine, MaxLines + 1>, uint8_t, THint, std::array<TLineStyle, StyleCount>,
+                 std::array<TFontMetrics, FontCount>, std::array<int8_t, FontCount>, uint8_t, uint16_t, uint16_t, float,
+                 float, float, float, uint8_t, uint8_t, uint8_t, TMouseState, TScreenSetup, uint8_t, std::string,
+                 uint32_t, uint8_t, TPageTransition> {
+    KeepMenuLineState()
+        : KeepValues(Lines, LineCount, Hint, LineStyles, FontMetrics, FontAdjust, LetterGap, FontRowHeight,
+                     FontScalePercent, FontScaleX, FontScaleY, ScaleX, ScaleY, MenuPage, PreviousMenuPage, FontSetCount,
+                     MouseState, ScreenSetup, FontSetIndex, CurrentPictureName, FrameTick, EffectState, PageTransition)
+    {
+    }
+};
+
 class MenuFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -151,15 +166,7 @@ protected:
         menu.HandleHotkeys();
     }
 
-    KeepValues<std::array<TLine, MaxLines + 1>, uint8_t, THint, std::array<TLineStyle, StyleCount>,
-               std::array<TFontMetrics, FontCount>, std::array<int8_t, FontCount>, uint8_t, uint16_t, uint16_t, float,
-               float, float, float, uint8_t, uint8_t, uint8_t, TMouseState, TScreenSetup, uint8_t, std::string,
-               uint32_t, uint8_t, TPageTransition>
-        keepLines_{Lines,        LineCount,   Hint,          LineStyles,       FontMetrics,
-                   FontAdjust,   LetterGap,   FontRowHeight, FontScalePercent, FontScaleX,
-                   FontScaleY,   ScaleX,      ScaleY,        MenuPage,         PreviousMenuPage,
-                   FontSetCount, MouseState,  ScreenSetup,   FontSetIndex,     CurrentPictureName,
-                   FrameTick,    EffectState, PageTransition};
+    KeepMenuLineState keepLines_;
     KeepValues<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, bool, bool, bool, bool, bool, bool, uint16_t,
                TMultiSampleTable, uint8_t, uint8_t, TLevelData, uint8_t, bool, bool, bool, std::string, std::string,
                uint8_t, bool, bool, bool, uint8_t, uint8_t, bool, std::array<bool, 256>, uint8_t, uint8_t>
