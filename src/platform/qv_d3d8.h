@@ -723,6 +723,7 @@ private:
     void ReleaseBackBuffer();
     void ApplyWindowMode();
     void BindRenderTarget();
+    void PresentOffscreenBackBuffer();
     void ForgetFramebuffers(uint32_t colourTexture, uint32_t depthRenderbuffer);
     void FullViewport();
     D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE State) const;

@@ -63,6 +63,36 @@ bool IsDepthFormat(D3DFORMAT f)
            || f == D3DFMT_D15S1 || f == D3DFMT_D24X4S4;
 }
 
+bool HasAlpha(D3DFORMAT f)
+{
+    return f == D3DFMT_A8R8G8B8 || f == D3DFMT_A1R5G5B5 || f == D3DFMT_A4R4G4B4;
+}
+
+// The back buffer can be the window's own framebuffer when nothing tells the
+// two apart: a single sample, the window's size in pixels, and the depth,
+// stencil and alpha bits the back buffer has.
+bool BackBufferFitsWindow(const D3DDeviceState& s)
+{
+    const D3DPRESENT_PARAMETERS& pp = s.Present;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(s.Window, &w, &h);
+    return s.ClipControl && pp.MultiSampleType < 2 && static_cast<uint32_t>(w) == pp.BackBufferWidth
+           && static_cast<uint32_t>(h) == pp.BackBufferHeight && (!pp.EnableAutoDepthStencil || s.WindowDepthStencil)
+           && (!HasAlpha(pp.BackBufferFormat) || s.WindowAlpha);
+}
+
+// The frame drawn so far leaves the window for the offscreen back buffer
+// (stored top row first), which the frame is then drawn on and presented from.
+void MoveBackBufferOffscreen(D3DDeviceState& s)
+{
+    const auto w = static_cast<GLint>(s.Present.BackBufferWidth), h = static_cast<GLint>(s.Present.BackBufferHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.BackFramebuffer);
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    s.BackInWindow = false;
+}
+
 } // namespace
 
 IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t behaviour, uint32_t maxSamples,
@@ -75,6 +105,15 @@ IDirect3DDevice8::IDirect3DDevice8(SDL_Window* window, void* glContext, uint32_t
     s_->Behaviour = behaviour;
     s_->MaxSamples = maxSamples;
     SDL_AddEventWatch(WatchWindowEvents, s_.get());
+    GLint depthBits = 0, stencilBits = 0, alphaBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    s_->WindowDepthStencil = depthBits >= 24 && stencilBits >= 8;
+    s_->WindowAlpha = alphaBits >= 8;
+    if (SDL_GL_ExtensionSupported("GL_ARB_clip_control"))
+        s_->ClipControl = reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"));
     const uint8_t white[4] = {255, 255, 255, 255};
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -197,8 +236,9 @@ HRESULT IDirect3DDevice8::BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp)
     }
     s.RenderTarget = s.BackBuffer;
     s.DepthStencil = s.AutoDepth;
-    BindRenderTarget();
     ApplyWindowMode();
+    s.BackInWindow = BackBufferFitsWindow(s);
+    BindRenderTarget();
     SDL_GL_SetSwapInterval(0);
     return S_OK;
 }
@@ -232,6 +272,8 @@ void IDirect3DDevice8::ReleaseBackBuffer()
     s.BackDepth = 0;
     s.RenderTarget = nullptr;
     s.DepthStencil = nullptr;
+    s.BackInWindow = false;
+    s.DrawingToWindow = false;
 }
 
 // The window follows the mode: full screen covers the desktop.
@@ -249,6 +291,19 @@ void IDirect3DDevice8::BindRenderTarget()
     D3DDeviceState& s = *s_;
     if (!s.RenderTarget)
         return;
+    // Without a depth surface the window's is left alone: depth and stencil
+    // tests are off then.
+    const bool windowDepth = s.DepthStencil == s.AutoDepth || !s.DepthStencil;
+    if (s.RenderTarget == s.BackBuffer && s.BackInWindow && !windowDepth)
+        MoveBackBufferOffscreen(s);
+    const bool toWindow = s.RenderTarget == s.BackBuffer && s.BackInWindow;
+    if (s.ClipControl)
+        s.ClipControl(toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    s.DrawingToWindow = toWindow;
+    if (toWindow) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     if (s.RenderTarget == s.BackBuffer && s.DepthStencil == s.AutoDepth) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.BackFramebuffer);
         return;
@@ -335,6 +390,21 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, SDL_Window*, const v
     D3DDeviceState& s = *s_;
     if (s.Loss != TDeviceLoss::None)
         return D3DERR_DEVICELOST;
+    if (!s.BackInWindow)
+        PresentOffscreenBackBuffer();
+    SDL_GL_SwapWindow(s.Window);
+    // The window may have changed its size or mode: the next frame is drawn
+    // where the back buffer now fits.
+    s.BackInWindow = BackBufferFitsWindow(s);
+    BindRenderTarget();
+    return S_OK;
+}
+
+// Copies the offscreen back buffer (resolved when multisampled) to the
+// window, scaled to the window's size.
+void IDirect3DDevice8::PresentOffscreenBackBuffer()
+{
+    D3DDeviceState& s = *s_;
     const GLint w = static_cast<GLint>(s.Present.BackBufferWidth), h = static_cast<GLint>(s.Present.BackBufferHeight);
     GLuint source = s.BackFramebuffer;
     glDisable(GL_SCISSOR_TEST);
@@ -351,9 +421,6 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, SDL_Window*, const v
     // The back buffer is stored top row first; the window wants it bottom up.
     const GLenum filter = (drawW == w && drawH == h) ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, w, h, 0, drawH, drawW, 0, GL_COLOR_BUFFER_BIT, filter);
-    SDL_GL_SwapWindow(s.Window);
-    BindRenderTarget();
-    return S_OK;
 }
 
 HRESULT IDirect3DDevice8::GetBackBuffer(uint32_t BackBuffer, D3DBACKBUFFER_TYPE, IDirect3DSurface8** Surface)
@@ -410,7 +477,9 @@ HRESULT IDirect3DDevice8::Clear(uint32_t Count, const D3DRECT* Rects, uint32_t F
         const int32_t x2 = std::min(r.x2, whole.x2), y2 = std::min(r.y2, whole.y2);
         if (x2 <= x1 || y2 <= y1)
             continue;
-        glScissor(x1, y1, x2 - x1, y2 - y1); // stored top row first: no flip
+        // Render targets are stored top row first; the window's rows run bottom up.
+        const int32_t bottom = s.DrawingToWindow ? static_cast<int32_t>(s.Present.BackBufferHeight) - y2 : y1;
+        glScissor(x1, bottom, x2 - x1, y2 - y1);
         glClear(bits);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -771,8 +840,13 @@ std::vector<uint32_t> IDirect3DDevice8::ReadRenderTarget(uint32_t* Width, uint32
     std::vector<uint32_t> pixels(desc.Width * desc.Height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    // BGRA bytes are ARGB words on a little-endian machine; rows come top first.
+    // BGRA bytes are ARGB words on a little-endian machine; rows come top
+    // first, but for the window's.
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    if (s.DrawingToWindow) {
+        for (GLint top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(pixels.begin() + top * w, pixels.begin() + (top + 1) * w, pixels.begin() + bottom * w);
+    }
     BindRenderTarget();
     if (Width)
         *Width = desc.Width;

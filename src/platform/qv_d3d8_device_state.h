@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/gl_api.h"
 #include "platform/qv_d3d8.h"
 #include "platform/qv_d3d8_bump.h"
 
@@ -32,6 +33,15 @@ struct D3DDeviceState {
 
     // The back buffer: colour and depth renderbuffers (multisampled when
     // asked) and, with multisampling, a single-sample copy to present from.
+    // While the back buffer fits the window (see BackBufferFitsWindow) it is
+    // drawn straight into the window's own framebuffer instead, and
+    // presenting is only the swap: copying a frame costs as much as drawing
+    // an empty one with a software rasteriser.
+    bool BackInWindow = false;
+    bool DrawingToWindow = false; // the window's framebuffer is bound: its rows run bottom up
+    bool WindowDepthStencil = false; // the window has 24 depth and 8 stencil bits
+    bool WindowAlpha = false;        // and 8 alpha bits
+    PFNGLCLIPCONTROLPROC ClipControl = nullptr; // GL_ARB_clip_control, which drawing into the window needs
     uint32_t BackFramebuffer = 0;
     uint32_t BackColour = 0;
     uint32_t BackDepth = 0;

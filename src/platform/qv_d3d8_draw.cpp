@@ -3,7 +3,11 @@
 //
 // Every render target is stored top row first: the projection flips y, so
 // the winding seen by GL is the reverse of the one on screen, and z goes
-// from Direct3D's 0..1 to GL's -1..1.
+// from Direct3D's 0..1 to GL's -1..1. The window's own framebuffer, which
+// the back buffer is while it fits the window, keeps its rows bottom up:
+// there GL's clip control puts the origin at the top (which also keeps
+// Direct3D's top-left fill rule), and the viewport and scissor rectangles,
+// which clip control leaves bottom up, are flipped.
 #include <bit>
 #include <cstring>
 
@@ -114,7 +118,7 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace)
     // The reference is compared as an 8-bit value, as the texels are.
     glAlphaFunc(CompareOf(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 
-    Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != 0);
+    Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != 0 && s.DepthStencil);
     glStencilFunc(CompareOf(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
     glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
     glStencilOp(StencilOpOf(rs[D3DRS_STENCILFAIL]), StencilOpOf(rs[D3DRS_STENCILZFAIL]),
@@ -153,8 +157,9 @@ const D3DMATRIX DepthAndFlip = [] {
 void ApplyViewport(const D3DDeviceState& s)
 {
     const D3DVIEWPORT8& v = s.Viewport;
-    glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
-               static_cast<GLsizei>(v.Height));
+    const auto top = static_cast<GLint>(v.Y), height = static_cast<GLsizei>(v.Height);
+    const GLint bottom = s.DrawingToWindow ? static_cast<GLint>(s.Present.BackBufferHeight) - top - height : top;
+    glViewport(static_cast<GLint>(v.X), bottom, static_cast<GLsizei>(v.Width), height);
     glDepthRange(v.MinZ, v.MaxZ);
 }
 

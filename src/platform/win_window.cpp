@@ -388,6 +388,10 @@ HWND CreateWindow(const char* className, const char* caption, DWORD style, int x
     if (cls == d.classes.end() || !EnsureVideo())
         return nullptr;
     const Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    // The graphics device draws straight into the window when it can: the
+    // window gets the depth and stencil bits of a D24S8 back buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     HWND wnd = SDL_CreateWindow(Utf8(caption).c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
     if (wnd == nullptr)
         return nullptr;
