@@ -1,13 +1,14 @@
 // The run loop's own cost per frame: the engine drawing frames with an empty
 // render callback, against two bare SDL and GL loops of the same window size:
 // one that clears the window and swaps, and one that presents the way the
-// device does (clears an offscreen back buffer of colour and depth-stencil,
+// device does with an offscreen back buffer (clears it, colour and depth-stencil,
 // copies it upside down to the window with one blit, swaps). Reported as
 // milliseconds per frame and the engine's ratio to each.
 //
-// With Mesa's software rasteriser nearly all of an empty engine frame is the
-// copy of the back buffer to the window: the ratio to the offscreen loop shows
-// what the engine adds on top of that copy.
+// The engine draws straight into the window while its back buffer fits it (a
+// windowed 640 x 480 here), so its frame is measured against the bare swap;
+// the offscreen loop shows what the copy of an offscreen back buffer would
+// add, which with Mesa's software rasteriser is most of an empty frame.
 #include "framework/qv_engine.h"
 #include "platform/gl_api.h"
 

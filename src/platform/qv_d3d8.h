@@ -706,6 +706,7 @@ public:
 private:
     friend class IDirect3D8;
     friend class D3DResource;
+    friend struct D3DLayer;
     friend class IDirect3DSurface8;
     friend class IDirect3DTexture8;
     // Made by IDirect3D8::CreateDevice; with bumpEnvMap it builds the

@@ -6,6 +6,7 @@
 #include "platform/display_modes.h"
 #include "platform/gl_api.h"
 #include "platform/qv_d3d8_device_state.h"
+#include "platform/qv_d3d8_internal.h"
 #include "platform/win_window.h"
 
 namespace {
@@ -863,4 +864,9 @@ POINT IDirect3DDevice8::WindowToBackBuffer(POINT windowPixel) const
         return windowPixel;
     return {static_cast<int32_t>(int64_t{windowPixel.x} * s_->Present.BackBufferWidth / w),
             static_cast<int32_t>(int64_t{windowPixel.y} * s_->Present.BackBufferHeight / h)};
+}
+
+bool D3DLayer::BackBufferInWindow(const IDirect3DDevice8& device)
+{
+    return device.s_->BackInWindow;
 }

@@ -38,9 +38,9 @@ struct D3DDeviceState {
     // presenting is only the swap: copying a frame costs as much as drawing
     // an empty one with a software rasteriser.
     bool BackInWindow = false;
-    bool DrawingToWindow = false; // the window's framebuffer is bound: its rows run bottom up
-    bool WindowDepthStencil = false; // the window has 24 depth and 8 stencil bits
-    bool WindowAlpha = false;        // and 8 alpha bits
+    bool DrawingToWindow = false;               // the window's framebuffer is bound: its rows run bottom up
+    bool WindowDepthStencil = false;            // the window has 24 depth and 8 stencil bits
+    bool WindowAlpha = false;                   // and 8 alpha bits
     PFNGLCLIPCONTROLPROC ClipControl = nullptr; // GL_ARB_clip_control, which drawing into the window needs
     uint32_t BackFramebuffer = 0;
     uint32_t BackColour = 0;

@@ -15,4 +15,7 @@ struct D3DLayer {
     // The sampler parameters last given to the texture's GL object: address
     // u, v, min and mag filter (GL enums).
     static uint32_t* AppliedSampler(IDirect3DTexture8& texture) { return texture.appliedSampler_; }
+    // Whether the back buffer is the window's own framebuffer this frame
+    // (else it is offscreen and copied to the window when presented).
+    static bool BackBufferInWindow(const IDirect3DDevice8& device);
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/display_modes.h"
+#include "platform/qv_d3d8_internal.h"
 #include "platform/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 #include "support/scoped_env.h"
@@ -167,6 +168,85 @@ TEST_F(DeviceTest, ResetChangesSizeAndMultisampling)
     pp.MultiSampleType = D3DMULTISAMPLE_NONE;
     EXPECT_EQ(device_->Reset(&pp), S_OK);
     EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+}
+
+// The back buffer is the window's own framebuffer while nothing tells the
+// two apart, else it is offscreen and copied when presented; a frame reads
+// back the same either way. A window that changes its size changes the way
+// from the next frame on.
+TEST_F(DeviceTest, TheBackBufferIsTheWindowWhileItFitsTheWindow)
+{
+    const auto four = static_cast<D3DMULTISAMPLE_TYPE>(4);
+    const struct {
+        const char* name;
+        uint32_t width, height;
+        D3DMULTISAMPLE_TYPE samples;
+        BOOL depth;
+        bool inWindow;
+    } cases[] = {
+        {"the window's size", Size, Size, D3DMULTISAMPLE_NONE, 1, true},
+        {"without a depth buffer", Size, Size, D3DMULTISAMPLE_NONE, 0, true},
+        {"another size", 48, 24, D3DMULTISAMPLE_NONE, 1, false},
+        {"multisampled", Size, Size, four, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), c.width, c.height);
+        pp.MultiSampleType = c.samples;
+        pp.EnableAutoDepthStencil = c.depth;
+        ASSERT_EQ(device_->Reset(&pp), S_OK);
+        EXPECT_EQ(D3DLayer::BackBufferInWindow(*device_), c.inWindow);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        const D3DRECT topLeft{0, 0, static_cast<int32_t>(c.width / 2), static_cast<int32_t>(c.height / 2)};
+        device_->Clear(1, &topLeft, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+        const std::vector<uint32_t> pixels = device_->ReadRenderTarget(nullptr, nullptr);
+        EXPECT_EQ(pixels.front() & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(pixels[c.width - 1] & 0xFFFFFF, 0u);
+        EXPECT_EQ(pixels.back() & 0xFFFFFF, 0u);
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    }
+
+    D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), 48, 24);
+    ASSERT_EQ(device_->Reset(&pp), S_OK);
+    SDL_SetWindowSize(rig_.Window(), 48, 24);
+    SDL_PumpEvents();
+    EXPECT_FALSE(D3DLayer::BackBufferInWindow(*device_));
+    EXPECT_EQ(ClearAndRead(0xFF00FF00), 0x00FF00u);
+    EXPECT_TRUE(D3DLayer::BackBufferInWindow(*device_));
+    EXPECT_EQ(ClearAndRead(0xFF0000FF), 0x0000FFu);
+    SDL_SetWindowSize(rig_.Window(), Size, Size);
+    SDL_PumpEvents();
+    EXPECT_EQ(ClearAndRead(0xFF00FF00), 0x00FF00u);
+    EXPECT_FALSE(D3DLayer::BackBufferInWindow(*device_));
+}
+
+// The window's depth buffer goes with the back buffer only: with a depth
+// surface of its own the frame drawn so far moves offscreen and goes on there.
+TEST_F(DeviceTest, ADepthSurfaceOfItsOwnTakesTheFrameOffscreen)
+{
+    ASSERT_TRUE(D3DLayer::BackBufferInWindow(*device_));
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const D3DRECT topLeft{0, 0, Size / 2, Size / 2}, bottomRight{Size / 2, Size / 2, Size, Size};
+    device_->Clear(1, &topLeft, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    IDirect3DSurface8 *back = nullptr, *autoDepth = nullptr, *depth = nullptr;
+    device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    device_->GetDepthStencilSurface(&autoDepth);
+    ASSERT_EQ(device_->CreateDepthStencilSurface(Size, Size, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &depth), S_OK);
+    ASSERT_EQ(device_->SetRenderTarget(back, depth), S_OK);
+    EXPECT_FALSE(D3DLayer::BackBufferInWindow(*device_));
+    device_->Clear(1, &bottomRight, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0);
+    std::vector<uint32_t> pixels = device_->ReadRenderTarget(nullptr, nullptr);
+    EXPECT_EQ(pixels.front() & 0xFFFFFF, 0xFF0000u); // drawn in the window before
+    EXPECT_EQ(pixels.back() & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(pixels[Size - 1] & 0xFFFFFF, 0u);
+    ASSERT_EQ(device_->SetRenderTarget(back, autoDepth), S_OK);
+    pixels = device_->ReadRenderTarget(nullptr, nullptr);
+    EXPECT_EQ(pixels.back() & 0xFFFFFF, 0x00FF00u); // the rest of the frame stays offscreen
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_TRUE(D3DLayer::BackBufferInWindow(*device_)); // the next frame is in the window again
+    depth->Release();
+    autoDepth->Release();
+    back->Release();
 }
 
 TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus)

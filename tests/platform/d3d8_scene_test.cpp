@@ -1,5 +1,8 @@
 // Small scenes drawn through the device layer, read back and checked at
-// pixels against what Direct3D 8 shows. Each scene is saved as a PNG.
+// pixels against what Direct3D 8 shows. Each scene is saved as a PNG. Every
+// scene is drawn twice: with the back buffer in the window's own framebuffer
+// (its rows bottom up) and offscreen (stored top row first), which must look
+// the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,7 +175,7 @@ void ExpectProbes(const std::vector<uint32_t>& pixels, const std::vector<TProbe>
     }
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -186,19 +189,24 @@ protected:
             SCOPED_TRACE(scene.name);
             D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), Size, Size);
             ASSERT_EQ(device_->Reset(&pp), S_OK); // every scene starts from Direct3D's defaults
+            ASSERT_EQ(D3DLayer::BackBufferInWindow(*device_), InWindow());
             device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
             device_->BeginScene();
             scene.draw(device_);
             device_->EndScene();
-            ExpectProbes(rig_.Snapshot(std::string("scene_") + scene.name), scene.probes);
+            const std::string way = InWindow() ? "" : "_offscreen";
+            ExpectProbes(rig_.Snapshot(std::string("scene_") + scene.name + way), scene.probes);
         }
     }
 
-    gltest::TTestDevice rig_{Size, Size};
+    static bool InWindow() { return GetParam(); }
+
+    // Offscreen: a window wider than the back buffer, which is then scaled.
+    gltest::TTestDevice rig_{InWindow() ? Size : 2 * Size, Size};
     IDirect3DDevice8* device_ = nullptr;
 };
 
-TEST_F(SceneTest, ScreenVerticesAndClearing)
+TEST_P(SceneTest, ScreenVerticesAndClearing)
 {
     Run({
         {"screen_rect_pixels",
@@ -234,6 +242,28 @@ TEST_F(SceneTest, ScreenVerticesAndClearing)
              d->Clear(1, &r, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
          },
          {{8, 16, 0xFFFFFF}, {23, 31, 0xFFFFFF}, {7, 16, 0}, {8, 32, 0}}},
+        {"viewport_places_clip_space_and_bounds_clearing",
+         [](IDirect3DDevice8* d) {
+             const D3DVIEWPORT8 viewport{16, 8, 32, 16, 0.0f, 1.0f};
+             d->SetViewport(&viewport);
+             d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+             const D3DVIEWPORT8 top{0, 0, 64, 32, 0.0f, 1.0f}; // the upper half
+             d->SetViewport(&top);
+             d->SetRenderState(D3DRS_LIGHTING, 0);
+             const TColourVertex corner[3] = {
+                 {-1, 1, 0.5f, 0xFFFF0000, 0, 0}, {0, 1, 0.5f, 0xFFFF0000, 0, 0}, {-1, 0, 0.5f, 0xFFFF0000, 0, 0}};
+             d->SetVertexShader(ColourFVF);
+             d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corner, sizeof(TColourVertex));
+         },
+         {{16, 8, 0x0000FF},
+          {47, 23, 0x0000FF},
+          {15, 20, 0},
+          {47, 7, 0},
+          {48, 23, 0},
+          {47, 24, 0},
+          {2, 2, 0xFF0000},
+          {2, 20, 0},
+          {2, 40, 0}}},
         {"alpha_blending",
          [](IDirect3DDevice8* d) {
              DrawFullScreen(d, 0xFFFFFFFF);
@@ -249,7 +279,7 @@ TEST_F(SceneTest, ScreenVerticesAndClearing)
     });
 }
 
-TEST_F(SceneTest, CullingFollowsTheWindingOnScreen)
+TEST_P(SceneTest, CullingFollowsTheWindingOnScreen)
 {
     auto withCull = [](uint32_t mode) {
         return [mode](IDirect3DDevice8* d) {
@@ -265,7 +295,7 @@ TEST_F(SceneTest, CullingFollowsTheWindingOnScreen)
     });
 }
 
-TEST_F(SceneTest, LightsMaterialAndFog)
+TEST_P(SceneTest, LightsMaterialAndFog)
 {
     auto litCube = [](float lightZ, bool fog) {
         return [lightZ, fog](IDirect3DDevice8* d) {
@@ -350,7 +380,7 @@ TEST_F(SceneTest, LightsMaterialAndFog)
     });
 }
 
-TEST_F(SceneTest, TextureStageCombiners)
+TEST_P(SceneTest, TextureStageCombiners)
 {
     Run({
         {"modulate", [](IDirect3DDevice8* d) { DrawCombined(d, D3DTOP_MODULATE, 0xFFFF8040); }, {{32, 32, 0x804020}}},
@@ -419,7 +449,7 @@ TEST_F(SceneTest, TextureStageCombiners)
     });
 }
 
-TEST_F(SceneTest, StencilMarksAndWraps)
+TEST_P(SceneTest, StencilMarksAndWraps)
 {
     auto stencilPass = [](IDirect3DDevice8* d, uint32_t pass) {
         d->SetRenderState(D3DRS_STENCILENABLE, 1);
@@ -468,7 +498,7 @@ TEST_F(SceneTest, StencilMarksAndWraps)
     });
 }
 
-TEST_F(SceneTest, TexturesSampleTheRightWayUp)
+TEST_P(SceneTest, TexturesSampleTheRightWayUp)
 {
     // Texels: red, green / blue, white.
     const std::vector<uint32_t> quadrants = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
@@ -560,7 +590,7 @@ TEST_F(SceneTest, TexturesSampleTheRightWayUp)
     });
 }
 
-TEST_F(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
+TEST_P(SceneTest, BuffersAlphaTestAndWorldSpaceLights)
 {
     Run({
         {"indexed_list_from_managed_buffers_with_base_vertex",
@@ -698,7 +728,7 @@ void DrawBumped(IDirect3DDevice8* d, uint32_t bumpTexel, float m00, float m01, f
     bump->Release();
 }
 
-TEST_F(SceneTest, BumpEnvironmentStage)
+TEST_P(SceneTest, BumpEnvironmentStage)
 {
     D3DCAPS8 caps;
     device_->GetDeviceCaps(&caps);
@@ -771,6 +801,10 @@ TEST_F(SceneTest, BumpEnvironmentStage)
          {{32, 32, 0x008080, 4}}}, // green half way to the blue fog
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(BackBuffer, SceneTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "InTheWindow" : "Offscreen";
+});
 
 TEST(Direct3D, BumpEnvironmentStageCanBeSwitchedOff)
 {
