@@ -389,10 +389,18 @@ HWND CreateWindow(const char* className, const char* caption, DWORD style, int x
         return nullptr;
     const Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     // The graphics device draws straight into the window when it can: the
-    // window gets the depth and stencil bits of a D24S8 back buffer.
+    // window asks for the depth and stencil bits of a D24S8 back buffer, and
+    // without a visual that has them it is made as it comes (the device then
+    // draws offscreen).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    HWND wnd = SDL_CreateWindow(Utf8(caption).c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+    const std::string title = Utf8(caption);
+    HWND wnd = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+    if (wnd == nullptr) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        wnd = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+    }
     if (wnd == nullptr)
         return nullptr;
     WindowInfo info;
