@@ -82,15 +82,17 @@ bool BackBufferFitsWindow(const D3DDeviceState& s)
            && (!HasAlpha(pp.BackBufferFormat) || s.WindowAlpha);
 }
 
-// The frame drawn so far leaves the window for the offscreen back buffer
-// (stored top row first), which the frame is then drawn on and presented from.
+// The frame drawn so far, its depth and stencil too, leaves the window for
+// the offscreen back buffer (stored top row first), which the frame is then
+// drawn on and presented from.
 void MoveBackBufferOffscreen(D3DDeviceState& s)
 {
     const auto w = static_cast<GLint>(s.Present.BackBufferWidth), h = static_cast<GLint>(s.Present.BackBufferHeight);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.BackFramebuffer);
-    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const GLbitfield depth = s.BackDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0;
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT | depth, GL_NEAREST);
     s.BackInWindow = false;
 }
 

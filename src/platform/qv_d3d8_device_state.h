@@ -35,8 +35,8 @@ struct D3DDeviceState {
     // asked) and, with multisampling, a single-sample copy to present from.
     // While the back buffer fits the window (see BackBufferFitsWindow) it is
     // drawn straight into the window's own framebuffer instead, and
-    // presenting is only the swap: copying a frame costs as much as drawing
-    // an empty one with a software rasteriser.
+    // presenting is only the swap: with a software rasteriser copying a frame
+    // costs more than drawing an empty one.
     bool BackInWindow = false;
     bool DrawingToWindow = false;               // the window's framebuffer is bound: its rows run bottom up
     bool WindowDepthStencil = false;            // the window has 24 depth and 8 stencil bits

@@ -221,13 +221,14 @@ TEST_F(DeviceTest, TheBackBufferIsTheWindowWhileItFitsTheWindow)
 }
 
 // The window's depth buffer goes with the back buffer only: with a depth
-// surface of its own the frame drawn so far moves offscreen and goes on there.
+// surface of its own the frame drawn so far, its depth too, moves offscreen
+// and goes on there.
 TEST_F(DeviceTest, ADepthSurfaceOfItsOwnTakesTheFrameOffscreen)
 {
     ASSERT_TRUE(D3DLayer::BackBufferInWindow(*device_));
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     const D3DRECT topLeft{0, 0, Size / 2, Size / 2}, bottomRight{Size / 2, Size / 2, Size, Size};
-    device_->Clear(1, &topLeft, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    device_->Clear(1, &topLeft, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000, 0.0f, 0);
     IDirect3DSurface8 *back = nullptr, *autoDepth = nullptr, *depth = nullptr;
     device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
     device_->GetDepthStencilSurface(&autoDepth);
@@ -240,8 +241,17 @@ TEST_F(DeviceTest, ADepthSurfaceOfItsOwnTakesTheFrameOffscreen)
     EXPECT_EQ(pixels.back() & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(pixels[Size - 1] & 0xFFFFFF, 0u);
     ASSERT_EQ(device_->SetRenderTarget(back, autoDepth), S_OK);
+    // The rest of the frame stays offscreen, on the depth drawn in the window:
+    // a quad at depth 0.5 is hidden where the depth was cleared to 0.
+    const gltest::TScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF, 0, 0},
+                                           {Size, 0, 0.5f, 1, 0xFF0000FF, 0, 0},
+                                           {0, Size, 0.5f, 1, 0xFF0000FF, 0, 0},
+                                           {Size, Size, 0.5f, 1, 0xFF0000FF, 0, 0}};
+    device_->SetVertexShader(gltest::ScreenFVF);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(gltest::TScreenVertex));
     pixels = device_->ReadRenderTarget(nullptr, nullptr);
-    EXPECT_EQ(pixels.back() & 0xFFFFFF, 0x00FF00u); // the rest of the frame stays offscreen
+    EXPECT_EQ(pixels.front() & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(pixels.back() & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
     EXPECT_TRUE(D3DLayer::BackBufferInWindow(*device_)); // the next frame is in the window again
     depth->Release();
