@@ -3,7 +3,8 @@
 // one that clears the window and swaps, and one that presents the way the
 // device does with an offscreen back buffer (clears it, colour and depth-stencil,
 // copies it upside down to the window with one blit, swaps). Reported as
-// milliseconds per frame and the engine's ratio to each.
+// milliseconds per frame (the median of some rounds) and the engine's ratio
+// to each.
 //
 // The engine draws straight into the window while its back buffer fits it (a
 // windowed 640 x 480 here), so its frame is measured against the bare swap;
@@ -15,7 +16,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -117,14 +120,27 @@ double BareSecondsPerFrame(bool offscreen)
     return took.count() / Frames;
 }
 
+// Wall times of a software rasteriser and an X server swing from run to run:
+// the three loops take turns for some rounds, and each reports its median.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_RunLoopAgainstBareSwap(benchmark::State& state)
 {
-    double engineTime = 0, bareTime = 0, offscreenTime = 0;
+    constexpr int Rounds = 7;
+    std::vector<double> engineTimes, bareTimes, offscreenTimes;
     for (auto _ : state) {
-        engineTime = EngineSecondsPerFrame();
-        bareTime = BareSecondsPerFrame(false);
-        offscreenTime = BareSecondsPerFrame(true);
+        for (int round = 0; round < Rounds; ++round) {
+            engineTimes.push_back(EngineSecondsPerFrame());
+            bareTimes.push_back(BareSecondsPerFrame(false));
+            offscreenTimes.push_back(BareSecondsPerFrame(true));
+        }
     }
+    const double engineTime = Median(engineTimes), bareTime = Median(bareTimes);
+    const double offscreenTime = Median(offscreenTimes);
     state.counters["engine_ms_per_frame"] = engineTime * 1000.0;
     state.counters["bare_ms_per_frame"] = bareTime * 1000.0;
     state.counters["offscreen_ms_per_frame"] = offscreenTime * 1000.0;
