@@ -843,8 +843,8 @@ std::vector<uint32_t> IDirect3DDevice8::ReadRenderTarget(uint32_t* Width, uint32
     std::vector<uint32_t> pixels(desc.Width * desc.Height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    // BGRA bytes are ARGB words on a little-endian machine; rows come top
-    // first, but for the window's.
+    // BGRA bytes are ARGB words on a little-endian machine. Rows come top
+    // first, or bottom up from the window's framebuffer and are turned.
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     if (s.DrawingToWindow) {
         for (GLint top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
