@@ -119,13 +119,20 @@ HRESULT IDirectInputDevice8::GetDeviceState(uint32_t size, void* data)
     if (kind_ == DIDeviceKind::Keyboard) {
         if (size != sizeof(keys_))
             return DIERR_INVALIDPARAM;
-        std::memcpy(data, keys_, sizeof(keys_));
+        auto* out = static_cast<uint8_t*>(data);
+        for (size_t k = 0; k < sizeof(keys_); ++k)
+            out[k] = keys_[k] | keysPressed_[k];
+        std::memset(keysPressed_, 0, sizeof(keysPressed_));
         return DI_OK;
     }
     if (size != sizeof(mouse_))
         return DIERR_INVALIDPARAM;
-    std::memcpy(data, &mouse_, sizeof(mouse_));
+    DIMOUSESTATE2 out = mouse_;
+    for (size_t b = 0; b < sizeof(out.rgbButtons); ++b)
+        out.rgbButtons[b] |= buttonsPressed_[b];
+    std::memcpy(data, &out, sizeof(out));
     mouse_.lX = mouse_.lY = mouse_.lZ = 0;
+    std::memset(buttonsPressed_, 0, sizeof(buttonsPressed_));
     return DI_OK;
 }
 
@@ -145,6 +152,8 @@ HRESULT IDirectInputDevice8::GetCapabilities(DIDEVCAPS* caps)
 void IDirectInputDevice8::LoadPresentState()
 {
     std::memset(keys_, 0, sizeof(keys_));
+    std::memset(keysPressed_, 0, sizeof(keysPressed_));
+    std::memset(buttonsPressed_, 0, sizeof(buttonsPressed_));
     mouse_ = {};
     if (kind_ == DIDeviceKind::Keyboard) {
         int count = 0;
@@ -173,8 +182,11 @@ void IDirectInputDevice8::TakeEvent(const SDL_Event& event)
         if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
             return;
         const uint8_t dik = DikFromScancode(event.key.keysym.scancode);
-        if (dik != 0)
-            keys_[dik] = event.type == SDL_KEYDOWN ? Down : 0;
+        if (dik == 0)
+            return;
+        keys_[dik] = event.type == SDL_KEYDOWN ? Down : 0;
+        if (event.type == SDL_KEYDOWN)
+            keysPressed_[dik] = Down;
         return;
     }
     switch (event.type) {
@@ -188,8 +200,11 @@ void IDirectInputDevice8::TakeEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const int index = ButtonIndex(event.button.button);
-        if (index >= 0)
-            mouse_.rgbButtons[index] = event.type == SDL_MOUSEBUTTONDOWN ? Down : 0;
+        if (index < 0)
+            break;
+        mouse_.rgbButtons[index] = event.type == SDL_MOUSEBUTTONDOWN ? Down : 0;
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            buttonsPressed_[index] = Down;
         break;
     }
     default:

@@ -5,6 +5,8 @@
 // of each acquired device: key states by DirectInput key code, mouse movement
 // summed since the previous read (the wheel in units of 120 a notch) and the
 // mouse buttons. Reads are polled with GetDeviceState, as in DirectInput.
+// A key or button that went down since the previous read counts as down in
+// that read even when it is up again, so a tap shorter than a frame is seen.
 #include <cstdint>
 #include <vector>
 
@@ -84,7 +86,8 @@ public:
     HRESULT Acquire();
     HRESULT Unacquire();
     // Fills size bytes: 256 key bytes, or a DIMOUSESTATE2 whose movement is
-    // the sum since the previous read. Bit 7 of a key or button byte = down.
+    // the sum since the previous read. Bit 7 of a key or button byte = down
+    // now or pressed since the previous read.
     HRESULT GetDeviceState(uint32_t size, void* data);
     HRESULT GetCapabilities(DIDEVCAPS* caps);
 
@@ -105,6 +108,9 @@ private:
     uint32_t cooperation_ = 0;
     uint8_t keys_[256] = {};
     DIMOUSESTATE2 mouse_ = {};
+    // Keys and buttons that went down since the previous read (bit 7).
+    uint8_t keysPressed_[256] = {};
+    uint8_t buttonsPressed_[8] = {};
 };
 
 class IDirectInput8 {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -87,6 +88,17 @@ protected:
         input->Click(button);
     }
     void Press(const std::string& key) { input->Key(key); }
+    // Presses a key until the screen shows its effect: a press the program
+    // may not take yet (during a fade, say) is repeated, once a second.
+    bool PressUntil(const std::string& key, int tries, const std::function<bool()>& effect)
+    {
+        for (int i = 0; i < tries; ++i) {
+            Press(key);
+            if (WaitUntil(1, effect))
+                return true;
+        }
+        return false;
+    }
     // Two looks at the scene's middle a little apart differ: the level plays
     // (the camera flies in, the stone sways), where a page stands still.
     bool SceneMoves()
@@ -192,8 +204,10 @@ TEST_F(EndToEnd, APlayerSolvesTheFirstTowerAndFindsTheRecordOnTheNextStart)
         << "the next level does not play";
     Save(Shot(), "7-next-level");
     // ESC leaves the level for the level page; its first line leads back to
-    // the main menu.
-    Press("Escape");
+    // the main menu. The level takes ESC only while it does not fade, so the
+    // key is pressed again until the screen fades out.
+    ASSERT_TRUE(PressUntil("Escape", 10, [&] { return Shot().Brightness(0, 0, width, height) < 8; }))
+        << "ESC does not leave the level";
     ASSERT_TRUE(WaitUntil(60, [&] { return GoldIn(Shot(), BackX - 150, BackY - 20, 300, 40) > 300; }))
         << "no level page after the level";
     Save(Shot(), "8-level-page");

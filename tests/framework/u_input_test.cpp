@@ -91,6 +91,43 @@ TEST_F(InputTest, KeysReadByTheirDirectInputCodeWhileHeld)
     }
 }
 
+// A key or button that went down and up again between two polls (a tap
+// shorter than a frame) is down in the next poll and up in the one after;
+// one held through a poll stays down as before.
+TEST_F(InputTest, ATapBetweenTwoPollsIsDownForOnePoll)
+{
+    TQVInputEngine input(nullptr);
+    ASSERT_EQ(input.Active, 1);
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Key(SDL_SCANCODE_ESCAPE, false);
+    Button(SDL_BUTTON_LEFT, true);
+    Button(SDL_BUTTON_LEFT, false);
+    ASSERT_EQ(input.Update(), DI_OK);
+    EXPECT_TRUE(input.KeyDown(1));
+    EXPECT_TRUE(input.MouseButtonDown(0));
+    EXPECT_FALSE(input.KeyDown(57));
+    EXPECT_FALSE(input.MouseButtonDown(1));
+    ASSERT_EQ(input.Update(), DI_OK);
+    EXPECT_FALSE(input.KeyDown(1));
+    EXPECT_FALSE(input.MouseButtonDown(0));
+
+    // Pressed, polled, released: up at the next poll (no second press).
+    Key(SDL_SCANCODE_R, true);
+    input.Update();
+    EXPECT_TRUE(input.KeyDown(19));
+    Key(SDL_SCANCODE_R, false);
+    input.Update();
+    EXPECT_FALSE(input.KeyDown(19));
+
+    // A tap before the device is acquired again is not reported.
+    Key(SDL_SCANCODE_SPACE, true);
+    Key(SDL_SCANCODE_SPACE, false);
+    input.Keyboard->Unacquire();
+    ASSERT_EQ(input.Keyboard->Acquire(), DI_OK);
+    input.Update();
+    EXPECT_FALSE(input.KeyDown(57));
+}
+
 TEST(DikTable, EveryCodeHasOneKeyExceptTheSharedBackslash)
 {
     int owner[256] = {};
