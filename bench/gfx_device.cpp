@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gl_api.h"
-#include "platform/qv_d3d8_internal.h"
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/gl_api.h"
+#include "platform/d3d/qv_d3d8_internal.h"
+#include "platform/d3d/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "framework/u_SkyBox.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"
 
 #include <SDL.h>

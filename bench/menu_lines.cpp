@@ -11,8 +11,8 @@
 #include "framework/u_surface.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
-#include "platform/gl_api.h"
-#include "platform/rtl_files.h"
+#include "platform/d3d/gl_api.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"
 
 namespace {

@@ -11,7 +11,7 @@
 // the offscreen loop shows what the copy of an offscreen back buffer would
 // add, which with Mesa's software rasteriser is most of an empty frame.
 #include "framework/qv_engine.h"
-#include "platform/gl_api.h"
+#include "platform/d3d/gl_api.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "framework/u_Encrypt.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "framework/qv_engine.h"
 #include "framework/u_shadowvolumes.h"
 #include "frontend/u_Variables.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"
 
 #include <SDL.h>

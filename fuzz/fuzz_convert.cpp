@@ -1,6 +1,6 @@
 // The conversions of text to numbers and truth values the file readers use.
 #include "fuzz_support.h"
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

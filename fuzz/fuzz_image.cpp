@@ -2,7 +2,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/image_decode.h"
+#include "platform/image/image_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // Level files (LEVELS\<set>\<n>.LVL, unscrambled), with and without the hint line.
 #include "fuzz_support.h"
 #include "game/u_LevelFile.h"
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 #include "game/u_RecordFile.h"
 #include "game/u_StoneSilhouettes.h"
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/dsound_midi.h"
-#include "platform/dsound_wave.h"
+#include "platform/dsound/dsound_midi.h"
+#include "platform/dsound/dsound_wave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 #include "audio/u_music.h"
 
 #include "framework/u_Encrypt.h"
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,11 +2,11 @@
 // The sound engine: short sounds as segments in numbered sound slots, each
 // with an audio path of its own (so each slot has its own volume), and Ogg
 // Vorbis music streamed into ring buffers that a 200 ms timer keeps filled.
-#include "platform/dmusic.h"
-#include "platform/dsound.h"
-#include "platform/dsound_result.h"
-#include "platform/rtl_streams.h"
-#include "platform/win_window.h"
+#include "platform/dsound/dmusic.h"
+#include "platform/dsound/dsound.h"
+#include "platform/dsound/dsound_result.h"
+#include "platform/rtl/rtl_streams.h"
+#include "platform/win/win_window.h"
 
 #include <vorbis/vorbisfile.h>
 

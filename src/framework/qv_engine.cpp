@@ -1,6 +1,6 @@
 #include "framework/qv_engine.h"
 
-#include "platform/win_clock.h"
+#include "platform/win/win_clock.h"
 
 #include <algorithm>
 #include <cmath>

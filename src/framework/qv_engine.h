@@ -11,7 +11,7 @@
 #include "framework/u_surface.h"
 #include "framework/u_texture.h"
 #include "framework/u_typedefs.h"
-#include "platform/com_ptr.h"
+#include "platform/rtl/com_ptr.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "framework/u_Encrypt.h"
 
-#include "platform/rtl_files.h"
-#include "platform/rtl_random.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_random.h"
 
 TEncrypt* Encrypt = nullptr;
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rtl_streams.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_streams.h"
+#include "platform/rtl/rtl_strings.h"
 
 class TEncrypt {
 public:

@@ -5,8 +5,8 @@
 #include "framework/u_texture.h"
 #include "framework/u_typedefs.h"
 #include "framework/u_zqHelperFunctions.h"
-#include "platform/com_ptr.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/com_ptr.h"
+#include "platform/rtl/rtl_files.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The sky box: a textured cube around the camera, drawn behind everything,
 // turned by fixed angles and optionally spinning slowly. There is one sky
 // box: its state lives in this unit.
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 #include <cstdint>
 #include <string>

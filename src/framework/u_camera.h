@@ -1,6 +1,6 @@
 #pragma once
 // The one 3D camera: view and projection, set on the device.
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 class TCamera {
 public:

@@ -3,7 +3,7 @@
 // with row vectors: in A x B the transform A applies first.
 #include <cstdint>
 
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 D3DCOLORVALUE MakeColorValue(float r, float g, float b, float a);
 // The bit pattern of a float, for render states that take one.

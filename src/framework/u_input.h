@@ -3,8 +3,8 @@
 // down now and how far the mouse moved since the previous poll.
 #include <cstdint>
 
-#include "platform/com_ptr.h"
-#include "platform/dinput.h"
+#include "platform/dinput/dinput.h"
+#include "platform/rtl/com_ptr.h"
 
 class TQVInputEngine {
 public:

@@ -1,7 +1,7 @@
 #include "framework/u_qv3dsloader.h"
 
 #include "framework/u_qv3dschunks.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 #include <bit>
 #include <cstdio>

@@ -5,8 +5,8 @@
 //
 // The file's frame is z up; every point and vector is stored here as
 // (x, z, y), so that the record is y up like the rest of the program.
-#include "platform/qv_d3dx8.h"
-#include "platform/rtl_streams.h"
+#include "platform/d3d/qv_d3dx8.h"
+#include "platform/rtl/rtl_streams.h"
 
 #include <array>
 #include <cstddef>

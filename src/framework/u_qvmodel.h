@@ -7,9 +7,9 @@
 // the game reads hull points and the shadow volumes read every triangle.
 #include "framework/u_qv3dsloader.h"
 #include "framework/u_texture.h"
-#include "platform/com_ptr.h"
-#include "platform/qv_d3dx8.h"
-#include "platform/rtl_streams.h"
+#include "platform/d3d/qv_d3dx8.h"
+#include "platform/rtl/com_ptr.h"
+#include "platform/rtl/rtl_streams.h"
 
 #include <array>
 #include <cstdint>

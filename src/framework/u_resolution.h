@@ -2,7 +2,7 @@
 // Device enumeration: the adapters, hardware devices and full-screen display
 // modes usable with the depth and stencil precision the program needs, and
 // the choice of the default mode.
-#include "platform/qv_d3d8.h"
+#include "platform/d3d/qv_d3d8.h"
 
 #include <cstdint>
 #include <string>

@@ -5,9 +5,9 @@
 // full-screen use and survives a lost device; derived classes fill the
 // virtual operations, which it calls at fixed points of that life.
 #include "framework/u_resolution.h"
-#include "platform/com_ptr.h"
-#include "platform/qv_d3d8.h"
-#include "platform/win_window.h"
+#include "platform/d3d/qv_d3d8.h"
+#include "platform/rtl/com_ptr.h"
+#include "platform/win/win_window.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 // stencil buffer, front faces counting up and back faces down. One
 // full-screen quad then darkens every pixel that some volume marked.
 #include "framework/u_qvmodel.h"
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "framework/u_texture.h"
-#include "platform/com_ptr.h"
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
+#include "platform/rtl/com_ptr.h"
 
 class TQVSpriteEngine {
 public:

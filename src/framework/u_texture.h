@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/qv_d3dx8.h"
-#include "platform/rtl_streams.h"
+#include "platform/d3d/qv_d3dx8.h"
+#include "platform/rtl/rtl_streams.h"
 
 // A counted reference to a device texture: copies of a record share the
 // texture, and the last reference to go releases it.

@@ -1,6 +1,6 @@
 #pragma once
 // Buffer helper of the drawing code.
-#include "platform/qv_d3d8.h"
+#include "platform/d3d/qv_d3d8.h"
 
 #include <cstdint>
 

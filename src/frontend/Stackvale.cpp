@@ -21,9 +21,9 @@
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/text1252.h"
-#include "platform/win_system.h"
-#include "platform/win_window.h"
+#include "platform/rtl/text1252.h"
+#include "platform/win/win_system.h"
+#include "platform/win/win_window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/win_clock.h"
+#include "platform/win/win_clock.h"
 
 TStateHandlers StateHandlers;
 

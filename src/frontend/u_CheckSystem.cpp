@@ -8,13 +8,13 @@
 #include "framework/u_resolution.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
-#include "platform/display_modes.h"
-#include "platform/gl_support.h"
-#include "platform/qv_d3dx8.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
-#include "platform/win_system.h"
-#include "platform/win_window.h"
+#include "platform/d3d/display_modes.h"
+#include "platform/d3d/gl_support.h"
+#include "platform/d3d/qv_d3dx8.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/win/win_system.h"
+#include "platform/win/win_window.h"
 
 TCheckSystem* CheckSystem = nullptr;
 bool SoundAvailable = false;

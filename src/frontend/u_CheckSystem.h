@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qv_d3d8.h"
+#include "platform/d3d/qv_d3d8.h"
 
 // The limits ReadResolutions keeps display modes within (bounds included).
 struct TResolutionBounds {

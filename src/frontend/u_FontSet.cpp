@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frontend/u_MenuLines.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_strings.h"
 
 // Line numbers of the metrics file (counted from 0).
 constexpr int OfsScaleLine = 5;

@@ -9,9 +9,9 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
-#include "platform/win_window.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/win/win_window.h"
 
 TMenu* Menu = nullptr;
 

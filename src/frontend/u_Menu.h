@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 // What the pages do when their lines are used: the menu texts build the pages,
 // run the actions of option lines and fill the hint box. The main block sets

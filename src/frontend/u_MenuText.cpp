@@ -7,9 +7,9 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
-#include "platform/text1252.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/text1252.h"
 
 TMenuText* MenuText = nullptr;
 

@@ -4,8 +4,8 @@
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
 
 namespace {
 

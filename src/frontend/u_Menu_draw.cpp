@@ -7,7 +7,7 @@
 #include "framework/u_surface.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 
 namespace {
 

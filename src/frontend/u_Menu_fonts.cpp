@@ -6,8 +6,8 @@
 #include "frontend/u_FontSet.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
 
 namespace {
 

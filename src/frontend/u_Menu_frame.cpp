@@ -15,10 +15,10 @@
 #include "frontend/u_Startup.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/dinput_keys.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
-#include "platform/rtl_random.h"
+#include "platform/dinput/dinput_keys.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_random.h"
 
 namespace {
 

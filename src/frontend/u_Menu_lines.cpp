@@ -8,7 +8,7 @@
 #include "framework/qv_engine.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 
 TMenuPages* MenuPages = nullptr;
 

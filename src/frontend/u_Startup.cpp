@@ -9,9 +9,9 @@
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_files.h"
-#include "platform/win_system.h"
-#include "platform/win_window.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/win/win_system.h"
+#include "platform/win/win_window.h"
 
 namespace {
 

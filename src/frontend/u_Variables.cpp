@@ -1,6 +1,6 @@
 #include "frontend/u_Variables.h"
 
-#include "platform/qv_d3d8.h"
+#include "platform/d3d/qv_d3d8.h"
 
 TVariables* Variables = nullptr;
 TQVMusicEngine* MusicEngine = nullptr;

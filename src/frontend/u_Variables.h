@@ -10,8 +10,8 @@
 
 #include "framework/u_texture.h"
 #include "frontend/u_MenuLines.h"
-#include "platform/com_ptr.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/com_ptr.h"
+#include "platform/rtl/rtl_strings.h"
 
 class TQVMusicEngine;
 class IDirect3DTexture8;

@@ -6,8 +6,8 @@
 #include <limits>
 #include <type_traits>
 
-#include "platform/rtl_convert.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_strings.h"
 
 namespace {
 

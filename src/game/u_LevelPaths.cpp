@@ -1,7 +1,7 @@
 #include "game/u_LevelPaths.h"
 
 #include "game/u_MainGame.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/u_LevelFile.h"
 #include "game/u_LevelPhysics.h"
 #include "physics/u_qvxEvents.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 TMainGame* MainGame = nullptr;
 TLevelServices* LevelServices = nullptr;

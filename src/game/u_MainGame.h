@@ -12,8 +12,8 @@
 #include "game/u_LevelFile.h"
 #include "game/u_RecordFile.h"
 #include "game/u_StoneSilhouettes.h"
-#include "platform/qv_d3dx8.h"
-#include "platform/rtl_strings.h"
+#include "platform/d3d/qv_d3dx8.h"
+#include "platform/rtl/rtl_strings.h"
 
 class TPXBody;
 class TQVXFollowTarget;

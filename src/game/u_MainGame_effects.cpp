@@ -10,8 +10,8 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_random.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_random.h"
 
 namespace {
 

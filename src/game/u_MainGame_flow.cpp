@@ -23,10 +23,10 @@
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
-#include "platform/rtl_random.h"
-#include "platform/win_clock.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_random.h"
+#include "platform/win/win_clock.h"
 
 TPlayServices* PlayServices = nullptr;
 

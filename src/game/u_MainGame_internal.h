@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "framework/u_qvmodel.h"
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 class TPXBody;
 

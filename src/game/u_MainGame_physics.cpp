@@ -10,7 +10,7 @@
 #include "physics/u_pxWorld.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 std::unique_ptr<TPXWorld> PhysicsWorld;
 std::unique_ptr<TQVXBodyEvent> GravityEvent;

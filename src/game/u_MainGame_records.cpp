@@ -8,8 +8,8 @@
 #include "game/u_LevelFile.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxBody.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
 
 namespace {
 

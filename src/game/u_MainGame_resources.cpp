@@ -8,7 +8,7 @@
 #include "game/u_LevelPaths.h"
 #include "game/u_LevelPhysics.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -5,8 +5,8 @@
 #include "framework/u_Encrypt.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_strings.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "physics/u_pxWorld.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
-#include "platform/rtl_random.h"
+#include "platform/rtl/rtl_random.h"
 
 namespace {
 

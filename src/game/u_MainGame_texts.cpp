@@ -13,10 +13,10 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
-#include "platform/rtl_random.h"
-#include "platform/text1252.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_random.h"
+#include "platform/rtl/text1252.h"
 
 TPelkLayout PelkLayout;
 TQVTexture BigHintTexture;

@@ -9,7 +9,7 @@
 #include "game/u_MainGame_internal.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 
 namespace {
 

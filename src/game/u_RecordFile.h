@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/u_LevelFile.h"
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 namespace rtl {
 class TStringList;

@@ -3,7 +3,7 @@
 // the drawing of a model at a matrix.
 #include <array>
 
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 class TQVModel;
 

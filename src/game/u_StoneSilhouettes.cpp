@@ -1,7 +1,7 @@
 #include "game/u_StoneSilhouettes.h"
 
-#include "platform/rtl_convert.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_strings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "physics/u_pxBody.h"
 
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // files (.COL: little-endian, not scrambled; an Int32 part count, then that
 // many typed primitive records).
 #include "physics/u_pxMath.h"
-#include "platform/newton.h"
-#include "platform/rtl_streams.h"
+#include "platform/newton/newton.h"
+#include "platform/rtl/rtl_streams.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 // Material groups of a world and the receivers of a pair's contacts.
 #include "physics/u_pxMath.h"
-#include "platform/newton.h"
+#include "platform/newton/newton.h"
 
 class TPXBody;
 class TPXMaterialEvent;

@@ -2,7 +2,7 @@
 
 #include "physics/u_pxBody.h"
 #include "physics/u_pxMaterial.h"
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 
 TPXWorld::TPXWorld()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The physics world: owns one engine world and steps it in fixed sub-steps.
 #include "physics/u_pxMath.h"
-#include "platform/newton.h"
+#include "platform/newton/newton.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 
 #include "framework/u_Encrypt.h"
 #include "frontend/u_Variables.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 #include <gtest/gtest.h>
 

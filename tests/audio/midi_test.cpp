@@ -3,7 +3,7 @@
 // malformed files refused with the reason.
 #include "audio_test_util.h"
 
-#include "platform/dsound_midi.h"
+#include "platform/dsound/dsound_midi.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // volume, repeats, stopping, and what empty or failed slots do.
 #include "audio_test_util.h"
 
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/u_Encrypt.h"
-#include "platform/rtl_files.h"
-#include "platform/rtl_random.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_random.h"
 #include "support/temp_data_folder.h"
 
 namespace {

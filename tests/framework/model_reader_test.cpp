@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/u_qv3dsloader.h"
-#include "platform/rtl_streams.h"
+#include "platform/rtl/rtl_streams.h"
 #include "support/temp_data_folder.h"
 #include "write3ds/write3ds.h"
 

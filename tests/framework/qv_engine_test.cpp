@@ -2,8 +2,8 @@
 // callbacks, messages turned into callbacks, the run loop with activation,
 // timers and closing, frame timing, device loss and display-mode changes.
 #include "framework/qv_engine.h"
-#include "platform/display_modes.h"
-#include "platform/win_clock.h"
+#include "platform/d3d/display_modes.h"
+#include "platform/win/win_clock.h"
 #include "support/gl_test_window.h"
 #include "support/recording_game.h"
 

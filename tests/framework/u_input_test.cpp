@@ -5,7 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/dinput_keys.h"
+#include "platform/dinput/dinput_keys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Device enumeration over the Direct3D object, fed by a table of desktops.
 #include "framework/u_resolution.h"
-#include "platform/display_modes.h"
+#include "platform/d3d/display_modes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "framework/qv_engine.h"
 #include "frontend/u_Cursor.h"
-#include "platform/win_window.h"
+#include "platform/win/win_window.h"
 #include "support/private_display.h"
 
 #if defined(__SANITIZE_ADDRESS__)

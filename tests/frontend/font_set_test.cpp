@@ -12,7 +12,7 @@
 #include "frontend/u_FontSet.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
-#include "platform/rtl_convert.h"
+#include "platform/rtl/rtl_convert.h"
 #include "support/gl_test_window.h"
 #include "support/keep_values.h"
 #include "support/render_test_device.h"

@@ -5,8 +5,8 @@
 
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/dinput_keys.h"
-#include "platform/rtl_random.h"
+#include "platform/dinput/dinput_keys.h"
+#include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
 
 namespace {

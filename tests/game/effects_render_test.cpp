@@ -8,8 +8,8 @@
 #include "framework/u_texture.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_files.h"
-#include "platform/rtl_streams.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_streams.h"
 #include "support/render_test_device.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "framework/u_helperfunctions.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_random.h"
+#include "platform/rtl/rtl_random.h"
 
 namespace {
 

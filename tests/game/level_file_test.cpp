@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/u_LevelFile.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_strings.h"
 #include "support/level_fixture.h"
 
 namespace {

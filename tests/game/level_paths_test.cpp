@@ -7,7 +7,7 @@
 #include <set>
 
 #include "game/u_MainGame.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "physics/u_pxWorld.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/keep_values.h"
 #include "support/level_fixture.h"
 #include "support/temp_data_folder.h"

@@ -17,7 +17,7 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxWorld.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/keep_values.h"
 #include "support/render_test_device.h"
 #include "support/temp_data_folder.h"

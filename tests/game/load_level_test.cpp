@@ -5,7 +5,7 @@
 #include "framework/u_Encrypt.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/level_fixture.h"
 #include "support/temp_data_folder.h"
 

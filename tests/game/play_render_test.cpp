@@ -10,7 +10,7 @@
 #include "framework/u_surface.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_random.h"
+#include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
 #include "support/render_test_device.h"
 

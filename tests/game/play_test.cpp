@@ -16,8 +16,8 @@
 #include "physics/u_pxBody.h"
 #include "physics/u_pxWorld.h"
 #include "physics/u_rkEvent.h"
-#include "platform/rtl_files.h"
-#include "platform/rtl_random.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
 #include "support/level_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "game/u_RecordFile.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_pxWorld.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/read_only_folder.h"
 #include "support/temp_data_folder.h"
 

@@ -10,9 +10,9 @@
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_StoneSilhouettes.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_files.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
 #include "support/temp_data_folder.h"
 
 namespace {

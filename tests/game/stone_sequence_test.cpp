@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/u_MainGame.h"
-#include "platform/rtl_random.h"
+#include "platform/rtl/rtl_random.h"
 
 namespace {
 

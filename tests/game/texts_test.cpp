@@ -11,9 +11,9 @@
 #include "frontend/u_Menu.h"
 #include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_convert.h"
-#include "platform/rtl_strings.h"
-#include "platform/text1252.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_strings.h"
+#include "platform/rtl/text1252.h"
 #include "support/game_harness.h"
 
 namespace {

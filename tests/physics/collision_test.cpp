@@ -3,8 +3,8 @@
 
 #include "col_writer.h"
 #include "physics/u_qvxEvents.h"
-#include "platform/newton_internal.h"
-#include "platform/rtl_files.h"
+#include "platform/newton/newton_internal.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/temp_data_folder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "physics_scene.h"
 
 #include "physics/u_qvxEvents.h"
-#include "platform/newton_internal.h"
+#include "platform/newton/newton_internal.h"
 
 #include <gtest/gtest.h>
 

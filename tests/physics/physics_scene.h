@@ -3,7 +3,7 @@
 // bodies made the way the game makes them.
 #include "physics/u_pxBody.h"
 #include "physics/u_pxWorld.h"
-#include "platform/rtl_streams.h"
+#include "platform/rtl/rtl_streams.h"
 
 #include <memory>
 #include <string>

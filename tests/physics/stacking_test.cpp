@@ -5,7 +5,7 @@
 
 #include "physics/u_pxMaterial.h"
 #include "physics/u_qvxEvents.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <clocale>
 #include <optional>
 
-#include "platform/rtl_convert.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_strings.h"
 
 namespace {
 

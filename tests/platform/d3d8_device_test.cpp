@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "platform/display_modes.h"
-#include "platform/qv_d3d8_internal.h"
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/display_modes.h"
+#include "platform/d3d/qv_d3d8_internal.h"
+#include "platform/d3d/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 #include "support/scoped_env.h"
 

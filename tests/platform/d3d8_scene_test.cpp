@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qv_d3d8_internal.h"
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3d8_internal.h"
+#include "platform/d3d/qv_d3dx8.h"
 #include "support/gl_test_window.h"
 
 namespace {

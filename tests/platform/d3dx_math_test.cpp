@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 namespace {
 

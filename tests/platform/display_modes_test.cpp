@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/display_modes.h"
+#include "platform/d3d/display_modes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <sys/resource.h>
 
-#include "platform/rtl_files.h"
-#include "platform/rtl_streams.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_streams.h"
 #include "support/temp_data_folder.h"
 
 namespace {

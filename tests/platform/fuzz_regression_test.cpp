@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dsound_wave.h"
+#include "platform/dsound/dsound_wave.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The picture decoder: every kind read back pixel for pixel, both TGA row
 // orders and its run-length packing, and broken or oversized pictures
 // refused with their reason instead of read past their end.
-#include "platform/image_decode.h"
+#include "platform/image/image_decode.h"
 
 #include <gtest/gtest.h>
 

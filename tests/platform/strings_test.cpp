@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_strings.h"
 
 using rtl::TStringList;
 

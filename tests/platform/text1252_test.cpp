@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/text1252.h"
+#include "platform/rtl/text1252.h"
 
 namespace {
 

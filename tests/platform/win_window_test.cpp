@@ -1,7 +1,7 @@
 // The window layer under a real X display: windows, messages from SDL events,
 // the message loop, timers and message boxes.
-#include "platform/win_clock.h"
-#include "platform/win_window.h"
+#include "platform/win/win_clock.h"
+#include "platform/win/win_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -17,8 +17,8 @@
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
-#include "platform/dinput_keys.h"
-#include "platform/rtl_files.h"
+#include "platform/dinput/dinput_keys.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"
 
 namespace {

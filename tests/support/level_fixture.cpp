@@ -2,8 +2,8 @@
 
 #include "framework/u_Encrypt.h"
 #include "frontend/u_Variables.h"
-#include "platform/rtl_files.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
 
 TLevelFile SmallLevel()
 {

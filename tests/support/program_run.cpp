@@ -20,7 +20,7 @@
 
 #include "framework/u_Encrypt.h"
 #include "frontend/u_Variables.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_strings.h"
 
 extern char** environ;
 

@@ -6,8 +6,8 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
 #include "frontend/u_Variables.h"
-#include "platform/gl_api.h"
-#include "platform/rtl_files.h"
+#include "platform/d3d/gl_api.h"
+#include "platform/rtl/rtl_files.h"
 
 namespace {
 

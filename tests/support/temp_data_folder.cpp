@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "framework/u_Encrypt.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 TempDataFolder::TempDataFolder() : previous_(rtl::DataFolder())
 {

@@ -4,7 +4,7 @@
 #include "framework/u_qv3dsloader.h"
 #include "frontend/u_Variables.h"
 #include "meshgen/mesh_description.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 #include <cmath>
 #include <fstream>

@@ -8,7 +8,7 @@
 
 #include "game/u_MainGame.h"
 #include "game/u_StoneSilhouettes.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_strings.h"
 #include "stone_shapes.h"
 #include "support/run_tool.h"
 #include "support/temp_data_folder.h"

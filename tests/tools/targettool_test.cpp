@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/u_RecordFile.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_strings.h"
 #include "support/run_tool.h"
 #include "support/temp_data_folder.h"
 

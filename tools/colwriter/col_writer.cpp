@@ -1,6 +1,6 @@
 #include "col_writer.h"
 
-#include "platform/newton.h"
+#include "platform/newton/newton.h"
 #include "stone_shapes.h"
 #include "tool_files.h"
 

@@ -2,7 +2,7 @@
 // Writes collision files (.COL): an Int32 part count, then one typed record
 // per primitive (little-endian floats, offset matrices of 16 floats with the
 // translation in the fourth row).
-#include "platform/qv_d3dx8.h"
+#include "platform/d3d/qv_d3dx8.h"
 
 #include <cstdint>
 #include <string>

@@ -13,7 +13,7 @@
 #include "frontend/u_Variables.h"
 #include "game/u_LevelPaths.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl_files.h"
+#include "platform/rtl/rtl_files.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/rtl_convert.h"
-#include "platform/text1252.h"
+#include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/text1252.h"
 #include "tool_files.h"
 
 namespace {

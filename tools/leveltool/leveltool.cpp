@@ -22,9 +22,9 @@
 #include "game/u_LevelFile.h"
 #include "level_check.h"
 #include "level_source.h"
-#include "platform/rtl_files.h"
-#include "platform/rtl_strings.h"
-#include "platform/text1252.h"
+#include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
+#include "platform/rtl/text1252.h"
 #include "stone_shapes.h"
 #include "tool_files.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "game/u_StoneSilhouettes.h"
-#include "platform/rtl_strings.h"
+#include "platform/rtl/rtl_strings.h"
 #include "stone_shapes.h"
 #include "tool_files.h"
 

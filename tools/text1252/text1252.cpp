@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/text1252.h"
+#include "platform/rtl/text1252.h"
 
 namespace {
 
