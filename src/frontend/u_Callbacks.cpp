@@ -3,9 +3,9 @@
 #include "framework/u_camera.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Startup.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/win/win_clock.h"
+#include "ui/u_Variables.h"
 
 TStateHandlers StateHandlers;
 

@@ -1,5 +1,7 @@
 #include "frontend/u_Menu.h"
 
+#include "ui/u_MenuKit.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -8,10 +10,10 @@
 #include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Startup.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/win/win_window.h"
+#include "ui/u_Variables.h"
 
 TMenu* Menu = nullptr;
 
@@ -269,6 +271,6 @@ void TMenu::ApplyDisplayMode(const std::string& Mode, bool StartUp)
         Engine->ChangeDisplayMode(width, height, depth, true);
     ScaleX = static_cast<float>(Engine->Width) / ScreenSetup.DesignWidth;
     ScaleY = static_cast<float>(Engine->Height) / ScreenSetup.DesignHeight;
-    UpdateFontScale();
+    MenuKit->UpdateFontScale();
     UseDesktopAspect = CheckSystem->UpdateAspectRatio();
 }

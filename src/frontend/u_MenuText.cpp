@@ -5,11 +5,11 @@
 
 #include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/text1252.h"
+#include "ui/u_Variables.h"
 
 TMenuText* MenuText = nullptr;
 
@@ -53,9 +53,9 @@ void SetXOffset(std::initializer_list<int> lines, int32_t offset)
 
 void Layout(const char* x, const char* y, const char* properties)
 {
-    Menu->LayoutLinesX(x);
-    Menu->LayoutLinesY(y);
-    Menu->SetLineProperties(properties);
+    MenuKit->LayoutLinesX(x);
+    MenuKit->LayoutLinesY(y);
+    MenuKit->SetLineProperties(properties);
 }
 
 // Line Index of a catalogue, empty when the file or the line is not there
@@ -100,12 +100,12 @@ void LayoutStartLine(int line)
 {
     const std::string number = (line < 10 ? "0" : "") + Num(line);
     if (LevelData.CurLevel > UnlockedLevel) {
-        Menu->SetLineProperties(number + "2-A0100,");
+        MenuKit->SetLineProperties(number + "2-A0100,");
     } else if (ManualPending) {
-        Menu->SetLineProperties(number + "1-A0111,");
+        MenuKit->SetLineProperties(number + "1-A0111,");
         StartAfterManual = true;
     } else {
-        Menu->SetLineProperties(number + "1-A0100,");
+        MenuKit->SetLineProperties(number + "1-A0100,");
     }
 }
 
@@ -144,14 +144,14 @@ void BuildMainPage()
 
     Layout("1-11,2-11,3-11,4-11,5-11,6-11,9a20,12B01,13D01,", "1018,2102,3152,4202,5302,6252,9579,12175,13175,",
            "021-A0104,031-A0102,041-A0111,051-A0100,061-A0111,093-A0000,");
-    Menu->MarkWrappingLines("1,2,");
+    MenuKit->MarkWrappingLines("1,2,");
     if (SeveralLevelSets())
         Layout("7-20,8-20,", "7055,8070,", "073-A0000,083-A0000,");
     else
         Layout("7-20,", "7061,", "073-A0000,");
     LayoutStartLine(1);
-    Menu->SetLineProperties(AtLowestLevel() ? "122-A0101," : "121-A0101,");
-    Menu->SetLineProperties(AtHighestLevel() ? "132-A0101," : "131-A0101,");
+    MenuKit->SetLineProperties(AtLowestLevel() ? "122-A0101," : "121-A0101,");
+    MenuKit->SetLineProperties(AtHighestLevel() ? "132-A0101," : "131-A0101,");
 
     MouseState.CursorColour = 0xCCFF00FF;
     LoadPreviewPictures();
@@ -182,18 +182,18 @@ void BuildSetupPage(TMenuText& texts)
 
     Layout("1-01,2-11,3-11,", "1055,2135,3175,", "011-A0101,021-A0002,");
     Layout("4-11,5-11,6-11,7-11,8-11,9-11,10-11,", "4215,5295,6315,10255,", "051-A0102,061-A0202,101-A0102,");
-    Menu->SetLineProperties(ShadowsPossible ? "041-A0102," : "042-A0000,");
-    Menu->SetLineProperties(ChosenMultiSampleRow()[1] != 0 ? "031-A0102," : "032-A0000,");
+    MenuKit->SetLineProperties(ShadowsPossible ? "041-A0102," : "042-A0000,");
+    MenuKit->SetLineProperties(ChosenMultiSampleRow()[1] != 0 ? "031-A0102," : "032-A0000,");
     Lines[2].OptionCount = static_cast<uint8_t>(ResolutionList.Count());
     Lines[2].OptionValue = static_cast<uint8_t>(ResolutionIndex + 1);
     if (LanguageCount > 1) {
-        Menu->LayoutLinesY("9455,");
-        Menu->SetLineProperties("091-A0" + Num(LanguageCount) + "02,");
+        MenuKit->LayoutLinesY("9455,");
+        MenuKit->SetLineProperties("091-A0" + Num(LanguageCount) + "02,");
         Lines[9].OptionValue = static_cast<uint8_t>(Language + 1);
     }
     if (MusicCount > 0) {
-        Menu->LayoutLinesY("7355,8395,");
-        Menu->SetLineProperties("071-A0002,081-A5002,");
+        MenuKit->LayoutLinesY("7355,8395,");
+        MenuKit->SetLineProperties("071-A0002,081-A5002,");
         Lines[7].OptionCount = static_cast<uint8_t>(MusicCount + 2);
         Lines[7].OptionValue = static_cast<uint8_t>(MusicMode + 1);
     }
@@ -204,7 +204,7 @@ void BuildSetupPage(TMenuText& texts)
             Lines[line].State = 2;
             Lines[line].Style = 2;
         }
-    Menu->MarkWrappingLines("2,6,7,8,9,");
+    MenuKit->MarkWrappingLines("2,6,7,8,9,");
 }
 
 void BuildInfoMenuPage()
@@ -256,22 +256,22 @@ void BuildLevelPage()
     SetXOffset({4, 6, 7, 9}, -10);
     Lines[8].XOffset = 0;
 
-    Menu->LayoutLinesX("1-01,2-01,3-01,4a30,5-01,6a30,7a30,8-30,9a30,11a20,12a20,");
-    Menu->SetLineProperties(AtLowestLevel() ? "032-A0104," : "031-A0104,");
-    Menu->SetLineProperties(AtHighestLevel() ? "022-A0104," : "021-A0104,");
-    Menu->LayoutLinesY("1040,2228,3287,4200,5400,6225,7145,8340,9120,12200,");
-    Menu->SetLineProperties("011-A0101,043-A0000,063-A0000,073-A0000,083-A0000,093-A0000,123-A0000,");
+    MenuKit->LayoutLinesX("1-01,2-01,3-01,4a30,5-01,6a30,7a30,8-30,9a30,11a20,12a20,");
+    MenuKit->SetLineProperties(AtLowestLevel() ? "032-A0104," : "031-A0104,");
+    MenuKit->SetLineProperties(AtHighestLevel() ? "022-A0104," : "021-A0104,");
+    MenuKit->LayoutLinesY("1040,2228,3287,4200,5400,6225,7145,8340,9120,12200,");
+    MenuKit->SetLineProperties("011-A0101,043-A0000,063-A0000,073-A0000,083-A0000,093-A0000,123-A0000,");
     LoadPreviewPictures();
     LayoutStartLine(5);
     if (SeveralLevelSets()) {
         Layout("10-11,", "10470,", "101-A0104,");
-        Menu->LayoutLinesX("11-11,");
-        Menu->LayoutLinesY("11520,");
+        MenuKit->LayoutLinesX("11-11,");
+        MenuKit->LayoutLinesY("11520,");
     } else {
-        Menu->LayoutLinesX("11-11,");
-        Menu->LayoutLinesY("11480,");
+        MenuKit->LayoutLinesX("11-11,");
+        MenuKit->LayoutLinesY("11480,");
     }
-    Menu->SetLineProperties("111-A0104,");
+    MenuKit->SetLineProperties("111-A0104,");
     LoadTexture("GRAPHICS\\CORNER2.K4P", 0, 1, PreviewFrame2Texture, 1, static_cast<int32_t>(DataFileKey), true);
 }
 
@@ -357,8 +357,8 @@ bool ChosenModeIsFullScreen()
 void TMenuText::BuildMenu(bool Reset)
 {
     if (Reset)
-        Menu->ResetHint();
-    Menu->ClearLines();
+        MenuKit->ResetHint();
+    MenuKit->ClearLines();
     switch (MenuPage) {
     case PageMain:
         BuildMainPage();
@@ -445,9 +445,9 @@ void TMenuText::GetValueText(uint8_t Item, std::string& Text)
         for (int i = 0; i < list.Count() && i < 8; ++i) {
             const std::string line = Num(i + 1);
             Lines[i + 1].Caption = list[i];
-            Menu->LayoutLinesX(line + "-11,");
-            Menu->LayoutLinesY(line + Num(200 + 40 * i) + ",");
-            Menu->SetLineProperties("0" + line + "1-A0101,");
+            MenuKit->LayoutLinesX(line + "-11,");
+            MenuKit->LayoutLinesY(line + Num(200 + 40 * i) + ",");
+            MenuKit->SetLineProperties("0" + line + "1-A0101,");
         }
         break;
     }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/qv_engine.h"
-#include "frontend/u_Menu.h"
+#include "ui/u_MenuKit.h"
 
 // Menu pages (MenuPage).
 constexpr uint8_t PageMain = 1;

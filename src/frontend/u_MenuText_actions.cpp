@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "audio/u_music.h"
-#include "frontend/u_Effects.h"
+#include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/text1252.h"
+#include "ui/u_Effects.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -396,7 +397,7 @@ void EditPlayerName(uint16_t Key, TShiftState)
         RefreshNameLine(PlayerName, false);
         EscapeTakenByName = true;
     }
-    Menu->LayoutLinesX("11-11,");
-    Menu->LayoutLinesY(LevelSetNames.Count() > 1 ? "11520," : "11480,");
-    Menu->SetLineProperties("111-A0104,");
+    MenuKit->LayoutLinesX("11-11,");
+    MenuKit->LayoutLinesY(LevelSetNames.Count() > 1 ? "11520," : "11480,");
+    MenuKit->SetLineProperties("111-A0104,");
 }

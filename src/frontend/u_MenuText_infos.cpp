@@ -2,10 +2,10 @@
 // page through a text file of the data folder.
 #include "framework/u_Encrypt.h"
 #include "frontend/u_MenuText.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ bool IsManual()
 
 void Layout(const std::string& x, const std::string& y, const std::string& properties)
 {
-    Menu->LayoutLinesX(x);
-    Menu->LayoutLinesY(y);
-    Menu->SetLineProperties(properties);
+    MenuKit->LayoutLinesX(x);
+    MenuKit->LayoutLinesY(y);
+    MenuKit->SetLineProperties(properties);
 }
 
 void MakeInert(std::initializer_list<int> lines)
@@ -88,9 +88,9 @@ void LayOutInfoText(const std::string& file, const rtl::TStringList& list, int p
         if (InfoPageId == PageProgramInfo && InfoPageNumber == 0 && i == 3)
             Lines[n].Caption = Version;
         const std::string line = Num(n);
-        Menu->LayoutLinesX(line + align + (large ? "30," : "10,"));
-        Menu->LayoutLinesY(line + Num(large ? 140 + 25 * i : 140 + 40 * i) + ",");
-        Menu->SetLineProperties("0" + line + (colour == '5' ? "5" : "4") + "-A0000,");
+        MenuKit->LayoutLinesX(line + align + (large ? "30," : "10,"));
+        MenuKit->LayoutLinesY(line + Num(large ? 140 + 25 * i : 140 + 40 * i) + ",");
+        MenuKit->SetLineProperties("0" + line + (colour == '5' ? "5" : "4") + "-A0000,");
         if (colour >= '1' && colour <= '3')
             Lines[n].FixedColour = InfoColour(file, list, colour - '1');
     }
@@ -136,12 +136,12 @@ void TMenuText::BuildInfoPage()
     } else {
         Lines[4].Spacing = -2;
         Lines[4].XOffset = InfoPageNumber == ManualLastPage ? 0 : 9;
-        Menu->LayoutLinesX("4b10,");
-        Menu->LayoutLinesY("4552,");
+        MenuKit->LayoutLinesX("4b10,");
+        MenuKit->LayoutLinesY("4552,");
         if (InfoPageNumber != ManualLastPage)
-            Menu->SetLineProperties("041-A01" + page + ",");
+            MenuKit->SetLineProperties("041-A01" + page + ",");
         else
-            Menu->SetLineProperties(StartAfterManual ? "041-A0100," : "041-A0101,");
+            MenuKit->SetLineProperties(StartAfterManual ? "041-A0100," : "041-A0101,");
         Lines[4].HitLeft = rtl::Round(633 * static_cast<double>(ScaleX));
         Lines[4].HitRight = rtl::Round(781 * static_cast<double>(ScaleX));
         Lines[4].HitTop = rtl::Round(552 * static_cast<double>(ScaleY));

@@ -7,11 +7,11 @@
 #include "audio/u_music.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
 #include "game/u_LevelFile.h"
 #include "game/u_LevelPhysics.h"
 #include "physics/u_qvxEvents.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 TMainGame* MainGame = nullptr;
 TLevelServices* LevelServices = nullptr;

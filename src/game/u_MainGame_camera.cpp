@@ -7,9 +7,9 @@
 #include "framework/qv_engine.h"
 #include "framework/u_camera.h"
 #include "framework/u_helperfunctions.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

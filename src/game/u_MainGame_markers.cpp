@@ -9,10 +9,10 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
 #include "framework/u_shadowvolumes.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_ScenePasses.h"
 #include "physics/u_pxBody.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // bodies of the ground and the base, the stones' collision shapes, the
 // material pairs and the level's sounds.
 #include "audio/u_music.h"
-#include "frontend/u_Variables.h"
 #include "game/u_LevelPhysics.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxBody.h"
@@ -11,6 +10,7 @@
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 std::unique_ptr<TPXWorld> PhysicsWorld;
 std::unique_ptr<TQVXBodyEvent> GravityEvent;

@@ -9,14 +9,13 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
-#include "game/u_PlayServices.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_pxWorld.h"
 #include "physics/u_rkEvent.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -126,8 +125,8 @@ void TMainGame::StatePlay()
     BeginSprites();
     DrawMessageBox();
     UpdateHudText(false);
-    if (CanDraw() && Menu) {
-        Menu->DrawLines();
+    if (CanDraw() && MenuKit) {
+        MenuKit->DrawLines();
         if (ParticleBurst)
             DrawParticleBurst();
     }
@@ -140,8 +139,8 @@ void TMainGame::StatePlay()
         DrawBanner();
         EndSprites();
     }
-    if (ShowFPS && PlayServices)
-        PlayServices->DrawFPS();
+    if (ShowFPS && MenuKit)
+        MenuKit->DrawFPS();
     if (!ButtonDown(0) && !KeyDown(GameKey::Space) && AppearAlpha > 254)
         DropReleased = true;
     if (EndTimer > 0 && FrameTick > EndTimer && !KeyDown(GameKey::Space))

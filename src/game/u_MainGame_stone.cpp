@@ -8,7 +8,6 @@
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
 #include "framework/u_input.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
@@ -16,6 +15,7 @@
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
 #include "platform/rtl/rtl_random.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

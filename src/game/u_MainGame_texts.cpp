@@ -8,15 +8,15 @@
 #include "framework/u_Encrypt.h"
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Cursor.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_random.h"
 #include "platform/rtl/text1252.h"
+#include "ui/u_Cursor.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 TPelkLayout PelkLayout;
 TQVTexture BigHintTexture;
@@ -56,20 +56,20 @@ bool HudLanguage()
 
 void LayoutX(const std::string& layout)
 {
-    if (Menu)
-        Menu->LayoutLinesX(layout);
+    if (MenuKit)
+        MenuKit->LayoutLinesX(layout);
 }
 
 void LayoutY(const std::string& layout)
 {
-    if (Menu)
-        Menu->LayoutLinesY(layout);
+    if (MenuKit)
+        MenuKit->LayoutLinesY(layout);
 }
 
 void LineProperties(const std::string& layout)
 {
-    if (Menu)
-        Menu->SetLineProperties(layout);
+    if (MenuKit)
+        MenuKit->SetLineProperties(layout);
 }
 
 // A layout token of line `line` at design y `y`, the y in three digits.
@@ -407,8 +407,8 @@ void TMainGame::StateBigHint()
             Engine->Sprites->DrawScaled(
                 Pixel(HintX * ScaleX), Pixel(HintY * ScaleY), static_cast<float>(rtl::Round(HintWidth * ScaleX)),
                 static_cast<float>(rtl::Round(HintHeight * ScaleY)), BigHintTexture, false, 0xFFFFFFFF);
-        if (Menu)
-            Menu->DrawLines();
+        if (MenuKit)
+            MenuKit->DrawLines();
         if (Cursor)
             Cursor->Draw(MouseState.HotX, MouseState.HotY, ScaleX, MouseState.CursorColour);
         EndSprites();

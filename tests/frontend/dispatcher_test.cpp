@@ -10,9 +10,9 @@
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
 #include "frontend/u_Callbacks.h"
-#include "frontend/u_Variables.h"
 #include "support/keep_values.h"
 #include "support/render_test_device.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

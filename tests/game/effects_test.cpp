@@ -5,9 +5,9 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_random.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "framework/u_camera.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "support/keep_values.h"
 #include "support/scene_rig.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

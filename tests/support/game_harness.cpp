@@ -11,7 +11,6 @@
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Callbacks.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
@@ -20,6 +19,7 @@
 #include "platform/dinput/dinput_keys.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "framework/u_camera.h"
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
-#include "frontend/u_Variables.h"
 #include "platform/d3d/gl_api.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

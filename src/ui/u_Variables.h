@@ -9,9 +9,9 @@
 #include <string>
 
 #include "framework/u_texture.h"
-#include "frontend/u_MenuLines.h"
 #include "platform/rtl/com_ptr.h"
 #include "platform/rtl/rtl_strings.h"
+#include "ui/u_MenuLines.h"
 
 class TQVMusicEngine;
 class IDirect3DTexture8;
