@@ -42,15 +42,12 @@ void CreateInstances()
     Cursor = new TCursor();
 }
 
-// The loading screen, the menus and the hint page run in their game states;
-// the menu texts build the pages and act on their lines.
+// Each game state runs its handler; the menu texts build the pages and act
+// on their lines.
 void InstallMenus()
 {
+    StateHandlers = ProgramStateHandlers();
     MenuPages = MenuText;
-    StateHandlers.LoadingFrame = [] { Menu->LoadingFrame(); };
-    StateHandlers.MenuFrame = [] { Menu->MenuFrame(); };
-    StateHandlers.StateBigHint = [] { MainGame->StateBigHint(); };
-    StateHandlers.NameKey = EditPlayerName;
 }
 
 // What the game asks of the front end.
