@@ -155,8 +155,7 @@ void TMenu::ReadStartupConfig(const std::vector<std::string>& Args)
         Language = SystemLanguage();
     }
     if (!Args.empty()) {
-        std::string arg = Args[0];
-        std::transform(arg.begin(), arg.end(), arg.begin(), [](unsigned char c) { return std::toupper(c); });
+        const std::string arg = rtl::UpperCase(Args[0]);
         if (arg == "-E")
             Language = 0;
         if (arg == "-G")

@@ -9,26 +9,12 @@
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/text1252.h"
+#include "ui/u_Language.h"
 #include "ui/u_Variables.h"
 
 TMenuText* MenuText = nullptr;
 
 namespace {
-
-// The caption of the current language; other languages have none.
-std::string Tr(const char* english, const char* german)
-{
-    if (Language == 0)
-        return text1252::FromUtf8(english);
-    if (Language == 1)
-        return text1252::FromUtf8(german);
-    return "";
-}
-
-std::string Num(int64_t value)
-{
-    return rtl::IntToStr(value);
-}
 
 // Hit rectangle in design units.
 void SetHitBox(int line, int left, int right, int top, int bottom)
@@ -84,7 +70,7 @@ bool SeveralLevelSets()
 // preview" picture; and the frame over it.
 void LoadPreviewPictures()
 {
-    const std::string number = Num(PreviewNumber);
+    const std::string number = rtl::IntToStr(PreviewNumber);
     std::string name = "LEVELS\\" + LevelSetName() + "\\" + number + ".K4G";
     if (!rtl::FileExists(name))
         name = "LEVELS\\" + number + ".K4G";
@@ -98,7 +84,7 @@ void LoadPreviewPictures()
 // levels; with the manual still unread the click opens it first.
 void LayoutStartLine(int line)
 {
-    const std::string number = (line < 10 ? "0" : "") + Num(line);
+    const std::string number = (line < 10 ? "0" : "") + rtl::IntToStr(line);
     if (LevelData.CurLevel > UnlockedLevel) {
         MenuKit->SetLineProperties(number + "2-A0100,");
     } else if (ManualPending) {
@@ -121,13 +107,13 @@ bool AtHighestLevel()
 
 void BuildMainPage()
 {
-    Lines[1].Caption = Tr("START GAME", "SPIEL STARTEN");
-    Lines[2].Caption = Tr("LEVEL & PLAYER", "LEVEL & SPIELER");
-    Lines[3].Caption = Tr("SETUP", "EINSTELLUNGEN");
-    Lines[4].Caption = Tr("HOW TO PLAY", "ANLEITUNG");
-    Lines[5].Caption = Tr("EXIT", "EXIT");
-    Lines[6].Caption = Tr("CREDITS", "DANKSAGUNG");
-    Lines[7].Caption = LevelData.CurLevel >= 1 ? "LEVEL " + Num(LevelData.CurLevel) : "TUTORIAL";
+    Lines[1].Caption = InLanguage("START GAME", "SPIEL STARTEN");
+    Lines[2].Caption = InLanguage("LEVEL & PLAYER", "LEVEL & SPIELER");
+    Lines[3].Caption = InLanguage("SETUP", "EINSTELLUNGEN");
+    Lines[4].Caption = InLanguage("HOW TO PLAY", "ANLEITUNG");
+    Lines[5].Caption = InLanguage("EXIT", "EXIT");
+    Lines[6].Caption = InLanguage("CREDITS", "DANKSAGUNG");
+    Lines[7].Caption = LevelData.CurLevel >= 1 ? "LEVEL " + rtl::IntToStr(LevelData.CurLevel) : "TUTORIAL";
     Lines[8].Caption = "LEVELSET: " + LevelSetName();
     Lines[9].Caption = "VERSION 1.14";
     Lines[12].Caption = "<";
@@ -160,24 +146,24 @@ void BuildMainPage()
 void BuildSetupPage(TMenuText& texts)
 {
     std::string text;
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
     texts.GetValueText(ValueScreen, text);
-    Lines[2].Caption = Tr("SCREEN: ", "BILDSCHIRM: ") + text;
+    Lines[2].Caption = InLanguage("SCREEN: ", "BILDSCHIRM: ") + text;
     texts.GetValueText(ValueAntiAliasing, text);
-    Lines[3].Caption = Tr("ANTI-ALIASING: ", "ANTI-ALIASING: ") + text;
+    Lines[3].Caption = InLanguage("ANTI-ALIASING: ", "ANTI-ALIASING: ") + text;
     texts.GetValueText(ValueShadows, text);
-    Lines[4].Caption = Tr("SHADOW: ", "SCHATTEN: ") + text;
+    Lines[4].Caption = InLanguage("SHADOW: ", "SCHATTEN: ") + text;
     texts.GetValueText(ValueSound, text);
-    Lines[6].Caption = Tr("SOUND: ", "SOUND: ") + text;
+    Lines[6].Caption = InLanguage("SOUND: ", "SOUND: ") + text;
     if (MusicCount > 0) {
         texts.GetValueText(ValueMusic, text);
-        Lines[7].Caption = Tr("MUSIC: ", "MUSIK: ") + text;
-        Lines[8].Caption = Tr("VOLUME MUSIC: ", "LAUTSTÄRKE MUSIK: ") + Num(MusicVolume * 2 + 2);
+        Lines[7].Caption = InLanguage("MUSIC: ", "MUSIK: ") + text;
+        Lines[8].Caption = InLanguage("VOLUME MUSIC: ", "LAUTSTÄRKE MUSIK: ") + rtl::IntToStr(MusicVolume * 2 + 2);
     }
     texts.GetValueText(ValueLanguage, text);
-    Lines[9].Caption = Tr("LANGUAGE: ", "SPRACHE: ") + text;
-    Lines[10].Caption = PlainLook ? Tr("ONLY DEFAULT GRAPHICS: ON", "NUR STANDARD-GRAFIK: AN")
-                                  : Tr("ONLY DEFAULT GRAPHICS: OFF", "NUR STANDARD-GRAFIK: AUS");
+    Lines[9].Caption = InLanguage("LANGUAGE: ", "SPRACHE: ") + text;
+    Lines[10].Caption = PlainLook ? InLanguage("ONLY DEFAULT GRAPHICS: ON", "NUR STANDARD-GRAFIK: AN")
+                                  : InLanguage("ONLY DEFAULT GRAPHICS: OFF", "NUR STANDARD-GRAFIK: AUS");
     SetSpacing({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, -3);
 
     Layout("1-01,2-11,3-11,", "1055,2135,3175,", "011-A0101,021-A0002,");
@@ -188,7 +174,7 @@ void BuildSetupPage(TMenuText& texts)
     Lines[2].OptionValue = static_cast<uint8_t>(ResolutionIndex + 1);
     if (LanguageCount > 1) {
         MenuKit->LayoutLinesY("9455,");
-        MenuKit->SetLineProperties("091-A0" + Num(LanguageCount) + "02,");
+        MenuKit->SetLineProperties("091-A0" + rtl::IntToStr(LanguageCount) + "02,");
         Lines[9].OptionValue = static_cast<uint8_t>(Language + 1);
     }
     if (MusicCount > 0) {
@@ -209,11 +195,11 @@ void BuildSetupPage(TMenuText& texts)
 
 void BuildInfoMenuPage()
 {
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
-    Lines[2].Caption = Tr("PROGRAM-INFOS", "PROGRAMMINFOS");
-    Lines[3].Caption = Tr("HOW TO PLAY", "ANLEITUNG");
-    Lines[4].Caption = Tr("CREDITS", "CREDITS");
-    Lines[5].Caption = Tr("HI-SCORES", "EHRENHALLE");
+    Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[2].Caption = InLanguage("PROGRAM-INFOS", "PROGRAMMINFOS");
+    Lines[3].Caption = InLanguage("HOW TO PLAY", "ANLEITUNG");
+    Lines[4].Caption = InLanguage("CREDITS", "CREDITS");
+    Lines[5].Caption = InLanguage("HI-SCORES", "EHRENHALLE");
     Layout("1-01,2-01,3-01,4-01,5-01,", "1080,2200,3260,4320,5380,",
            "011-A0101,021-A0110,031-A0111,041-A0112,051-A0113,");
 }
@@ -229,22 +215,23 @@ void BuildLevelPage()
     if (PreviousMenuPage != PageLevel)
         NameEditing = false;
     const int level = LevelData.CurLevel;
-    LevelData.SilhouetteMode = rtl::FileExists("LEVELS\\" + LevelSetName() + "\\TGR\\" + Num(level) + ".RTG");
+    LevelData.SilhouetteMode = rtl::FileExists("LEVELS\\" + LevelSetName() + "\\TGR\\" + rtl::IntToStr(level) + ".RTG");
     const uint16_t points = HasRecordEntry(level) ? RecordPoints[level] : 0;
 
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
     Lines[2].Caption = ">";
     Lines[3].Caption = "<";
-    Lines[4].Caption = LevelData.SilhouetteMode ? Tr("SOLVED BY:", "GELÖST VON:") : Tr("HISCORE:", "REKORD:");
-    Lines[5].Caption = Tr("START ", "STARTE ") + GameTitle;
+    Lines[4].Caption =
+        LevelData.SilhouetteMode ? InLanguage("SOLVED BY:", "GELÖST VON:") : InLanguage("HISCORE:", "REKORD:");
+    Lines[5].Caption = InLanguage("START ", "STARTE ") + GameTitle;
     Lines[6].Caption = points == 0 ? "--" : RecordName[level];
     if (LevelData.SilhouetteMode)
-        Lines[7].Caption = Tr("SILHOUETTE LEVEL", "SILHOUETTEN-LEVEL");
+        Lines[7].Caption = InLanguage("SILHOUETTE LEVEL", "SILHOUETTEN-LEVEL");
     else
-        Lines[7].Caption = Tr("POINTS: ", "PUNKTE: ") + (points == 0 ? "--" : Num(points));
-    Lines[9].Caption = "LEVEL: " + Num(level);
+        Lines[7].Caption = InLanguage("POINTS: ", "PUNKTE: ") + (points == 0 ? "--" : rtl::IntToStr(points));
+    Lines[9].Caption = "LEVEL: " + rtl::IntToStr(level);
     Lines[10].Caption = "LEVELSET: " + LevelSetName();
-    Lines[11].Caption = Tr("PLAYER: ", "SPIELER: ") + PlayerName + (NameEditing ? "_" : "");
+    Lines[11].Caption = InLanguage("PLAYER: ", "SPIELER: ") + PlayerName + (NameEditing ? "_" : "");
     if (level < 1)
         for (int line : {4, 6, 7, 9})
             Lines[line].Caption.clear();
@@ -277,14 +264,14 @@ void BuildLevelPage()
 
 void BuildSetSolvedPage()
 {
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
-    Lines[2].Caption = Tr("CONGRATULATIONS!", "GRATULATION!");
-    Lines[3].Caption = Tr("YOU HAVE SOLVED THIS LEVELSET!", "SIE HABEN DAS LEVELSET GELÖST");
+    Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[2].Caption = InLanguage("CONGRATULATIONS!", "GRATULATION!");
+    Lines[3].Caption = InLanguage("YOU HAVE SOLVED THIS LEVELSET!", "SIE HABEN DAS LEVELSET GELÖST");
     SetXOffset({1, 2, 3}, 80);
     SetSpacing({1, 2, 3}, -3);
     Layout("1-01,2-11,3-11,", "1076,2170,3210,", "011-A0101,023-A0000,033-A0000,");
     if (SeveralLevelSets()) {
-        Lines[4].Caption = Tr("CHANGE LEVELSET", "LEVELSET WECHSELN");
+        Lines[4].Caption = InLanguage("CHANGE LEVELSET", "LEVELSET WECHSELN");
         Lines[5].Caption = "LEVELSET: " + LevelSetName();
         SetXOffset({4, 5}, 80);
         SetSpacing({4, 5}, -3);
@@ -302,9 +289,9 @@ void BuildLanguagePage(TMenuText& texts)
 
 void BuildQuitPage()
 {
-    Lines[1].Caption = Tr("REALLY QUIT?", "WIRKLICH BEENDEN?");
-    Lines[2].Caption = Tr("YES", "JA");
-    Lines[3].Caption = Tr("NO", "NEIN");
+    Lines[1].Caption = InLanguage("REALLY QUIT?", "WIRKLICH BEENDEN?");
+    Lines[2].Caption = InLanguage("YES", "JA");
+    Lines[3].Caption = InLanguage("NO", "NEIN");
     SetXOffset({1, 2, 3}, 50);
     Layout("1-01,2K11,3k11,", "1320,2380,3380,", "013-A0000,021-A0100,031-A0101,");
     MouseState.CursorColour = 0xCCFFFF00;
@@ -341,11 +328,6 @@ void CorrectEditedMultiSampling()
 }
 
 } // namespace
-
-std::string InLanguage(const char* english, const char* german)
-{
-    return Tr(english, german);
-}
 
 bool ChosenModeIsFullScreen()
 {
@@ -417,22 +399,23 @@ void TMenuText::GetValueText(uint8_t Item, std::string& Text)
         Text = ResolutionIndex < ResolutionList.Count() ? ModeText(ResolutionList[ResolutionIndex]) : "";
         break;
     case ValueShadows:
-        Text = ShadowsOn && ShadowsPossible ? Tr("ON", "AN") : Tr("OFF", "AUS");
+        Text = ShadowsOn && ShadowsPossible ? InLanguage("ON", "AN") : InLanguage("OFF", "AUS");
         break;
     case ValueSound:
-        Text = SoundOn && SoundAvailable ? Tr("ON", "AN") : Tr("OFF", "AUS");
+        Text = SoundOn && SoundAvailable ? InLanguage("ON", "AN") : InLanguage("OFF", "AUS");
         break;
     case ValueMusic:
         if (MusicMode == 0)
-            Text = Tr("OFF", "AUS");
+            Text = InLanguage("OFF", "AUS");
         else if (MusicMode == 1)
-            Text = Tr("RANDOM", "ZUFALL");
+            Text = InLanguage("RANDOM", "ZUFALL");
         else
-            Text = Language <= 1 ? CatalogueLine("MUSIC.TXT", MusicMode - 2 + Language * MusicCount) : "";
+            Text = HasOwnTexts() ? CatalogueLine("MUSIC.TXT", MusicMode - 2 + Language * MusicCount) : "";
         break;
     case ValueAntiAliasing:
         CorrectEditedMultiSampling();
-        Text = MultiSampleTable.Edited == 0 ? Tr("OFF", "AUS") : Num(MultiSampleTable.Edited) + Tr("-FOLD", "-FACH");
+        Text = MultiSampleTable.Edited == 0 ? InLanguage("OFF", "AUS")
+                                            : rtl::IntToStr(MultiSampleTable.Edited) + InLanguage("-FOLD", "-FACH");
         break;
     case ValueLanguage:
         Text = CatalogueLine("LANGS.TXT", Language);
@@ -443,10 +426,10 @@ void TMenuText::GetValueText(uint8_t Item, std::string& Text)
             Encrypt->LoadStrings("LANGS.TXT", 1, list, static_cast<int32_t>(DataFileKey), true);
         // The page has room for eight languages (its items 1 to 8).
         for (int i = 0; i < list.Count() && i < 8; ++i) {
-            const std::string line = Num(i + 1);
+            const std::string line = rtl::IntToStr(i + 1);
             Lines[i + 1].Caption = list[i];
             MenuKit->LayoutLinesX(line + "-11,");
-            MenuKit->LayoutLinesY(line + Num(200 + 40 * i) + ",");
+            MenuKit->LayoutLinesY(line + rtl::IntToStr(200 + 40 * i) + ",");
             MenuKit->SetLineProperties("0" + line + "1-A0101,");
         }
         break;

@@ -15,11 +15,6 @@ constexpr int FirstTextLine = 5;   // screen line of the first text line
 constexpr int FileHeaderLines = 3; // the three colours in front of the text lines
 const char* const Version = "VERSION 1.14";
 
-std::string Num(int64_t value)
-{
-    return rtl::IntToStr(value);
-}
-
 bool IsManual()
 {
     return InfoPageId == PageManual;
@@ -63,8 +58,8 @@ uint32_t InfoColour(const std::string& file, const rtl::TStringList& list, int k
     try {
         return static_cast<uint32_t>(rtl::StrToInt64(text));
     } catch (const rtl::EConvertError&) {
-        throw std::runtime_error(file + " line " + Num(k + 1) + ": colour " + Num(k + 1) + " \"" + text
-                                 + "\" is not a decimal number");
+        throw std::runtime_error(file + " line " + rtl::IntToStr(k + 1) + ": colour " + rtl::IntToStr(k + 1) + " \""
+                                 + text + "\" is not a decimal number");
     }
 }
 
@@ -87,9 +82,9 @@ void LayOutInfoText(const std::string& file, const rtl::TStringList& list, int p
         Lines[n].Caption = text.size() > 3 ? text.substr(3) : "";
         if (InfoPageId == PageProgramInfo && InfoPageNumber == 0 && i == 3)
             Lines[n].Caption = Version;
-        const std::string line = Num(n);
+        const std::string line = rtl::IntToStr(n);
         MenuKit->LayoutLinesX(line + align + (large ? "30," : "10,"));
-        MenuKit->LayoutLinesY(line + Num(large ? 140 + 25 * i : 140 + 40 * i) + ",");
+        MenuKit->LayoutLinesY(line + rtl::IntToStr(large ? 140 + 25 * i : 140 + 40 * i) + ",");
         MenuKit->SetLineProperties("0" + line + (colour == '5' ? "5" : "4") + "-A0000,");
         if (colour >= '1' && colour <= '3')
             Lines[n].FixedColour = InfoColour(file, list, colour - '1');
@@ -104,7 +99,7 @@ std::string InfoFilePath(uint8_t id, uint8_t language)
     if (!name)
         return "";
     const std::string base = std::string("INFOS\\") + name;
-    const std::string own = base + Num(language) + ".TXT";
+    const std::string own = base + rtl::IntToStr(language) + ".TXT";
     if (rtl::FileExists(own))
         return own;
     if (rtl::FileExists(base + ".TXT"))
@@ -128,7 +123,7 @@ void TMenuText::BuildInfoPage()
         Lines[4].Caption = InfoPageNumber == ManualLastPage ? InLanguage("OK", "OK") : InLanguage("NEXT", "WEITER");
     }
     Lines[1].Spacing = -3;
-    const std::string page = (MenuPage < 10 ? "0" : "") + Num(MenuPage);
+    const std::string page = (MenuPage < 10 ? "0" : "") + rtl::IntToStr(MenuPage);
     if (!manual) {
         for (int line = 2; line <= 17; ++line)
             Lines[line].Spacing = -2;

@@ -8,6 +8,7 @@
 #include "game/u_LevelFile.h"
 #include "game/u_LevelPhysics.h"
 #include "physics/u_qvxEvents.h"
+#include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "ui/u_Variables.h"
 
@@ -291,11 +292,7 @@ std::string MusicKey(const std::string& name)
         ++first;
     while (last > first && static_cast<uint8_t>(name[last - 1]) <= ' ')
         --last;
-    std::string key = name.substr(first, last - first);
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return key;
+    return rtl::UpperCase(name.substr(first, last - first));
 }
 
 std::string TutorialFileName(int level)

@@ -15,6 +15,7 @@
 #include "platform/rtl/rtl_random.h"
 #include "platform/rtl/text1252.h"
 #include "ui/u_Cursor.h"
+#include "ui/u_Language.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
 
@@ -41,18 +42,6 @@ constexpr int MostQueueRows = 13;
 constexpr float HintX = 250, HintY = 100, HintWidth = 300, HintHeight = 350;
 constexpr uint8_t Unscramble = 1;
 constexpr int32_t OneMipLevel = 1;
-
-// The English or German text (UTF-8 source, Windows-1252 on screen); other
-// languages have none.
-std::string Say(const char* english, const char* german)
-{
-    return text1252::FromUtf8(Language == 0 ? english : german);
-}
-
-bool HudLanguage()
-{
-    return Language <= 1;
-}
 
 void LayoutX(const std::string& layout)
 {
@@ -276,12 +265,12 @@ void TMainGame::DrawMessageBox()
 void TMainGame::UpdateHudText(bool Pre)
 {
     const int level = LevelData.CurLevel;
-    if (Pre && HudLanguage()) {
+    if (Pre && HasOwnTexts()) {
         const bool silhouette = LevelData.TargetMode && LevelData.SilhouetteMode;
         const int queue = std::clamp<int>(QueueLength, 0, MostQueueRows);
-        Lines[1].Caption = Say("PREVIEW:", "VORSCHAU:");
+        Lines[1].Caption = InLanguage("PREVIEW:", "VORSCHAU:");
         Lines[2].Caption =
-            silhouette ? std::string() : Say("RECORD: ", "REKORD: ") + rtl::IntToStr(RecordPoints[level]);
+            silhouette ? std::string() : InLanguage("RECORD: ", "REKORD: ") + rtl::IntToStr(RecordPoints[level]);
         for (int line : {3, 4, 5, 7})
             Lines[line].Caption.clear();
         Lines[6].Caption = level < 1 ? "TUTORIAL: " + LevelData.LevelTitle : "LEVEL " + rtl::IntToStr(level);
@@ -300,9 +289,9 @@ void TMainGame::UpdateHudText(bool Pre)
         for (int line = 1; line <= 6; ++line)
             Lines[line].FixedColour = HudColours[1];
         if (Tutorial.Active) {
-            Lines[10].Caption = Say("<RETURN> - NEXT SENTENCE", "<RETURN> - NÄCHSTER SATZ");
-            Lines[11].Caption = Say("HOLD <RETURN> - WAIT", "HOLD <RETURN> - WARTEN");
-            Lines[12].Caption = Say("<BACKSPACE> - PREVIOUS SENTENCE.", "<BACKSPACE> - VORHERIGER SATZ");
+            Lines[10].Caption = InLanguage("<RETURN> - NEXT SENTENCE", "<RETURN> - NÄCHSTER SATZ");
+            Lines[11].Caption = InLanguage("HOLD <RETURN> - WAIT", "HOLD <RETURN> - WARTEN");
+            Lines[12].Caption = InLanguage("<BACKSPACE> - PREVIOUS SENTENCE.", "<BACKSPACE> - VORHERIGER SATZ");
             for (int line = 10; line <= 12; ++line) {
                 Lines[line].XOffset = 0;
                 Lines[line].Spacing = -4;
@@ -312,28 +301,29 @@ void TMainGame::UpdateHudText(bool Pre)
             LayoutY("10010,11025,12040,");
             LineProperties("103-A0000,113-A0000,123-A0000,");
         }
-    } else if (!Pre && HudLanguage()) {
+    } else if (!Pre && HasOwnTexts()) {
         if (LevelData.StoneCount < 0) {
             const int left = -LevelData.StoneCount - PlacedCount;
             if (LevelData.RequiredStones > 0)
                 Lines[1].Caption = LevelData.RequiredStones - PlacedCount >= 1
-                                       ? Say("STONES TO USE: ", "ZU VERWENDENDE STEINE: ") + rtl::IntToStr(left)
-                                       : Say("PREVIEW:", "VORSCHAU:");
+                                       ? InLanguage("STONES TO USE: ", "ZU VERWENDENDE STEINE: ") + rtl::IntToStr(left)
+                                       : InLanguage("PREVIEW:", "VORSCHAU:");
             else
-                Lines[1].Caption = left >= 1 ? Say("REMAINING STONES: ", "VERBLEIBENDE STEINE: ") + rtl::IntToStr(left)
-                                             : Say("PREVIEW:", "VORSCHAU:");
+                Lines[1].Caption = left >= 1
+                                       ? InLanguage("REMAINING STONES: ", "VERBLEIBENDE STEINE: ") + rtl::IntToStr(left)
+                                       : InLanguage("PREVIEW:", "VORSCHAU:");
             LayoutX("1A30,");
         }
         if (!LevelData.TargetMode) {
             const int height = RoundHalfEven(TowerHeight);
-            Lines[3].Caption = Say("POINTS: ", "PUNKTE: ") + rtl::IntToStr(height + DropPoints + TiltBonus);
-            Lines[4].Caption = Say("HEIGHT: ", "HÖHE: ") + rtl::IntToStr(height);
+            Lines[3].Caption = InLanguage("POINTS: ", "PUNKTE: ") + rtl::IntToStr(height + DropPoints + TiltBonus);
+            Lines[4].Caption = InLanguage("HEIGHT: ", "HÖHE: ") + rtl::IntToStr(height);
             LayoutX("3A30,4A30,");
         }
         if (StableTime >= 0.5f && EndTimer == 0) {
             const std::string seconds = rtl::IntToStr(CountdownSeconds());
             Lines[5].Caption = Language == 0 ? "TOWER MUST BE STABLE FOR " + seconds + " SEC."
-                                             : Say("", "TURM MUSS STABIL SEIN FÜR ") + seconds + " SEK.";
+                                             : InLanguage("", "TURM MUSS STABIL SEIN FÜR ") + seconds + " SEK.";
             LayoutX("5-30,");
             // Both languages place the line at the same design x, scaled.
             Lines[5].X = rtl::Round((Language == 0 ? 212 : 195) * ScaleX);
