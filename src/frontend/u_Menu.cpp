@@ -1,7 +1,5 @@
 #include "frontend/u_Menu.h"
 
-#include "ui/u_MenuKit.h"
-
 #include <algorithm>
 #include <optional>
 
@@ -13,6 +11,7 @@
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/win/win_window.h"
+#include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
 
 TMenu* Menu = nullptr;
