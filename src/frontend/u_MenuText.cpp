@@ -5,7 +5,7 @@
 
 #include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/text1252.h"

@@ -5,6 +5,7 @@
 #include "audio/u_music.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "frontend/u_MenuText.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "ui/u_Variables.h"
 
 namespace {

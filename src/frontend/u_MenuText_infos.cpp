@@ -2,7 +2,7 @@
 // page through a text file of the data folder.
 #include "framework/u_Encrypt.h"
 #include "frontend/u_MenuText.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "ui/u_Variables.h"

@@ -10,6 +10,7 @@
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/dinput/dinput_keys.h"
 #include "platform/rtl/rtl_convert.h"

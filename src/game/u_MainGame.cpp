@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_LevelFile.h"
 #include "game/u_LevelPhysics.h"
 #include "physics/u_qvxEvents.h"
@@ -187,8 +190,8 @@ float TowerLeft = 0, TowerRight = 0;
 float MaxStoneSpeed = 0;
 int16_t DropPoints = 0;
 int16_t TiltBonus = 0;
-uint8_t FinishCode = 0;
-uint8_t FailReason = 255;
+uint8_t FinishCode = FinishRunning;
+uint8_t FailReason = FailNotGiven;
 bool Solved = false;
 bool SetCompleted = false;
 uint32_t EndTimer = 0;
@@ -248,8 +251,8 @@ void ResetTryState()
     TowerLeft = TowerRight = 0;
     MaxStoneSpeed = 0;
     DropPoints = TiltBonus = 0;
-    FinishCode = 0;
-    FailReason = 255;
+    FinishCode = FinishRunning;
+    FailReason = FailNotGiven;
     Solved = SetCompleted = false;
     EndTimer = 0;
     StableTime = CalmTime = NoStonesTime = SettleTime = LimitTime = 0;

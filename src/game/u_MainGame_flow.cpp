@@ -14,6 +14,9 @@
 #include "framework/u_surface.h"
 #include "framework/u_texture.h"
 #include "game/u_GameHost.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
@@ -64,7 +67,7 @@ void ClearTry()
         FreeStoneBody(body);
     FreeStoneBody(HangingBody);
     FollowTarget.reset();
-    FinishCode = 0;
+    FinishCode = FinishRunning;
     TowerHeight = TowerLeft = TowerRight = 0;
     PlacedCount = 0;
 }
@@ -359,7 +362,7 @@ void TMainGame::StartLevel()
     if (GroundContactEvent)
         GroundContactEvent->SecondMarker = 0;
     BurstTime = 0;
-    FailReason = 255;
+    FailReason = FailNotGiven;
     MessageState = 255;
     AppearAlpha = 255.3f;
     EndTimer = 0;
@@ -440,7 +443,7 @@ void TMainGame::StateLevelChange()
     // The state as the keys left it (ESC in state 30 goes to 60).
     const uint8_t state = GameState;
     if (state == GameStateLevelChangeFirst || state == GameStateLevelChangeLast)
-        RenderLevelScene(DistortionOn, state == GameStateLevelChangeLast || FinishCode == 0);
+        RenderLevelScene(DistortionOn, state == GameStateLevelChangeLast || FinishCode == FinishRunning);
     if (state == GameStateLevelChangeFirst) {
         const bool done = StepFade(true, false);
         BeginSprites();
@@ -466,7 +469,7 @@ void TMainGame::StateLevelChange()
         if (!QuickRestart && !LoadLevelResources(CanDraw(), true, false))
             EndOnBrokenData(ResourceError);
         QuickRestart = false;
-        if (FinishCode != 0)
+        if (FinishCode != FinishRunning)
             Tutorial.StartValue = static_cast<int8_t>(std::abs(Tutorial.StartValue));
         StartLevel();
         GameState = GameStateLevelChangeLast;
@@ -492,7 +495,7 @@ void TMainGame::StateReturnToMenu()
     if (GameState == GameStateReturnFirst) {
         if (LevelData.LightSpin != 0)
             RotateLight();
-        RenderLevelScene(false, FinishCode == 0);
+        RenderLevelScene(false, FinishCode == FinishRunning);
         const bool done = StepFade(true, false);
         BeginSprites();
         DrawMessageBox();

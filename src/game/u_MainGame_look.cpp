@@ -1,4 +1,5 @@
 // The plain look: one fixed, neutral look in place of every level's own.
+#include "game/u_GameState.h"
 #include "game/u_LevelPaths.h"
 #include "game/u_MainGame.h"
 #include "ui/u_Variables.h"

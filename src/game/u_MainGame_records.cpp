@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_LevelFile.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxBody.h"

@@ -8,6 +8,9 @@
 #include "framework/u_Encrypt.h"
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "platform/rtl/rtl_convert.h"
@@ -90,22 +93,22 @@ uint8_t MissingFailReason()
     const TLevelData& d = LevelData;
     // Heights are judged rounded, as the goal test judges them.
     const int height = RoundHalfEven(TowerHeight);
-    uint8_t reason = 255;
+    TFailReason reason = FailNotGiven;
     if (d.GoalLeft < -NoGoal && TowerLeft > d.GoalLeft)
-        reason = 4;
+        reason = FailGoalLeft;
     if (d.GoalRight > NoGoal && TowerRight < d.GoalRight)
-        reason = 5;
+        reason = FailGoalRight;
     if (d.GoalHeight > NoGoal && !(height > d.GoalHeight))
-        reason = 6;
+        reason = FailGoalHeight;
     if (KindAt(PlacedCount + 1) == 0)
-        reason = d.TargetMode && d.SilhouetteMode ? 10 : 7;
+        reason = d.TargetMode && d.SilhouetteMode ? FailBrokeRule : FailNoStonesLeft;
     if (d.LimitLeft < -NoGoal && TowerLeft < d.LimitLeft)
-        reason = 1;
+        reason = FailLimitLeft;
     if (d.LimitRight > NoGoal && TowerRight > d.LimitRight)
-        reason = 2;
+        reason = FailLimitRight;
     if (d.LimitHeight > NoGoal && height > d.LimitHeight)
-        reason = 3;
-    return reason == 255 ? 8 : reason;
+        reason = FailLimitHeight;
+    return reason == FailNotGiven ? FailOther : reason;
 }
 
 TMessageLine SplitMessageLine(const std::string& line)
@@ -141,7 +144,7 @@ void TMainGame::ShowLevelMessage(uint8_t Block)
     if (Block == 1 && Tutorial.Active) {
         choice = Tutorial.MessageIndex;
     } else if (Block == 3 && !LevelFailTexts) {
-        if (FailReason == 255)
+        if (FailReason == FailNotGiven)
             FailReason = MissingFailReason();
         choice = FailReason;
     } else {
@@ -236,7 +239,7 @@ void TMainGame::DrawMessageBox()
         MessageAlpha = std::min(MessageAlpha + step, 255.0f);
     else if (IntroPending)
         MessageDeadline = MessageLineCount > 0 ? FrameTick + MessageShowTime : FrameTick - 1;
-    const bool running = FinishCode == 0 && !Solved;
+    const bool running = FinishCode == FinishRunning && !Solved;
     if (running && (FrameTick >= MessageDeadline || PlacedCount > 0)) {
         MessageAlpha -= step;
         if (MessageAlpha < 0) {
@@ -252,7 +255,7 @@ void TMainGame::DrawMessageBox()
         return;
     const TPelkLayout& p = PelkLayout;
     const uint32_t colour = WhiteWithAlpha(MessageAlpha);
-    const int frame = Solved ? 1 : FinishCode != 0 ? 2 : 0;
+    const int frame = Solved ? 1 : FinishCode != FinishRunning ? 2 : 0;
     Engine->Sprites->DrawRectRotated(Pixel(p.X * ScaleX), Pixel(p.Y * ScaleY), ScaleX, ScaleY, p.Frames[frame],
                                      PelkTexture, 0, 0, 0, true, colour);
     if (Tutorial.Active && Lines[7].Caption == " ")
@@ -316,7 +319,7 @@ void TMainGame::UpdateHudText(bool Pre)
         }
         if (!LevelData.TargetMode) {
             const int height = RoundHalfEven(TowerHeight);
-            Lines[3].Caption = InLanguage("POINTS: ", "PUNKTE: ") + rtl::IntToStr(height + DropPoints + TiltBonus);
+            Lines[3].Caption = InLanguage("POINTS: ", "PUNKTE: ") + rtl::IntToStr(TryPoints());
             Lines[4].Caption = InLanguage("HEIGHT: ", "HÖHE: ") + rtl::IntToStr(height);
             LayoutX("3A30,4A30,");
         }
@@ -329,7 +332,7 @@ void TMainGame::UpdateHudText(bool Pre)
             Lines[5].X = rtl::Round((Language == 0 ? 212 : 195) * ScaleX);
         }
     }
-    if (FinishCode > 0 && MessageState == 255)
+    if (FinishCode != FinishRunning && MessageState == 255)
         ShowDueMessage(3, HudColours[4]);
     else if (Solved && MessageState == 255)
         ShowDueMessage(2, HudColours[3]);
@@ -390,7 +393,7 @@ void TMainGame::StateBigHint()
     BeginStateFrame(false);
     if (LevelData.BigHint > 0)
         LoadBigHint();
-    RenderLevelScene(DistortionOn, FinishCode == 0);
+    RenderLevelScene(DistortionOn, FinishCode == FinishRunning);
     if (CanDraw()) {
         BeginSprites();
         if (BigHintTexture.Texture)

@@ -8,6 +8,8 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_surface.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "game/u_RecordFile.h"

@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_RecordFile.h"
 #include "physics/u_pxBody.h"

@@ -11,6 +11,7 @@
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Callbacks.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
