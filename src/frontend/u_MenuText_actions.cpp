@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint8_t ManualLastPage = 3;
 constexpr size_t NameLength = 15;
 
 void StepLevel(bool up)

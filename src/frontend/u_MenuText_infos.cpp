@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t ManualLastPage = 3;
 constexpr int FileHeaderLines = 3; // the three colours in front of the text lines
 // The program information's first page shows the version on its fourth text
 // line.
