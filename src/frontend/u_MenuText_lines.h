@@ -1,7 +1,7 @@
 #pragma once
 // The names of the lines of each menu page (the index into Lines): the page
-// builders, the actions, the hints and the hot keys use these names; the
-// layout strings keep writing the numbers, as their grammar wants them.
+// builders, the actions and the hints use these names; the layout strings
+// keep writing the numbers, as their grammar wants them.
 //
 // To add a setup option:
 // 1. its variable: a program-state global of ui/u_Variables.h (declared in
@@ -17,6 +17,8 @@
 //    in TMenu::ReadSettings and written in TMenu::WriteSettings
 //    (u_Menu.cpp). The game's own switches (PlainLook) are kept in the
 //    game's settings file instead.
+// 7. its tests: its row in the page table of tests/frontend/menu_pages_test.cpp
+//    and its line in the written file of tests/frontend/settings_test.cpp.
 //
 // The setup options so far:
 //
