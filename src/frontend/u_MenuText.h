@@ -11,25 +11,6 @@
 #include "ui/u_Language.h"
 #include "ui/u_MenuKit.h"
 
-// Menu pages (MenuPage); the names of their lines are in u_MenuText_lines.h.
-constexpr uint8_t PageMain = 1;
-constexpr uint8_t PageSetup = 2;
-constexpr uint8_t PageInfoMenu = 3;
-constexpr uint8_t PageLevel = 4;
-// The info pages; InfoPageId names the info file by the same numbers.
-constexpr uint8_t PageProgramInfo = 10;
-constexpr uint8_t PageManual = 11;
-constexpr uint8_t PageCredits = 12;
-constexpr uint8_t PageHiScores = 13;
-constexpr uint8_t PageSetSolved = 90;
-constexpr uint8_t PageLanguage = 98;
-constexpr uint8_t PageQuit = 99;
-
-constexpr bool IsInfoPage(uint8_t page)
-{
-    return page >= PageProgramInfo && page <= PageHiScores;
-}
-
 // The manual has four pages (InfoPageNumber 0 to 3).
 constexpr uint8_t ManualLastPage = 3;
 
