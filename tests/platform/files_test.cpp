@@ -79,6 +79,16 @@ TEST(Files, ExistenceMeansARegularFile)
     } catch (const rtl::EFOpenError& error) {
         EXPECT_NE(std::string(error.what()).find("LEVELS\\MISSING.LVL"), std::string::npos) << error.what();
     }
+    // A name made of a file's bytes is quoted by its printable characters.
+    try {
+        rtl::ReadWholeFile("LEVELS\\" + std::string("\x1B[2J\x07") + std::string(300, 'x'));
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"LEVELS\\\\x1B[2J\\x07xxx", 0), 0u)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("xxx...\": "), std::string::npos) << error.what();
+        EXPECT_LT(std::string(error.what()).size(), 150u) << error.what();
+    }
 }
 
 TEST(Files, ForceDirectoriesReusesExistingFoldersOfAnotherCase)

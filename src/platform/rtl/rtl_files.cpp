@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/rtl/rtl_strings.h"
+
 namespace rtl {
 
 namespace {
@@ -64,7 +66,7 @@ std::vector<std::string> SplitProgramPath(const std::string& programPath)
     const bool absolute = (!programPath.empty() && (programPath[0] == '\\' || programPath[0] == '/'))
                           || (programPath.size() >= 2 && programPath[1] == ':');
     if (absolute)
-        throw EPathError("Path \"" + programPath + "\" is absolute; data files lie in the data folder");
+        throw EPathError("Path " + QuotedPath(programPath) + " is absolute; data files lie in the data folder");
     std::vector<std::string> components;
     size_t start = 0;
     while (start <= programPath.size()) {
@@ -73,7 +75,7 @@ std::vector<std::string> SplitProgramPath(const std::string& programPath)
             end = programPath.size();
         const std::string part = programPath.substr(start, end - start);
         if (part == "..")
-            throw EPathError("Path \"" + programPath + "\" leaves the data folder");
+            throw EPathError("Path " + QuotedPath(programPath) + " leaves the data folder");
         if (!part.empty() && part != ".")
             components.push_back(part);
         start = end + 1;
@@ -328,7 +330,7 @@ std::string ReadWholeFile(const std::string& programPath)
         const std::string reason = fd < 0 ? ErrorText() : "not a regular file";
         if (fd >= 0)
             close(fd);
-        throw EFOpenError("Cannot open file \"" + programPath + "\": " + reason);
+        throw EFOpenError("Cannot open file " + QuotedPath(programPath) + ": " + reason);
     }
     std::string bytes;
     char buffer[65536];
@@ -339,7 +341,7 @@ std::string ReadWholeFile(const std::string& programPath)
         if (n < 0) {
             const std::string reason = ErrorText();
             close(fd);
-            throw EFOpenError("Cannot read file \"" + programPath + "\": " + reason);
+            throw EFOpenError("Cannot read file " + QuotedPath(programPath) + ": " + reason);
         }
         if (n == 0)
             break;
@@ -357,7 +359,7 @@ void WriteWholeFile(const std::string& programPath, const std::string& bytes)
     std::string temporary = TemporaryTemplate(ParentOf(path), name);
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
-        throw EFCreateError("Cannot create file \"" + programPath + "\": " + ErrorText());
+        throw EFCreateError("Cannot create file " + QuotedPath(programPath) + ": " + ErrorText());
     bool ok = fchmod(fd, 0644) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
     std::string reason = ok ? "" : ErrorText();
     if (close(fd) != 0 && ok) {
@@ -372,7 +374,7 @@ void WriteWholeFile(const std::string& programPath, const std::string& bytes)
         unlink(temporary.c_str());
     ForgetListings();
     if (!ok)
-        throw EFCreateError("Cannot write file \"" + programPath + "\": " + reason);
+        throw EFCreateError("Cannot write file " + QuotedPath(programPath) + ": " + reason);
 }
 
 int RemoveWriteLeftovers(const std::string& programFolder, bool subFolders)
