@@ -9,16 +9,16 @@
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "platform/d3d/gl_api.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
 // 25 lines of 24 characters in fonts 1 and 3, centred, 20 design units apart.
-void BuildPage(TMenu& menu)
+void BuildPage(TMenuKit& menu)
 {
     menu.ClearLines();
     std::string x, y, properties;
@@ -62,7 +62,7 @@ struct Rig {
     }
     RenderTestDevice device;
     TQVEngine engine;
-    TMenu menu;
+    TMenuKit menu;
     bool ready = false;
 };
 

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <functional>
 
-#include "frontend/u_Variables.h"
 #include "support/scene_rig.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // folder DATAS beside the program.
 #include "framework/qv_engine.h"
 #include "framework/u_shadowvolumes.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"
+#include "ui/u_Variables.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

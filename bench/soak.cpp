@@ -12,13 +12,14 @@
 #include <memory>
 #include <unistd.h>
 
-#include "frontend/u_Variables.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "physics/u_pxWorld.h"
 #include "platform/newton/newton.h"
 #include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
 #include "support/render_test_device.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Font metrics files (FONTS\<name>.OFS, unscrambled).
-#include "frontend/u_FontSet.h"
 #include "fuzz_support.h"
 #include "platform/rtl/rtl_convert.h"
+#include "ui/u_FontSet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // Layout strings of the menu lines: the first byte picks the tail length and
 // the last line number, the rest is the string.
-#include "frontend/u_MenuLines.h"
 #include "fuzz_support.h"
+#include "ui/u_MenuLines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

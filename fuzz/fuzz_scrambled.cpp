@@ -1,8 +1,8 @@
 // Scrambled text files as stored: unscrambled with the key of their name and
 // read as a string list (the path every settings and catalogue file takes).
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
 #include "fuzz_support.h"
+#include "ui/u_Variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

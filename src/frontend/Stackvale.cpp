@@ -13,17 +13,18 @@
 #include "framework/u_SkyBox.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_CheckSystem.h"
-#include "frontend/u_Cursor.h"
-#include "frontend/u_Effects.h"
-#include "frontend/u_GameServices.h"
+#include "frontend/u_FrontEndHost.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
-#include "frontend/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/text1252.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
+#include "ui/u_Cursor.h"
+#include "ui/u_Effects.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -34,27 +35,25 @@ void CreateInstances()
     CheckSystem = new TCheckSystem();
     Effects = new TEffects();
     SkyBox = new TSkyBox();
+    MenuKit = new TMenuKit();
     Menu = new TMenu();
     MainGame = new TMainGame();
     MenuText = new TMenuText();
     Cursor = new TCursor();
 }
 
-// The loading screen, the menus and the hint page run in their game states;
-// the menu texts build the pages and act on their lines.
+// Each game state runs its handler; the menu texts build the pages and act
+// on their lines.
 void InstallMenus()
 {
+    StateHandlers = ProgramStateHandlers();
     MenuPages = MenuText;
-    StateHandlers.LoadingFrame = [] { Menu->LoadingFrame(); };
-    StateHandlers.MenuFrame = [] { Menu->MenuFrame(); };
-    StateHandlers.StateBigHint = [] { MainGame->StateBigHint(); };
-    StateHandlers.NameKey = EditPlayerName;
 }
 
-// What the play states ask of the parts around the game rules.
-void InstallGameServices()
+// What the game asks of the front end.
+void InstallGameHost()
 {
-    PlayServices = new TGameServices();
+    GameHost = new TFrontEndHost();
 }
 
 void SetUpEngine()
@@ -125,7 +124,7 @@ int main(int argc, char** argv)
     }
     CreateInstances();
     InstallMenus();
-    InstallGameServices();
+    InstallGameHost();
     DesktopWidth = static_cast<uint16_t>(GetSystemMetrics(SM_CXSCREEN));
     DesktopHeight = static_cast<uint16_t>(GetSystemMetrics(SM_CYSCREEN));
     ScreenSetup.Width = 640;

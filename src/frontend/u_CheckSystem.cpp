@@ -7,7 +7,6 @@
 #include "framework/u_camera.h"
 #include "framework/u_resolution.h"
 #include "frontend/u_Startup.h"
-#include "frontend/u_Variables.h"
 #include "platform/d3d/display_modes.h"
 #include "platform/d3d/gl_support.h"
 #include "platform/d3d/qv_d3dx8.h"
@@ -15,6 +14,7 @@
 #include "platform/rtl/rtl_files.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
+#include "ui/u_Variables.h"
 
 TCheckSystem* CheckSystem = nullptr;
 bool SoundAvailable = false;

@@ -8,10 +8,11 @@
 #include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Startup.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/win/win_window.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 TMenu* Menu = nullptr;
 
@@ -153,8 +154,7 @@ void TMenu::ReadStartupConfig(const std::vector<std::string>& Args)
         Language = SystemLanguage();
     }
     if (!Args.empty()) {
-        std::string arg = Args[0];
-        std::transform(arg.begin(), arg.end(), arg.begin(), [](unsigned char c) { return std::toupper(c); });
+        const std::string arg = rtl::UpperCase(Args[0]);
         if (arg == "-E")
             Language = 0;
         if (arg == "-G")
@@ -269,6 +269,6 @@ void TMenu::ApplyDisplayMode(const std::string& Mode, bool StartUp)
         Engine->ChangeDisplayMode(width, height, depth, true);
     ScaleX = static_cast<float>(Engine->Width) / ScreenSetup.DesignWidth;
     ScaleY = static_cast<float>(Engine->Height) / ScreenSetup.DesignHeight;
-    UpdateFontScale();
+    MenuKit->UpdateFontScale();
     UseDesktopAspect = CheckSystem->UpdateAspectRatio();
 }

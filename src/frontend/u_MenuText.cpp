@@ -5,30 +5,16 @@
 
 #include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
-#include "frontend/u_Variables.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/text1252.h"
+#include "ui/u_Language.h"
+#include "ui/u_Variables.h"
 
 TMenuText* MenuText = nullptr;
 
 namespace {
-
-// The caption of the current language; other languages have none.
-std::string Tr(const char* english, const char* german)
-{
-    if (Language == 0)
-        return text1252::FromUtf8(english);
-    if (Language == 1)
-        return text1252::FromUtf8(german);
-    return "";
-}
-
-std::string Num(int64_t value)
-{
-    return rtl::IntToStr(value);
-}
 
 // Hit rectangle in design units.
 void SetHitBox(int line, int left, int right, int top, int bottom)
@@ -53,9 +39,9 @@ void SetXOffset(std::initializer_list<int> lines, int32_t offset)
 
 void Layout(const char* x, const char* y, const char* properties)
 {
-    Menu->LayoutLinesX(x);
-    Menu->LayoutLinesY(y);
-    Menu->SetLineProperties(properties);
+    MenuKit->LayoutLinesX(x);
+    MenuKit->LayoutLinesY(y);
+    MenuKit->SetLineProperties(properties);
 }
 
 // Line Index of a catalogue, empty when the file or the line is not there
@@ -84,7 +70,7 @@ bool SeveralLevelSets()
 // preview" picture; and the frame over it.
 void LoadPreviewPictures()
 {
-    const std::string number = Num(PreviewNumber);
+    const std::string number = rtl::IntToStr(PreviewNumber);
     std::string name = "LEVELS\\" + LevelSetName() + "\\" + number + ".K4G";
     if (!rtl::FileExists(name))
         name = "LEVELS\\" + number + ".K4G";
@@ -98,14 +84,14 @@ void LoadPreviewPictures()
 // levels; with the manual still unread the click opens it first.
 void LayoutStartLine(int line)
 {
-    const std::string number = (line < 10 ? "0" : "") + Num(line);
+    const std::string number = (line < 10 ? "0" : "") + rtl::IntToStr(line);
     if (LevelData.CurLevel > UnlockedLevel) {
-        Menu->SetLineProperties(number + "2-A0100,");
+        MenuKit->SetLineProperties(number + "2-A0100,");
     } else if (ManualPending) {
-        Menu->SetLineProperties(number + "1-A0111,");
+        MenuKit->SetLineProperties(number + "1-A0111,");
         StartAfterManual = true;
     } else {
-        Menu->SetLineProperties(number + "1-A0100,");
+        MenuKit->SetLineProperties(number + "1-A0100,");
     }
 }
 
@@ -121,13 +107,13 @@ bool AtHighestLevel()
 
 void BuildMainPage()
 {
-    Lines[1].Caption = Tr("START GAME", "SPIEL STARTEN");
-    Lines[2].Caption = Tr("LEVEL & PLAYER", "LEVEL & SPIELER");
-    Lines[3].Caption = Tr("SETUP", "EINSTELLUNGEN");
-    Lines[4].Caption = Tr("HOW TO PLAY", "ANLEITUNG");
-    Lines[5].Caption = Tr("EXIT", "EXIT");
-    Lines[6].Caption = Tr("CREDITS", "DANKSAGUNG");
-    Lines[7].Caption = LevelData.CurLevel >= 1 ? "LEVEL " + Num(LevelData.CurLevel) : "TUTORIAL";
+    Lines[1].Caption = InLanguage("START GAME", "SPIEL STARTEN");
+    Lines[2].Caption = InLanguage("LEVEL & PLAYER", "LEVEL & SPIELER");
+    Lines[3].Caption = InLanguage("SETUP", "EINSTELLUNGEN");
+    Lines[4].Caption = InLanguage("HOW TO PLAY", "ANLEITUNG");
+    Lines[5].Caption = InLanguage("EXIT", "EXIT");
+    Lines[6].Caption = InLanguage("CREDITS", "DANKSAGUNG");
+    Lines[7].Caption = LevelData.CurLevel >= 1 ? "LEVEL " + rtl::IntToStr(LevelData.CurLevel) : "TUTORIAL";
     Lines[8].Caption = "LEVELSET: " + LevelSetName();
     Lines[9].Caption = "VERSION 1.14";
     Lines[12].Caption = "<";
@@ -144,14 +130,14 @@ void BuildMainPage()
 
     Layout("1-11,2-11,3-11,4-11,5-11,6-11,9a20,12B01,13D01,", "1018,2102,3152,4202,5302,6252,9579,12175,13175,",
            "021-A0104,031-A0102,041-A0111,051-A0100,061-A0111,093-A0000,");
-    Menu->MarkWrappingLines("1,2,");
+    MenuKit->MarkWrappingLines("1,2,");
     if (SeveralLevelSets())
         Layout("7-20,8-20,", "7055,8070,", "073-A0000,083-A0000,");
     else
         Layout("7-20,", "7061,", "073-A0000,");
     LayoutStartLine(1);
-    Menu->SetLineProperties(AtLowestLevel() ? "122-A0101," : "121-A0101,");
-    Menu->SetLineProperties(AtHighestLevel() ? "132-A0101," : "131-A0101,");
+    MenuKit->SetLineProperties(AtLowestLevel() ? "122-A0101," : "121-A0101,");
+    MenuKit->SetLineProperties(AtHighestLevel() ? "132-A0101," : "131-A0101,");
 
     MouseState.CursorColour = 0xCCFF00FF;
     LoadPreviewPictures();
@@ -160,40 +146,40 @@ void BuildMainPage()
 void BuildSetupPage(TMenuText& texts)
 {
     std::string text;
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
     texts.GetValueText(ValueScreen, text);
-    Lines[2].Caption = Tr("SCREEN: ", "BILDSCHIRM: ") + text;
+    Lines[2].Caption = InLanguage("SCREEN: ", "BILDSCHIRM: ") + text;
     texts.GetValueText(ValueAntiAliasing, text);
-    Lines[3].Caption = Tr("ANTI-ALIASING: ", "ANTI-ALIASING: ") + text;
+    Lines[3].Caption = InLanguage("ANTI-ALIASING: ", "ANTI-ALIASING: ") + text;
     texts.GetValueText(ValueShadows, text);
-    Lines[4].Caption = Tr("SHADOW: ", "SCHATTEN: ") + text;
+    Lines[4].Caption = InLanguage("SHADOW: ", "SCHATTEN: ") + text;
     texts.GetValueText(ValueSound, text);
-    Lines[6].Caption = Tr("SOUND: ", "SOUND: ") + text;
+    Lines[6].Caption = InLanguage("SOUND: ", "SOUND: ") + text;
     if (MusicCount > 0) {
         texts.GetValueText(ValueMusic, text);
-        Lines[7].Caption = Tr("MUSIC: ", "MUSIK: ") + text;
-        Lines[8].Caption = Tr("VOLUME MUSIC: ", "LAUTSTÄRKE MUSIK: ") + Num(MusicVolume * 2 + 2);
+        Lines[7].Caption = InLanguage("MUSIC: ", "MUSIK: ") + text;
+        Lines[8].Caption = InLanguage("VOLUME MUSIC: ", "LAUTSTÄRKE MUSIK: ") + rtl::IntToStr(MusicVolume * 2 + 2);
     }
     texts.GetValueText(ValueLanguage, text);
-    Lines[9].Caption = Tr("LANGUAGE: ", "SPRACHE: ") + text;
-    Lines[10].Caption = PlainLook ? Tr("ONLY DEFAULT GRAPHICS: ON", "NUR STANDARD-GRAFIK: AN")
-                                  : Tr("ONLY DEFAULT GRAPHICS: OFF", "NUR STANDARD-GRAFIK: AUS");
+    Lines[9].Caption = InLanguage("LANGUAGE: ", "SPRACHE: ") + text;
+    Lines[10].Caption = PlainLook ? InLanguage("ONLY DEFAULT GRAPHICS: ON", "NUR STANDARD-GRAFIK: AN")
+                                  : InLanguage("ONLY DEFAULT GRAPHICS: OFF", "NUR STANDARD-GRAFIK: AUS");
     SetSpacing({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, -3);
 
     Layout("1-01,2-11,3-11,", "1055,2135,3175,", "011-A0101,021-A0002,");
     Layout("4-11,5-11,6-11,7-11,8-11,9-11,10-11,", "4215,5295,6315,10255,", "051-A0102,061-A0202,101-A0102,");
-    Menu->SetLineProperties(ShadowsPossible ? "041-A0102," : "042-A0000,");
-    Menu->SetLineProperties(ChosenMultiSampleRow()[1] != 0 ? "031-A0102," : "032-A0000,");
+    MenuKit->SetLineProperties(ShadowsPossible ? "041-A0102," : "042-A0000,");
+    MenuKit->SetLineProperties(ChosenMultiSampleRow()[1] != 0 ? "031-A0102," : "032-A0000,");
     Lines[2].OptionCount = static_cast<uint8_t>(ResolutionList.Count());
     Lines[2].OptionValue = static_cast<uint8_t>(ResolutionIndex + 1);
     if (LanguageCount > 1) {
-        Menu->LayoutLinesY("9455,");
-        Menu->SetLineProperties("091-A0" + Num(LanguageCount) + "02,");
+        MenuKit->LayoutLinesY("9455,");
+        MenuKit->SetLineProperties("091-A0" + rtl::IntToStr(LanguageCount) + "02,");
         Lines[9].OptionValue = static_cast<uint8_t>(Language + 1);
     }
     if (MusicCount > 0) {
-        Menu->LayoutLinesY("7355,8395,");
-        Menu->SetLineProperties("071-A0002,081-A5002,");
+        MenuKit->LayoutLinesY("7355,8395,");
+        MenuKit->SetLineProperties("071-A0002,081-A5002,");
         Lines[7].OptionCount = static_cast<uint8_t>(MusicCount + 2);
         Lines[7].OptionValue = static_cast<uint8_t>(MusicMode + 1);
     }
@@ -204,16 +190,16 @@ void BuildSetupPage(TMenuText& texts)
             Lines[line].State = 2;
             Lines[line].Style = 2;
         }
-    Menu->MarkWrappingLines("2,6,7,8,9,");
+    MenuKit->MarkWrappingLines("2,6,7,8,9,");
 }
 
 void BuildInfoMenuPage()
 {
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
-    Lines[2].Caption = Tr("PROGRAM-INFOS", "PROGRAMMINFOS");
-    Lines[3].Caption = Tr("HOW TO PLAY", "ANLEITUNG");
-    Lines[4].Caption = Tr("CREDITS", "CREDITS");
-    Lines[5].Caption = Tr("HI-SCORES", "EHRENHALLE");
+    Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[2].Caption = InLanguage("PROGRAM-INFOS", "PROGRAMMINFOS");
+    Lines[3].Caption = InLanguage("HOW TO PLAY", "ANLEITUNG");
+    Lines[4].Caption = InLanguage("CREDITS", "CREDITS");
+    Lines[5].Caption = InLanguage("HI-SCORES", "EHRENHALLE");
     Layout("1-01,2-01,3-01,4-01,5-01,", "1080,2200,3260,4320,5380,",
            "011-A0101,021-A0110,031-A0111,041-A0112,051-A0113,");
 }
@@ -229,22 +215,23 @@ void BuildLevelPage()
     if (PreviousMenuPage != PageLevel)
         NameEditing = false;
     const int level = LevelData.CurLevel;
-    LevelData.SilhouetteMode = rtl::FileExists("LEVELS\\" + LevelSetName() + "\\TGR\\" + Num(level) + ".RTG");
+    LevelData.SilhouetteMode = rtl::FileExists("LEVELS\\" + LevelSetName() + "\\TGR\\" + rtl::IntToStr(level) + ".RTG");
     const uint16_t points = HasRecordEntry(level) ? RecordPoints[level] : 0;
 
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
     Lines[2].Caption = ">";
     Lines[3].Caption = "<";
-    Lines[4].Caption = LevelData.SilhouetteMode ? Tr("SOLVED BY:", "GELÖST VON:") : Tr("HISCORE:", "REKORD:");
-    Lines[5].Caption = Tr("START ", "STARTE ") + GameTitle;
+    Lines[4].Caption =
+        LevelData.SilhouetteMode ? InLanguage("SOLVED BY:", "GELÖST VON:") : InLanguage("HISCORE:", "REKORD:");
+    Lines[5].Caption = InLanguage("START ", "STARTE ") + GameTitle;
     Lines[6].Caption = points == 0 ? "--" : RecordName[level];
     if (LevelData.SilhouetteMode)
-        Lines[7].Caption = Tr("SILHOUETTE LEVEL", "SILHOUETTEN-LEVEL");
+        Lines[7].Caption = InLanguage("SILHOUETTE LEVEL", "SILHOUETTEN-LEVEL");
     else
-        Lines[7].Caption = Tr("POINTS: ", "PUNKTE: ") + (points == 0 ? "--" : Num(points));
-    Lines[9].Caption = "LEVEL: " + Num(level);
+        Lines[7].Caption = InLanguage("POINTS: ", "PUNKTE: ") + (points == 0 ? "--" : rtl::IntToStr(points));
+    Lines[9].Caption = "LEVEL: " + rtl::IntToStr(level);
     Lines[10].Caption = "LEVELSET: " + LevelSetName();
-    Lines[11].Caption = Tr("PLAYER: ", "SPIELER: ") + PlayerName + (NameEditing ? "_" : "");
+    Lines[11].Caption = InLanguage("PLAYER: ", "SPIELER: ") + PlayerName + (NameEditing ? "_" : "");
     if (level < 1)
         for (int line : {4, 6, 7, 9})
             Lines[line].Caption.clear();
@@ -256,35 +243,35 @@ void BuildLevelPage()
     SetXOffset({4, 6, 7, 9}, -10);
     Lines[8].XOffset = 0;
 
-    Menu->LayoutLinesX("1-01,2-01,3-01,4a30,5-01,6a30,7a30,8-30,9a30,11a20,12a20,");
-    Menu->SetLineProperties(AtLowestLevel() ? "032-A0104," : "031-A0104,");
-    Menu->SetLineProperties(AtHighestLevel() ? "022-A0104," : "021-A0104,");
-    Menu->LayoutLinesY("1040,2228,3287,4200,5400,6225,7145,8340,9120,12200,");
-    Menu->SetLineProperties("011-A0101,043-A0000,063-A0000,073-A0000,083-A0000,093-A0000,123-A0000,");
+    MenuKit->LayoutLinesX("1-01,2-01,3-01,4a30,5-01,6a30,7a30,8-30,9a30,11a20,12a20,");
+    MenuKit->SetLineProperties(AtLowestLevel() ? "032-A0104," : "031-A0104,");
+    MenuKit->SetLineProperties(AtHighestLevel() ? "022-A0104," : "021-A0104,");
+    MenuKit->LayoutLinesY("1040,2228,3287,4200,5400,6225,7145,8340,9120,12200,");
+    MenuKit->SetLineProperties("011-A0101,043-A0000,063-A0000,073-A0000,083-A0000,093-A0000,123-A0000,");
     LoadPreviewPictures();
     LayoutStartLine(5);
     if (SeveralLevelSets()) {
         Layout("10-11,", "10470,", "101-A0104,");
-        Menu->LayoutLinesX("11-11,");
-        Menu->LayoutLinesY("11520,");
+        MenuKit->LayoutLinesX("11-11,");
+        MenuKit->LayoutLinesY("11520,");
     } else {
-        Menu->LayoutLinesX("11-11,");
-        Menu->LayoutLinesY("11480,");
+        MenuKit->LayoutLinesX("11-11,");
+        MenuKit->LayoutLinesY("11480,");
     }
-    Menu->SetLineProperties("111-A0104,");
+    MenuKit->SetLineProperties("111-A0104,");
     LoadTexture("GRAPHICS\\CORNER2.K4P", 0, 1, PreviewFrame2Texture, 1, static_cast<int32_t>(DataFileKey), true);
 }
 
 void BuildSetSolvedPage()
 {
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
-    Lines[2].Caption = Tr("CONGRATULATIONS!", "GRATULATION!");
-    Lines[3].Caption = Tr("YOU HAVE SOLVED THIS LEVELSET!", "SIE HABEN DAS LEVELSET GELÖST");
+    Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[2].Caption = InLanguage("CONGRATULATIONS!", "GRATULATION!");
+    Lines[3].Caption = InLanguage("YOU HAVE SOLVED THIS LEVELSET!", "SIE HABEN DAS LEVELSET GELÖST");
     SetXOffset({1, 2, 3}, 80);
     SetSpacing({1, 2, 3}, -3);
     Layout("1-01,2-11,3-11,", "1076,2170,3210,", "011-A0101,023-A0000,033-A0000,");
     if (SeveralLevelSets()) {
-        Lines[4].Caption = Tr("CHANGE LEVELSET", "LEVELSET WECHSELN");
+        Lines[4].Caption = InLanguage("CHANGE LEVELSET", "LEVELSET WECHSELN");
         Lines[5].Caption = "LEVELSET: " + LevelSetName();
         SetXOffset({4, 5}, 80);
         SetSpacing({4, 5}, -3);
@@ -302,9 +289,9 @@ void BuildLanguagePage(TMenuText& texts)
 
 void BuildQuitPage()
 {
-    Lines[1].Caption = Tr("REALLY QUIT?", "WIRKLICH BEENDEN?");
-    Lines[2].Caption = Tr("YES", "JA");
-    Lines[3].Caption = Tr("NO", "NEIN");
+    Lines[1].Caption = InLanguage("REALLY QUIT?", "WIRKLICH BEENDEN?");
+    Lines[2].Caption = InLanguage("YES", "JA");
+    Lines[3].Caption = InLanguage("NO", "NEIN");
     SetXOffset({1, 2, 3}, 50);
     Layout("1-01,2K11,3k11,", "1320,2380,3380,", "013-A0000,021-A0100,031-A0101,");
     MouseState.CursorColour = 0xCCFFFF00;
@@ -342,11 +329,6 @@ void CorrectEditedMultiSampling()
 
 } // namespace
 
-std::string InLanguage(const char* english, const char* german)
-{
-    return Tr(english, german);
-}
-
 bool ChosenModeIsFullScreen()
 {
     if (ResolutionIndex >= ResolutionList.Count())
@@ -357,8 +339,8 @@ bool ChosenModeIsFullScreen()
 void TMenuText::BuildMenu(bool Reset)
 {
     if (Reset)
-        Menu->ResetHint();
-    Menu->ClearLines();
+        MenuKit->ResetHint();
+    MenuKit->ClearLines();
     switch (MenuPage) {
     case PageMain:
         BuildMainPage();
@@ -417,22 +399,23 @@ void TMenuText::GetValueText(uint8_t Item, std::string& Text)
         Text = ResolutionIndex < ResolutionList.Count() ? ModeText(ResolutionList[ResolutionIndex]) : "";
         break;
     case ValueShadows:
-        Text = ShadowsOn && ShadowsPossible ? Tr("ON", "AN") : Tr("OFF", "AUS");
+        Text = ShadowsOn && ShadowsPossible ? InLanguage("ON", "AN") : InLanguage("OFF", "AUS");
         break;
     case ValueSound:
-        Text = SoundOn && SoundAvailable ? Tr("ON", "AN") : Tr("OFF", "AUS");
+        Text = SoundOn && SoundAvailable ? InLanguage("ON", "AN") : InLanguage("OFF", "AUS");
         break;
     case ValueMusic:
         if (MusicMode == 0)
-            Text = Tr("OFF", "AUS");
+            Text = InLanguage("OFF", "AUS");
         else if (MusicMode == 1)
-            Text = Tr("RANDOM", "ZUFALL");
+            Text = InLanguage("RANDOM", "ZUFALL");
         else
-            Text = Language <= 1 ? CatalogueLine("MUSIC.TXT", MusicMode - 2 + Language * MusicCount) : "";
+            Text = HasOwnTexts() ? CatalogueLine("MUSIC.TXT", MusicMode - 2 + Language * MusicCount) : "";
         break;
     case ValueAntiAliasing:
         CorrectEditedMultiSampling();
-        Text = MultiSampleTable.Edited == 0 ? Tr("OFF", "AUS") : Num(MultiSampleTable.Edited) + Tr("-FOLD", "-FACH");
+        Text = MultiSampleTable.Edited == 0 ? InLanguage("OFF", "AUS")
+                                            : rtl::IntToStr(MultiSampleTable.Edited) + InLanguage("-FOLD", "-FACH");
         break;
     case ValueLanguage:
         Text = CatalogueLine("LANGS.TXT", Language);
@@ -443,11 +426,11 @@ void TMenuText::GetValueText(uint8_t Item, std::string& Text)
             Encrypt->LoadStrings("LANGS.TXT", 1, list, static_cast<int32_t>(DataFileKey), true);
         // The page has room for eight languages (its items 1 to 8).
         for (int i = 0; i < list.Count() && i < 8; ++i) {
-            const std::string line = Num(i + 1);
+            const std::string line = rtl::IntToStr(i + 1);
             Lines[i + 1].Caption = list[i];
-            Menu->LayoutLinesX(line + "-11,");
-            Menu->LayoutLinesY(line + Num(200 + 40 * i) + ",");
-            Menu->SetLineProperties("0" + line + "1-A0101,");
+            MenuKit->LayoutLinesX(line + "-11,");
+            MenuKit->LayoutLinesY(line + rtl::IntToStr(200 + 40 * i) + ",");
+            MenuKit->SetLineProperties("0" + line + "1-A0101,");
         }
         break;
     }

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "framework/qv_engine.h"
-#include "frontend/u_Menu.h"
+#include "ui/u_Language.h"
+#include "ui/u_MenuKit.h"
 
 // Menu pages (MenuPage).
 constexpr uint8_t PageMain = 1;
@@ -53,10 +54,6 @@ private:
     void BuildInfoPage();
     void GetInfoLines();
 };
-
-// A caption in the current language from its UTF-8 source texts; other
-// languages have none.
-std::string InLanguage(const char* english, const char* german);
 
 // Text lines an info page shows: 13 on menu page 11, 8 on the others.
 constexpr int InfoLinesLargePage = 13;

@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "audio/u_music.h"
-#include "frontend/u_Effects.h"
+#include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/text1252.h"
+#include "ui/u_Effects.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -17,17 +19,6 @@ constexpr uint8_t FirstInfoPage = 10;
 constexpr uint8_t LastInfoPage = 13;
 constexpr uint8_t ManualLastPage = 3;
 constexpr size_t NameLength = 15;
-
-std::string Num(int64_t value)
-{
-    return rtl::IntToStr(value);
-}
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
 
 void StepLevel(bool up)
 {
@@ -54,10 +45,10 @@ void NextLevelSet()
     const int count = LevelSetNames.Count();
     if (count == 0)
         return;
-    const std::string current = Upper(LevelSetName());
+    const std::string current = rtl::UpperCase(LevelSetName());
     int k = 0;
     for (int i = 0; i < count; ++i)
-        if (Upper(LevelSetNames[i]) == current) {
+        if (rtl::UpperCase(LevelSetNames[i]) == current) {
             k = i + 1;
             break;
         }
@@ -270,14 +261,14 @@ bool PictureExists(const std::string& name)
 // by its id and page number; else the default picture.
 std::string BackgroundOf(uint8_t page)
 {
-    const std::string p = Num(page);
-    const std::string l = Num(Language);
+    const std::string p = rtl::IntToStr(page);
+    const std::string l = rtl::IntToStr(Language);
     for (const std::string& name : {"M-" + p + ".K4G", "M-" + l + "-" + p + ".K4G"})
         if (PictureExists(name))
             return name;
     if (page >= FirstInfoPage && page <= LastInfoPage) {
-        const std::string d = Num(InfoPageId);
-        const std::string n = Num(InfoPageNumber);
+        const std::string d = rtl::IntToStr(InfoPageId);
+        const std::string n = rtl::IntToStr(InfoPageNumber);
         for (const std::string& name :
              {"Mp" + p + "-" + d + "-" + n + ".K4G", "Mp" + p + "-" + l + "-" + d + "-" + n + ".K4G",
               "MpX" + d + n + ".K4G", "Mp" + n + d + ".K4G"})
@@ -396,7 +387,7 @@ void EditPlayerName(uint16_t Key, TShiftState)
         RefreshNameLine(PlayerName, false);
         EscapeTakenByName = true;
     }
-    Menu->LayoutLinesX("11-11,");
-    Menu->LayoutLinesY(LevelSetNames.Count() > 1 ? "11520," : "11480,");
-    Menu->SetLineProperties("111-A0104,");
+    MenuKit->LayoutLinesX("11-11,");
+    MenuKit->LayoutLinesY(LevelSetNames.Count() > 1 ? "11520," : "11480,");
+    MenuKit->SetLineProperties("111-A0104,");
 }

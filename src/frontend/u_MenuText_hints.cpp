@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "frontend/u_MenuText.h"
-#include "frontend/u_Variables.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -109,5 +109,5 @@ void TMenuText::UpdateHints()
             Hint.Text[3] = HintIn("CREDITS FOR PEOPLE WHO WORKED ON THE GAME", "");
         }
     }
-    Menu->LayoutHint("1-2,2-2,3-2,");
+    MenuKit->LayoutHint("1-2,2-2,3-2,");
 }

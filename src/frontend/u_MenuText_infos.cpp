@@ -2,10 +2,10 @@
 // page through a text file of the data folder.
 #include "framework/u_Encrypt.h"
 #include "frontend/u_MenuText.h"
-#include "frontend/u_Variables.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -15,11 +15,6 @@ constexpr int FirstTextLine = 5;   // screen line of the first text line
 constexpr int FileHeaderLines = 3; // the three colours in front of the text lines
 const char* const Version = "VERSION 1.14";
 
-std::string Num(int64_t value)
-{
-    return rtl::IntToStr(value);
-}
-
 bool IsManual()
 {
     return InfoPageId == PageManual;
@@ -27,9 +22,9 @@ bool IsManual()
 
 void Layout(const std::string& x, const std::string& y, const std::string& properties)
 {
-    Menu->LayoutLinesX(x);
-    Menu->LayoutLinesY(y);
-    Menu->SetLineProperties(properties);
+    MenuKit->LayoutLinesX(x);
+    MenuKit->LayoutLinesY(y);
+    MenuKit->SetLineProperties(properties);
 }
 
 void MakeInert(std::initializer_list<int> lines)
@@ -63,8 +58,8 @@ uint32_t InfoColour(const std::string& file, const rtl::TStringList& list, int k
     try {
         return static_cast<uint32_t>(rtl::StrToInt64(text));
     } catch (const rtl::EConvertError&) {
-        throw std::runtime_error(file + " line " + Num(k + 1) + ": colour " + Num(k + 1) + " \"" + text
-                                 + "\" is not a decimal number");
+        throw std::runtime_error(file + " line " + rtl::IntToStr(k + 1) + ": colour " + rtl::IntToStr(k + 1) + " \""
+                                 + text + "\" is not a decimal number");
     }
 }
 
@@ -87,10 +82,10 @@ void LayOutInfoText(const std::string& file, const rtl::TStringList& list, int p
         Lines[n].Caption = text.size() > 3 ? text.substr(3) : "";
         if (InfoPageId == PageProgramInfo && InfoPageNumber == 0 && i == 3)
             Lines[n].Caption = Version;
-        const std::string line = Num(n);
-        Menu->LayoutLinesX(line + align + (large ? "30," : "10,"));
-        Menu->LayoutLinesY(line + Num(large ? 140 + 25 * i : 140 + 40 * i) + ",");
-        Menu->SetLineProperties("0" + line + (colour == '5' ? "5" : "4") + "-A0000,");
+        const std::string line = rtl::IntToStr(n);
+        MenuKit->LayoutLinesX(line + align + (large ? "30," : "10,"));
+        MenuKit->LayoutLinesY(line + rtl::IntToStr(large ? 140 + 25 * i : 140 + 40 * i) + ",");
+        MenuKit->SetLineProperties("0" + line + (colour == '5' ? "5" : "4") + "-A0000,");
         if (colour >= '1' && colour <= '3')
             Lines[n].FixedColour = InfoColour(file, list, colour - '1');
     }
@@ -104,7 +99,7 @@ std::string InfoFilePath(uint8_t id, uint8_t language)
     if (!name)
         return "";
     const std::string base = std::string("INFOS\\") + name;
-    const std::string own = base + Num(language) + ".TXT";
+    const std::string own = base + rtl::IntToStr(language) + ".TXT";
     if (rtl::FileExists(own))
         return own;
     if (rtl::FileExists(base + ".TXT"))
@@ -128,7 +123,7 @@ void TMenuText::BuildInfoPage()
         Lines[4].Caption = InfoPageNumber == ManualLastPage ? InLanguage("OK", "OK") : InLanguage("NEXT", "WEITER");
     }
     Lines[1].Spacing = -3;
-    const std::string page = (MenuPage < 10 ? "0" : "") + Num(MenuPage);
+    const std::string page = (MenuPage < 10 ? "0" : "") + rtl::IntToStr(MenuPage);
     if (!manual) {
         for (int line = 2; line <= 17; ++line)
             Lines[line].Spacing = -2;
@@ -136,12 +131,12 @@ void TMenuText::BuildInfoPage()
     } else {
         Lines[4].Spacing = -2;
         Lines[4].XOffset = InfoPageNumber == ManualLastPage ? 0 : 9;
-        Menu->LayoutLinesX("4b10,");
-        Menu->LayoutLinesY("4552,");
+        MenuKit->LayoutLinesX("4b10,");
+        MenuKit->LayoutLinesY("4552,");
         if (InfoPageNumber != ManualLastPage)
-            Menu->SetLineProperties("041-A01" + page + ",");
+            MenuKit->SetLineProperties("041-A01" + page + ",");
         else
-            Menu->SetLineProperties(StartAfterManual ? "041-A0100," : "041-A0101,");
+            MenuKit->SetLineProperties(StartAfterManual ? "041-A0100," : "041-A0101,");
         Lines[4].HitLeft = rtl::Round(633 * static_cast<double>(ScaleX));
         Lines[4].HitRight = rtl::Round(781 * static_cast<double>(ScaleX));
         Lines[4].HitTop = rtl::Round(552 * static_cast<double>(ScaleY));

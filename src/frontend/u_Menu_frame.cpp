@@ -1,6 +1,5 @@
-// The loading screen, the menu frame, the menu's keys, the frame counter,
-// the menu music, the start-up defaults, the catalogue counts and the
-// numbered sounds.
+// The loading screen, the menu frame, the menu's keys, the menu music, the
+// start-up defaults, the catalogue counts and the numbered sounds.
 #include <algorithm>
 #include <cstdio>
 
@@ -8,17 +7,19 @@
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
-#include "frontend/u_Cursor.h"
-#include "frontend/u_Effects.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/dinput/dinput_keys.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_random.h"
+#include "ui/u_Cursor.h"
+#include "ui/u_Effects.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void RunLoadingStep(TMenu& menu, uint8_t c)
         menu.SetDefaultStyles();
         break;
     case 30:
-        menu.LoadCursor();
+        MenuKit->LoadCursor();
         break;
     case 40:
         MainGame->InitGame();
@@ -138,7 +139,7 @@ void RunLoadingStep(TMenu& menu, uint8_t c)
         Engine->Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
         break;
     case 98:
-        if (!menu.LoadFontSet(FontSetIndex)) {
+        if (!MenuKit->LoadFontSet(FontSetIndex)) {
             std::fprintf(stderr, "Stackvale: the font set of FONTS.TXT cannot be loaded.\n");
             ShutdownGame();
             Engine->RequestQuit();
@@ -210,15 +211,15 @@ void TMenu::MenuFrame()
     Engine->Sprites->BeginDraw();
     if (EffectState == EffectFade) {
         DrawBackground();
-        DrawLines();
+        MenuKit->DrawLines();
         if (HintsOn)
-            DrawHint();
+            MenuKit->DrawHint();
         if (MenuPage == PageLevel || MenuPage == PageMain)
-            DrawPagePictures();
+            MenuKit->DrawPagePictures();
         Effects->Draw();
         DrawCursor();
         Engine->Sprites->EndDraw();
-        UpdateLineHover();
+        MenuKit->UpdateLineHover();
     } else if (EffectState != EffectIdle) {
         Effects->Draw();
         if (EffectState == EffectIdle) {
@@ -230,17 +231,17 @@ void TMenu::MenuFrame()
         Engine->Sprites->EndDraw();
     } else {
         DrawBackground();
-        DrawLines();
+        MenuKit->DrawLines();
         if (MenuPage == PageLevel || MenuPage == PageMain)
-            DrawPagePictures();
+            MenuKit->DrawPagePictures();
         if (HintsOn)
-            DrawHint();
+            MenuKit->DrawHint();
         DrawCursor();
         Engine->Sprites->EndDraw();
-        UpdateLineHover();
-        HandleLineClick();
+        MenuKit->UpdateLineHover();
+        MenuKit->HandleLineClick();
         if (ShowFPS)
-            DrawFPS();
+            MenuKit->DrawFPS();
     }
 }
 
@@ -292,12 +293,6 @@ void TMenu::HandleHotkeys()
         break;
     }
     BackToMainMenu();
-}
-
-void TMenu::DrawFPS()
-{
-    Engine->Font->DrawText(2, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFF400000);
-    Engine->Font->DrawText(1, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFFFF0000);
 }
 
 void TMenu::PlayMenuMusic()

@@ -1,6 +1,6 @@
 #include "game/u_LevelPaths.h"
 
-#include "game/u_MainGame.h"
+#include "game/u_GameTypes.h"
 #include "platform/rtl/rtl_files.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // 70), the start and the end of a try, the game defaults and the level music.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -12,14 +13,12 @@
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
 #include "framework/u_texture.h"
-#include "frontend/u_Cursor.h"
-#include "frontend/u_Effects.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Startup.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameHost.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
-#include "game/u_PlayServices.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
@@ -27,8 +26,12 @@
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_random.h"
 #include "platform/win/win_clock.h"
+#include "ui/u_Cursor.h"
+#include "ui/u_Effects.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
-TPlayServices* PlayServices = nullptr;
+TGameHost* GameHost = nullptr;
 
 namespace {
 
@@ -64,7 +67,7 @@ void ClearTry()
         FreeStoneBody(body);
     FreeStoneBody(HangingBody);
     FollowTarget.reset();
-    FinishCode = 0;
+    FinishCode = FinishRunning;
     TowerHeight = TowerLeft = TowerRight = 0;
     PlacedCount = 0;
 }
@@ -97,17 +100,26 @@ void DrawMenuUnderFade()
     if (CurrentPicture.Texture)
         Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
                                     CurrentPicture, true, 0xFFFFFFFF);
-    if (Menu) {
+    if (MenuKit) {
         if (MenuPage == 1 || MenuPage == 4)
-            Menu->DrawPagePictures();
-        Menu->DrawLines();
+            MenuKit->DrawPagePictures();
+        MenuKit->DrawLines();
         if (HintsOn)
-            Menu->DrawHint();
+            MenuKit->DrawHint();
     }
     if (Cursor)
         Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
     DrawFade();
     EndSprites();
+}
+
+// A level whose data cannot be loaded ends the program, through the front end.
+[[noreturn]] void EndOnBrokenData(const std::string& text)
+{
+    if (GameHost)
+        GameHost->EndOnBrokenData(text);
+    std::fprintf(stderr, "Stackvale: %s\n", text.c_str());
+    std::abort();
 }
 
 void LoadWinSound()
@@ -350,7 +362,7 @@ void TMainGame::StartLevel()
     if (GroundContactEvent)
         GroundContactEvent->SecondMarker = 0;
     BurstTime = 0;
-    FailReason = 255;
+    FailReason = FailNotGiven;
     MessageState = 255;
     AppearAlpha = 255.3f;
     EndTimer = 0;
@@ -431,7 +443,7 @@ void TMainGame::StateLevelChange()
     // The state as the keys left it (ESC in state 30 goes to 60).
     const uint8_t state = GameState;
     if (state == GameStateLevelChangeFirst || state == GameStateLevelChangeLast)
-        RenderLevelScene(DistortionOn, state == GameStateLevelChangeLast || FinishCode == 0);
+        RenderLevelScene(DistortionOn, state == GameStateLevelChangeLast || FinishCode == FinishRunning);
     if (state == GameStateLevelChangeFirst) {
         const bool done = StepFade(true, false);
         BeginSprites();
@@ -455,9 +467,9 @@ void TMainGame::StateLevelChange()
             LoadRecordTower();
         // Textures need the graphics device; the rules also run without one.
         if (!QuickRestart && !LoadLevelResources(CanDraw(), true, false))
-            FailLevelData(ResourceError);
+            EndOnBrokenData(ResourceError);
         QuickRestart = false;
-        if (FinishCode != 0)
+        if (FinishCode != FinishRunning)
             Tutorial.StartValue = static_cast<int8_t>(std::abs(Tutorial.StartValue));
         StartLevel();
         GameState = GameStateLevelChangeLast;
@@ -483,12 +495,12 @@ void TMainGame::StateReturnToMenu()
     if (GameState == GameStateReturnFirst) {
         if (LevelData.LightSpin != 0)
             RotateLight();
-        RenderLevelScene(false, FinishCode == 0);
+        RenderLevelScene(false, FinishCode == FinishRunning);
         const bool done = StepFade(true, false);
         BeginSprites();
         DrawMessageBox();
-        if (CanDraw() && Menu)
-            Menu->DrawLines();
+        if (CanDraw() && MenuKit)
+            MenuKit->DrawLines();
         DrawFade();
         EndSprites();
         if (done)
@@ -506,19 +518,19 @@ void TMainGame::StateReturnToMenu()
             LoadPicture("GRAPHICS\\M-" + std::to_string(MenuPage) + ".K4G", CurrentPicture);
             LoadPicture("GRAPHICS\\CORNER2.K4P", PreviewFrame2Texture);
         }
-        if (MenuPages)
-            MenuPages->BuildMenu(true);
+        if (GameHost)
+            GameHost->BuildMenuPage();
         if (MusicEngine)
             MusicEngine->StopOgg(1);
-        if (MusicMode > 0 && MenuPage != CongratulationPage && PlayServices)
-            PlayServices->PlayMenuMusic();
+        if (MusicMode > 0 && MenuPage != CongratulationPage && GameHost)
+            GameHost->PlayMenuMusic();
         FadeAlpha = 255;
         BeginSprites();
         DrawFade();
         EndSprites();
     } else {
-        if (PlayServices)
-            PlayServices->MenuKeys();
+        if (GameHost)
+            GameHost->MenuKeys();
         if (MenuPage == 1) {
             GameState = GameStateMenu;
             MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
@@ -531,9 +543,9 @@ void TMainGame::StateReturnToMenu()
             EffectState = 0;
             MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
         }
-        if (Menu)
-            Menu->UpdateLineHover();
-        if (ShowFPS && PlayServices)
-            PlayServices->DrawFPS();
+        if (MenuKit)
+            MenuKit->UpdateLineHover();
+        if (ShowFPS && MenuKit)
+            MenuKit->DrawFPS();
     }
 }

@@ -1,7 +1,8 @@
 // The plain look: one fixed, neutral look in place of every level's own.
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
 #include "game/u_LevelPaths.h"
 #include "game/u_MainGame.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

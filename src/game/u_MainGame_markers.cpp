@@ -9,10 +9,13 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
 #include "framework/u_shadowvolumes.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_ScenePasses.h"
 #include "physics/u_pxBody.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -84,7 +87,7 @@ int NextKind()
 bool HangingStoneShown()
 {
     return AppearAlpha > 0 && NextKind() > 0 && StoneHanging && !TowerCalm
-           && (FinishCode == 0 || GameState == GameStateLevelChangeLast);
+           && (FinishCode == FinishRunning || GameState == GameStateLevelChangeLast);
 }
 
 D3DXMATRIX HangingPose()

@@ -2,7 +2,8 @@
 // bodies of the ground and the base, the stones' collision shapes, the
 // material pairs and the level's sounds.
 #include "audio/u_music.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_LevelPhysics.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxBody.h"
@@ -11,6 +12,7 @@
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 std::unique_ptr<TPXWorld> PhysicsWorld;
 std::unique_ptr<TQVXBodyEvent> GravityEvent;

@@ -9,14 +9,16 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
-#include "game/u_PlayServices.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_pxWorld.h"
 #include "physics/u_rkEvent.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -83,17 +85,17 @@ void SceneStones(bool updateStone)
 // stopped, the hanging stone gone, the camera backing off.
 void FailByGoalTest(uint8_t reason)
 {
-    if (reason != 255)
+    if (reason != FailNotGiven)
         FailReason = reason;
     MainGame->FinishLevel(1);
 }
 
-int Points()
+} // namespace
+
+int TryPoints()
 {
     return RoundHalfEven(TowerHeight) + DropPoints + TiltBonus;
 }
-
-} // namespace
 
 int CountdownSeconds()
 {
@@ -112,36 +114,36 @@ void TMainGame::StatePlay()
 {
     const float dt = Engine->ElapsedTime;
     BeginStateFrame(true);
-    if (FinishCode > 0 && EndTimer == 0)
+    if (FinishCode != FinishRunning && EndTimer == 0)
         EndTimer = FrameTick + EndWait;
     SceneBackground(DistortionOn);
     // A solved tower stands still through its end wait; a failing one moves on.
-    if (!(FinishCode == 0 && EndTimer != 0) && PhysicsWorld)
+    if (!(FinishCode == FinishRunning && EndTimer != 0) && PhysicsWorld)
         PhysicsWorld->Update(dt);
     WaitDroppedStoneSettled();
     SceneBeforeStones();
-    SceneStones(FinishCode == 0);
-    if (FinishCode == 0)
+    SceneStones(FinishCode == FinishRunning);
+    if (FinishCode == FinishRunning)
         CheckLevelGoal();
     BeginSprites();
     DrawMessageBox();
     UpdateHudText(false);
-    if (CanDraw() && Menu) {
-        Menu->DrawLines();
+    if (CanDraw() && MenuKit) {
+        MenuKit->DrawLines();
         if (ParticleBurst)
             DrawParticleBurst();
     }
     EndSprites();
     HandleGameKeys();
-    if (AppearAlpha >= 255 && FinishCode == 0 && EndTimer == 0)
+    if (AppearAlpha >= 255 && FinishCode == FinishRunning && EndTimer == 0)
         DropHeldStone();
     if (SlowFrame && CanDraw()) {
         BeginSprites();
         DrawBanner();
         EndSprites();
     }
-    if (ShowFPS && PlayServices)
-        PlayServices->DrawFPS();
+    if (ShowFPS && MenuKit)
+        MenuKit->DrawFPS();
     if (!ButtonDown(0) && !KeyDown(GameKey::Space) && AppearAlpha > 254)
         DropReleased = true;
     if (EndTimer > 0 && FrameTick > EndTimer && !KeyDown(GameKey::Space))
@@ -155,12 +157,12 @@ void TMainGame::UpdateTower()
     TowerHeight = TowerLeft = TowerRight = 0;
     TiltBonus = 0;
     const bool grounded = GroundContactEvent && GroundContactEvent->SecondMarker > 0;
-    if (FinishCode == 0 && (grounded || LimitTime > LimitWait)) {
+    if (FinishCode == FinishRunning && (grounded || LimitTime > LimitWait)) {
         if (grounded) {
-            FailReason = 0;
+            FailReason = FailGroundContact;
             ShakeEnd = FrameTick + GroundShake;
         }
-        FinishLevel(255);
+        FinishLevel(FinishNoStone);
     }
     for (int i = 1; i <= PlacedCount; ++i) {
         const int k = StoneSequence[i];
@@ -168,9 +170,9 @@ void TMainGame::UpdateTower()
             continue;
         StoneBodies[i]->GetMatrix(StoneMatrices[i]);
         const D3DXMATRIX& m = StoneMatrices[i];
-        if (TowerBuilder && FinishCode == 0 && i > 1 && StoneMatrices[i - 1]._42 + StackStep > m._42) {
+        if (TowerBuilder && FinishCode == FinishRunning && i > 1 && StoneMatrices[i - 1]._42 + StackStep > m._42) {
             FinishLevel(static_cast<uint8_t>(i));
-            FailReason = 10;
+            FailReason = FailBrokeRule;
         }
         if (Tilted(m))
             TiltBonus = static_cast<int16_t>(TiltBonus + LevelData.KindTiltBonus[k]);
@@ -182,9 +184,9 @@ void TMainGame::UpdateTower()
                 }
                 TowerLeft = std::min(TowerLeft, v.x);
                 TowerRight = std::max(TowerRight, v.x);
-                if (FinishCode == 0 && v.y <= FallenY) {
+                if (FinishCode == FinishRunning && v.y <= FallenY) {
                     FinishLevel(static_cast<uint8_t>(i));
-                    FailReason = 9;
+                    FailReason = FailFellOff;
                 }
             });
         DrawPlacedStone(i, k, m);
@@ -209,7 +211,7 @@ void TMainGame::EvaluateGoals()
                    || (LevelData.LimitRight > NoGoal && TowerRight > LevelData.LimitRight);
     // The limit counts only while the try is played: a tower left by R or
     // ESC, or one that already failed, cannot fail (again) or warn.
-    if (GameState != GameStatePlay || FinishCode != 0) {
+    if (GameState != GameStatePlay || FinishCode != FinishRunning) {
         LimitTime = 0;
         return;
     }
@@ -232,7 +234,7 @@ void TMainGame::CheckLevelGoal()
         outside = OutsideCell;
         if (outside) {
             if (TargetData.SilhouetteStrict) {
-                FailByGoalTest(10);
+                FailByGoalTest(FailBrokeRule);
                 return;
             }
             if (stonesLeft)
@@ -245,7 +247,7 @@ void TMainGame::CheckLevelGoal()
         if (!stonesLeft) {
             NoStonesTime += dt;
             if (!GoalMet && NoStonesTime > NoStonesWait) {
-                FailByGoalTest(255);
+                FailByGoalTest(FailNotGiven);
                 return;
             }
         }
@@ -278,7 +280,7 @@ void TMainGame::CheckLevelGoal()
         StopGameSound(GameSound::Countdown);
     }
     if (StableTime >= TickFrom && StableTime - dt < TickFrom && SoundOn && MusicEngine
-        && !MusicEngine->IsSoundPlaying(GameSound::Countdown) && FinishCode == 0) {
+        && !MusicEngine->IsSoundPlaying(GameSound::Countdown) && FinishCode == FinishRunning) {
         MusicEngine->SetSoundRepeats(0xFFFFFFFF, GameSound::Countdown);
         PlayGameSound(GameSound::Countdown);
     }
@@ -287,7 +289,7 @@ void TMainGame::CheckLevelGoal()
     uint16_t& record = RecordPoints[LevelData.CurLevel];
     if (!LevelData.TargetMode) {
         // Points are counted in 32 bits; a record holds 1..65535.
-        const int points = Points();
+        const int points = TryPoints();
         if (points > record) {
             record = static_cast<uint16_t>(std::min<int>(points, MostPoints));
             NewRecord = true;
@@ -299,7 +301,7 @@ void TMainGame::CheckLevelGoal()
     }
     MessageState = 255;
     if (LevelData.TargetMode && outside) {
-        FailByGoalTest(10);
+        FailByGoalTest(FailBrokeRule);
         return;
     }
     if (SoundOn) {
@@ -325,6 +327,6 @@ void TMainGame::FinishLevel(uint8_t Code)
     MessageState = 255;
     StopGameSound(GameSound::Countdown);
     StopGameSound(GameSound::Ambient);
-    PlayGameSound(FailReason == 0 ? GameSound::GroundContact : GameSound::Failed);
+    PlayGameSound(FailReason == FailGroundContact ? GameSound::GroundContact : GameSound::Failed);
     FreeStoneBody(HangingBody);
 }

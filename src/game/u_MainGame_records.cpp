@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_LevelFile.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxBody.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

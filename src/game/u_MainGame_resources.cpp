@@ -4,11 +4,14 @@
 #include "framework/u_SkyBox.h"
 #include "framework/u_qvmodel.h"
 #include "framework/u_shadowvolumes.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_LevelPaths.h"
 #include "game/u_LevelPhysics.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -11,10 +11,13 @@
 #include "framework/u_camera.h"
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_ScenePasses.h"
 #include "physics/u_pxBody.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_strings.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

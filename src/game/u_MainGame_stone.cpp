@@ -8,7 +8,9 @@
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
 #include "framework/u_input.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
@@ -16,6 +18,7 @@
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
 #include "platform/rtl/rtl_random.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -241,7 +244,7 @@ void TMainGame::DropHeldStone()
 
 void TMainGame::WaitDroppedStoneSettled()
 {
-    if (StoneHanging || FinishCode != 0 || PlacedCount < 1 || !StoneBodies[PlacedCount])
+    if (StoneHanging || FinishCode != FinishRunning || PlacedCount < 1 || !StoneBodies[PlacedCount])
         return;
     D3DXVECTOR3 v;
     StoneBodies[PlacedCount]->GetVelocity(v);

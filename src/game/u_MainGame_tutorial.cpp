@@ -3,13 +3,16 @@
 // relative to the current tower, allows moving or turning the stone, and
 // waits for its end: a time, a key, a tilt, a touch of the tower or a drop.
 #include "framework/qv_engine.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
 #include "platform/rtl/rtl_convert.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -154,7 +157,7 @@ void TMainGame::ParseTutorialStep(uint8_t Page)
 
 void TMainGame::AdvanceTutorial()
 {
-    if (!Tutorial.Active || FinishCode != 0 || Solved)
+    if (!Tutorial.Active || FinishCode != FinishRunning || Solved)
         return;
     bool step = false;
     const bool back = KeyDown(KeyBackspace);
@@ -183,8 +186,8 @@ void TMainGame::AdvanceTutorial()
         return;
     ShowLevelMessage(1);
     LayoutMessageLines();
-    if (Menu)
-        Menu->LayoutLinesX("7-20,8-20,9-20,");
+    if (MenuKit)
+        MenuKit->LayoutLinesX("7-20,8-20,9-20,");
     if (!(Lines[7].Caption == " "))
         PlayGameSound(PageSound);
 }

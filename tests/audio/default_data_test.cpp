@@ -4,8 +4,8 @@
 #include "audio_test_util.h"
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/model_records.h"
 #include "support/render_test_device.h"
+#include "ui/u_Variables.h"
 #include "write3ds/write3ds.h"
 
 namespace {

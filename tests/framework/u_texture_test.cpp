@@ -7,10 +7,10 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

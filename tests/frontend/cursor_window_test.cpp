@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/qv_engine.h"
-#include "frontend/u_Cursor.h"
 #include "platform/win/win_window.h"
 #include "support/private_display.h"
+#include "ui/u_Cursor.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -9,8 +9,8 @@
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "support/keep_values.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

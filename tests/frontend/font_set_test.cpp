@@ -9,14 +9,14 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
-#include "frontend/u_FontSet.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
 #include "support/gl_test_window.h"
 #include "support/keep_values.h"
 #include "support/render_test_device.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_FontSet.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ protected:
                std::array<int8_t, FontCount>, float, float, uint16_t, float, float>
         keep_{FontMetrics, GlyphRowStarts, FontRowHeight,    LetterGap,  FontAdjust,
               ScaleX,      ScaleY,         FontScalePercent, FontScaleX, FontScaleY};
-    TMenu menu_;
+    TMenuKit menu_;
 };
 
 TEST_F(GlyphMetricsTest, RectanglesAdvancesAndWidths)
@@ -273,7 +273,7 @@ protected:
     TempDataFolder folder_;
     RenderTestDevice device_{64, 64};
     TQVEngine engine_;
-    TMenu menu_;
+    TMenuKit menu_;
     std::string texture_;
 };
 

@@ -63,7 +63,7 @@ protected:
     {
         for (int i = 1; i <= MaxLines; ++i)
             Lines[i].Hovered = i == line;
-        menu.ResetHint();
+        kit.ResetHint();
         texts.UpdateHints();
     }
     std::unique_ptr<TempDataFolder> folder_;
@@ -372,7 +372,7 @@ TEST_F(InfoPagesTest, TheShippedFilesFitTheirPages)
                     EXPECT_GE(Lines[n].X, 0) << n;
                     EXPECT_LE(Lines[n].X + Lines[n].Width, 800) << n << " " << Lines[n].Caption;
                     for (unsigned char ch : Lines[n].Caption)
-                        EXPECT_NE(menu.GlyphIndex(static_cast<char>(ch)), NoGlyph) << Lines[n].Caption;
+                        EXPECT_NE(kit.GlyphIndex(static_cast<char>(ch)), NoGlyph) << Lines[n].Caption;
                 }
                 if (o.id == 11 && number == 3) {
                     EXPECT_EQ(Lines[17].State, 4); // the manual fills its last page
@@ -394,8 +394,8 @@ TEST_F(InfoPagesTest, ManualPageAndHoveredHintRendered)
 {
     const auto draw = [&](const std::string& name) {
         device.BeginFrame(0xFF000000);
-        menu.DrawLines();
-        menu.DrawHint();
+        kit.DrawLines();
+        kit.DrawHint();
         device.EndFrame();
         gltest::WritePng(gltest::TestOutputFile("menu/" + name), device.Pixels(), static_cast<uint32_t>(device.Width),
                          static_cast<uint32_t>(device.Height));
@@ -436,7 +436,7 @@ TEST_F(InfoPagesTest, ManualPageAndHoveredHintRendered)
         for (int i = 1; i <= MaxLines; ++i)
             Lines[i].Hovered = false;
         engine.ElapsedTime = 1.0f;
-        menu.UpdateLineHover();
+        kit.UpdateLineHover();
         ASSERT_EQ(Hint.Text[3], W(language == 0 ? "SETUP GRAPHICS AND SOUND" : "GRAFIK UND SOUND EINSTELLEN"));
         ASSERT_GT(Hint.Fade, 0.0f);
         draw("hovered_hint" + suffix);

@@ -14,15 +14,15 @@
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Cursor.h"
-#include "frontend/u_Effects.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/menu_fixture.h"
 #include "support/render_test_device.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Cursor.h"
+#include "ui/u_Effects.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -94,8 +94,8 @@ protected:
         ASSERT_TRUE(menu.LoadFontSet(0));
         previousPages_ = MenuPages;
         MenuPages = nullptr;
-        previousMenu_ = Menu;
-        Menu = &menu;
+        previousMenu_ = MenuKit;
+        MenuKit = &menu;
         Effects = &effects;
         Cursor = &cursor;
     }
@@ -108,7 +108,7 @@ protected:
         engine.Sprites.reset();
         Engine = nullptr;
         MenuPages = previousPages_;
-        Menu = previousMenu_;
+        MenuKit = previousMenu_;
         Effects = nullptr;
         Cursor = nullptr;
         rtl::SetDataFolder("");
@@ -130,11 +130,11 @@ protected:
     KeepMenuLineState keep_;
     RenderTestDevice device{800, 600};
     TQVEngine engine;
-    TMenu menu;
+    TMenuKit menu;
     TEffects effects;
     TCursor cursor;
     TMenuPages* previousPages_ = nullptr;
-    TMenu* previousMenu_ = nullptr;
+    TMenuKit* previousMenu_ = nullptr;
 };
 
 TEST_F(MenuDrawingTest, ShippedFontSetHasEveryGlyphWhereTheLoaderFindsIt)

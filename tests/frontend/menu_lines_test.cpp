@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "framework/qv_engine.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "support/keep_values.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ protected:
     TQVEngine* previousEngine_ = nullptr;
     RecordingPages pages_;
     TMenuPages* previousPages_ = nullptr;
-    TMenu menu_;
+    TMenuKit menu_;
 };
 
 TEST_F(MenuLinesTest, LayoutStringsAndTheFieldsTheySet)

@@ -107,7 +107,7 @@ TEST_F(MenuPagesTest, EveryPageInBothLanguagesFitsTheScreen)
                 EXPECT_GE(line.X, 0) << i << " " << line.Caption;
                 EXPECT_LE(line.X + line.Width, 800) << i << " " << line.Caption;
                 for (char ch : line.Caption)
-                    EXPECT_NE(menu.GlyphIndex(ch), NoGlyph) << "no glyph for '" << ch << "' in " << line.Caption;
+                    EXPECT_NE(kit.GlyphIndex(ch), NoGlyph) << "no glyph for '" << ch << "' in " << line.Caption;
             }
         }
 }
@@ -120,7 +120,7 @@ TEST_F(MenuPagesTest, SoundsAnimationAndHitBoxes)
     engine.Height = 768;
     ScaleX = 1024 / 800.0f;
     ScaleY = 768 / 600.0f;
-    menu.UpdateFontScale();
+    kit.UpdateFontScale();
     LevelData.CurLevel = 0; // "<" inert at the lowest level
     Build(PageMain);
     EXPECT_EQ(Lines[1].HitLeft, 635);

@@ -13,10 +13,10 @@
 #include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "support/keep_values.h"
 #include "support/read_only_folder.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

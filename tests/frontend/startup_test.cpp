@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/u_Variables.h"
 #include "support/program_run.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frontend/u_Variables.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

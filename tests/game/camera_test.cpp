@@ -3,11 +3,13 @@
 #include <cmath>
 #include <functional>
 
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/dinput/dinput_keys.h"
 #include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

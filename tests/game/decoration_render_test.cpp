@@ -5,10 +5,13 @@
 #include "framework/qv_engine.h"
 #include "framework/u_qvmodel.h"
 #include "framework/u_texture.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

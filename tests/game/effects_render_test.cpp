@@ -6,11 +6,12 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_texture.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_streams.h"
 #include "support/render_test_device.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include <iterator>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_pxMaterial.h"
@@ -19,6 +21,7 @@
 #include "support/keep_values.h"
 #include "support/level_fixture.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

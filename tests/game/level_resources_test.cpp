@@ -12,15 +12,19 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
 #include "framework/u_shadowvolumes.h"
+#include "frontend/u_FrontEndHost.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Startup.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxWorld.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/keep_values.h"
 #include "support/render_test_device.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -244,9 +248,11 @@ TEST_F(LevelResources, ALevelWhoseDataCannotLoadEndsTheProgramInOrderNamingTheFi
     const auto change = [this] {
         TMenu menu;
         Menu = &menu;
+        TFrontEndHost host;
+        GameHost = &host;
         LoadCounter = 0;
         if (!game_.LoadLevelResources(true, true, false))
-            FailLevelData(ResourceError);
+            GameHost->EndOnBrokenData(ResourceError);
         std::exit(0);
     };
     EXPECT_EXIT(change(), ::testing::ExitedWithCode(ExitFilesMissing), "Meshes.Sockle.DEFAULT.K4M");

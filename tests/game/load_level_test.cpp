@@ -3,11 +3,13 @@
 #include <sstream>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/level_fixture.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

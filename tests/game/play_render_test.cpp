@@ -8,11 +8,13 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
 #include "support/render_test_device.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

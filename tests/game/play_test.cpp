@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
-#include "game/u_PlayServices.h"
 #include "game/u_RecordFile.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_pxWorld.h"
@@ -20,6 +20,7 @@
 #include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
 #include "support/level_fixture.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

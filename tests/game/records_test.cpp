@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_RecordFile.h"
 #include "physics/u_pxBody.h"
@@ -17,6 +19,7 @@
 #include "platform/rtl/rtl_files.h"
 #include "support/read_only_folder.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

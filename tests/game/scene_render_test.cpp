@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "framework/u_camera.h"
-#include "frontend/u_Variables.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "support/keep_values.h"
 #include "support/scene_rig.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <set>
 #include <utility>
 
-#include "frontend/u_Variables.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "support/keep_values.h"
 #include "support/scene_rig.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

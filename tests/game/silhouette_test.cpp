@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "game/u_StoneSilhouettes.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_strings.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

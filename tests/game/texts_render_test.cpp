@@ -6,10 +6,14 @@
 #include "framework/qv_engine.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "support/game_harness.h"
 #include "support/render_test_device.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -38,13 +42,16 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     GameHarness game;
     game.DrawOn(device);
     TMenu menu;
+    TMenuKit kit;
     TMenu* previousMenu = Menu;
+    TMenuKit* previousKit = MenuKit;
     Menu = &menu;
+    MenuKit = &kit;
     ScaleX = ScaleY = 1.0f;
     ScreenSetup.DesignWidth = 800;
     ScreenSetup.DesignHeight = 600;
     FontSetCount = 1;
-    ASSERT_TRUE(menu.LoadFontSet(0));
+    ASSERT_TRUE(kit.LoadFontSet(0));
     menu.SetDefaultStyles();
     menu.ReadCatalogueCounts();
     Language = 0;
@@ -110,7 +117,7 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     device.BeginFrame(Clear);
     MainGame->UpdateHudText(false);
     game.GameEngine().Sprites->BeginDraw();
-    menu.DrawLines();
+    kit.DrawLines();
     game.GameEngine().Sprites->EndDraw();
     device.EndFrame();
     device.Save("hud_countdown", "game");
@@ -127,6 +134,7 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
 
     StableTime = 0;
     Menu = previousMenu;
+    MenuKit = previousKit;
 }
 
 } // namespace

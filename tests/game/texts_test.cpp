@@ -8,13 +8,16 @@
 #include <string>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_strings.h"
 #include "platform/rtl/text1252.h"
 #include "support/game_harness.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -27,15 +30,15 @@ class Texts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousMenu_ = Menu;
-        Menu = &menu_;
+        previousMenu_ = MenuKit;
+        MenuKit = &menu_;
         ScaleX = ScaleY = 1.0f;
         LanguageCount = 2;
         Language = 0;
     }
     void TearDown() override
     {
-        Menu = previousMenu_;
+        MenuKit = previousMenu_;
         Language = 0;
     }
     // Level n of BASICS entered and played up to its first frame of play.
@@ -46,8 +49,8 @@ protected:
     }
 
     GameHarness game;
-    TMenu menu_;
-    TMenu* previousMenu_ = nullptr;
+    TMenuKit menu_;
+    TMenuKit* previousMenu_ = nullptr;
 };
 
 // The head-up lines of a try as the frame updates them, in both languages.

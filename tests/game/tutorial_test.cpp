@@ -6,9 +6,10 @@
 #include <array>
 #include <string>
 
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "support/game_harness.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "support/level_fixture.h"
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_strings.h"
+#include "ui/u_Variables.h"
 
 TLevelFile SmallLevel()
 {

@@ -15,16 +15,19 @@
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
 #include "frontend/u_CheckSystem.h"
-#include "frontend/u_Cursor.h"
-#include "frontend/u_Effects.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/text1252.h"
 #include "support/keep_values.h"
 #include "support/render_test_device.h"
+#include "ui/u_Cursor.h"
+#include "ui/u_Effects.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 inline std::string W(const char* utf8)
 {
@@ -63,7 +66,9 @@ protected:
         engine.Sprites->Init(device.Device);
         engine.Input = std::make_unique<TQVInputEngine>(nullptr);
         previousMenu_ = Menu;
+        previousKit_ = MenuKit;
         Menu = &menu;
+        MenuKit = &kit;
         MenuText = &texts;
         MenuPages = &texts;
         Effects = &effects;
@@ -74,7 +79,7 @@ protected:
         ScreenSetup.DesignWidth = 800;
         ScreenSetup.DesignHeight = 600;
         FontSetCount = 1;
-        ASSERT_TRUE(menu.LoadFontSet(0));
+        ASSERT_TRUE(kit.LoadFontSet(0));
         menu.SetDefaultStyles();
         menu.ReadCatalogueCounts();
         ResolutionList.Clear();
@@ -116,6 +121,7 @@ protected:
         MenuPages = nullptr;
         MenuText = nullptr;
         Menu = previousMenu_;
+        MenuKit = previousKit_;
         Effects = nullptr;
         Cursor = nullptr;
         MainGame = previousGame_;
@@ -147,9 +153,9 @@ protected:
             MouseState.Y = (l.HitTop + l.HitBottom) / 2;
         }
         EffectState = EffectIdle;
-        menu.UpdateLineHover();
+        kit.UpdateLineHover();
         (left ? MouseState.LeftClick : MouseState.RightClick) = true;
-        menu.HandleLineClick();
+        kit.HandleLineClick();
         EffectState = EffectIdle;
     }
     static void Key(SDL_Scancode scancode, bool down)
@@ -182,7 +188,9 @@ protected:
     RenderTestDevice device{800, 600};
     TQVEngine engine;
     TMenu menu;
+    TMenuKit kit;
     TMenu* previousMenu_ = nullptr;
+    TMenuKit* previousKit_ = nullptr;
     TMenuText texts;
     TEffects effects;
     TCursor cursor;

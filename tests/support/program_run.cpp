@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_strings.h"
+#include "ui/u_Variables.h"
 
 extern char** environ;
 

@@ -5,9 +5,13 @@
 #include "framework/u_camera.h"
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
+#include "game/u_MainGame.h"
 #include "platform/d3d/gl_api.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

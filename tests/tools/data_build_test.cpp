@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_strings.h"
 #include "platform/rtl/text1252.h"
 #include "support/level_fixture.h"
 #include "support/run_tool.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "framework/u_Encrypt.h"
 #include "framework/u_qv3dsloader.h"
-#include "frontend/u_Variables.h"
 #include "meshgen/mesh_description.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frontend/u_Variables.h"
 #include "support/run_tool.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameState.h"
 #include "game/u_LevelPaths.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "canvas.h"
-#include "frontend/u_FontSet.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "lettering.h"
+#include "ui/u_FontSet.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -298,7 +298,7 @@ void CheckWithTheGameLoader(const std::string& ofsPath, const std::vector<Font>&
     }
     LetterGap = file.LetterGap;
     FontRowHeight = file.RowHeight;
-    const TMenu menu;
+    const TMenuKit menu;
     for (int f = 0; f < FontCount; ++f)
         for (int g = 0; g < GlyphCount; ++g) {
             const Cell& cell = fonts[static_cast<size_t>(f)].cells[static_cast<size_t>(g)];

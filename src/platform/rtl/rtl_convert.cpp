@@ -147,6 +147,14 @@ int32_t Clamped(double value)
 
 } // namespace
 
+std::string UpperCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 int32_t StrToInt(const std::string& text)
 {
     int64_t value = 0;

@@ -1,5 +1,7 @@
 #include "platform/rtl/rtl_files.h"
 
+#include "platform/rtl/rtl_convert.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -35,13 +37,6 @@ std::map<std::string, Listing> listings;
 char UpperAscii(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string UpperName(const std::string& name)
-{
-    std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-    return upper;
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b)
@@ -170,10 +165,10 @@ bool MatchesMask(const std::string& name, const std::string& mask)
     return m == mask.size();
 }
 
-void SortByUpperName(std::vector<std::string>& names)
+void SortByUpperCase(std::vector<std::string>& names)
 {
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = UpperName(a), ub = UpperName(b);
+        const std::string ua = UpperCase(a), ub = UpperCase(b);
         return ua != ub ? ua < ub : a < b;
     });
 }
@@ -400,7 +395,7 @@ std::vector<std::string> ListFiles(const std::string& mask)
                 names.push_back(entry);
         }
     }
-    SortByUpperName(names);
+    SortByUpperCase(names);
     return names;
 }
 
@@ -414,7 +409,7 @@ std::vector<std::string> ListFolders(const std::string& programPath)
                 names.push_back(entry);
         }
     }
-    SortByUpperName(names);
+    SortByUpperCase(names);
     return names;
 }
 

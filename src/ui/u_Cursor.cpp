@@ -1,15 +1,15 @@
-#include "frontend/u_Cursor.h"
+#include "ui/u_Cursor.h"
 
 #include <algorithm>
 
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/win/win_window.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 TCursor* Cursor = nullptr;
 
@@ -20,7 +20,7 @@ const char* const CursorSettings = "CURSOR.TXT";
 
 } // namespace
 
-void TMenu::LoadCursor()
+void TMenuKit::LoadCursor()
 {
     if (rtl::FileExists(CursorPicture))
         LoadTexture(CursorPicture, 0, 1, CursorTexture, 1, static_cast<int32_t>(DataFileKey), true);

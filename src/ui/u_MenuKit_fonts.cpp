@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_FontSet.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_FontSet.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int32_t Rnd(double value)
 
 } // namespace
 
-bool TMenu::LoadFontSet(uint8_t setIndex)
+bool TMenuKit::LoadFontSet(uint8_t setIndex)
 {
     rtl::TStringList sets;
     Encrypt->LoadStrings(FontListFile, 1, sets, static_cast<int32_t>(DataFileKey), true);
@@ -70,13 +70,13 @@ bool TMenu::LoadFontSet(uint8_t setIndex)
     return true;
 }
 
-void TMenu::UpdateFontScale()
+void TMenuKit::UpdateFontScale()
 {
     FontScaleX = static_cast<float>(FontScalePercent * static_cast<double>(ScaleX) / 100.0);
     FontScaleY = static_cast<float>(FontScalePercent * static_cast<double>(ScaleY) / 100.0);
 }
 
-uint8_t TMenu::GlyphIndex(char ch) const
+uint8_t TMenuKit::GlyphIndex(char ch) const
 {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= '0' && c <= '9')
@@ -90,7 +90,7 @@ uint8_t TMenu::GlyphIndex(char ch) const
     return NoGlyph;
 }
 
-int32_t TMenu::TextWidth(const std::string& text, uint8_t font) const
+int32_t TMenuKit::TextWidth(const std::string& text, uint8_t font) const
 {
     if (text.empty())
         return 0;
@@ -108,7 +108,7 @@ int32_t TMenu::TextWidth(const std::string& text, uint8_t font) const
     return width;
 }
 
-RECT TMenu::GlyphRect(uint8_t font, uint8_t glyph) const
+RECT TMenuKit::GlyphRect(uint8_t font, uint8_t glyph) const
 {
     const TFontMetrics& metrics = FontMetrics[font];
     const int row = GlyphRow(GlyphRowStarts[font], metrics, glyph);
@@ -122,7 +122,7 @@ RECT TMenu::GlyphRect(uint8_t font, uint8_t glyph) const
     return rect;
 }
 
-int32_t TMenu::GlyphAdvance(uint8_t font, uint8_t glyph, int32_t spacing) const
+int32_t TMenuKit::GlyphAdvance(uint8_t font, uint8_t glyph, int32_t spacing) const
 {
     const TFontMetrics& metrics = FontMetrics[font];
     return Rnd((metrics.GlyphX[glyph + 1] - metrics.GlyphX[glyph] + metrics.CharSpacing - LetterGap + FontAdjust[font]

@@ -5,9 +5,9 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int32_t AnimAlpha(float value)
 // One text: the first Length characters from (X, Y), glyphs without a glyph
 // skipped with no advance. Glyphs that fall left of the screen or past the
 // sprite engine's positions (a very negative Spacing) are not drawn.
-void DrawText(const TMenu& menu, const std::string& text, int32_t length, uint8_t font, int32_t spacing, int32_t x,
+void DrawText(const TMenuKit& menu, const std::string& text, int32_t length, uint8_t font, int32_t spacing, int32_t x,
               int32_t y, uint32_t colour)
 {
     TQVSpriteEngine& sprites = *Engine->Sprites;
@@ -64,7 +64,7 @@ void DrawPicture(const TQVTexture& picture, int32_t x, int32_t y, int32_t w, int
 
 } // namespace
 
-void TMenu::DrawLines()
+void TMenuKit::DrawLines()
 {
     for (int i = 1; i <= LineCount; ++i) {
         const TLine& line = Lines[i];
@@ -77,7 +77,7 @@ void TMenu::DrawLines()
     }
 }
 
-void TMenu::DrawHint()
+void TMenuKit::DrawHint()
 {
     if (!(Hint.Fade > 0.0f))
         return;
@@ -87,12 +87,12 @@ void TMenu::DrawHint()
                  WithAlpha(alpha, Hint.Colour[k]));
 }
 
-void TMenu::DrawPagePictures()
+void TMenuKit::DrawPagePictures()
 {
     DrawPreviewPictures(MenuPage, 0xFFFFFFFF);
 }
 
-void TMenu::DrawPreviewPictures(uint8_t page, uint32_t colour)
+void TMenuKit::DrawPreviewPictures(uint8_t page, uint32_t colour)
 {
     // The frames are drawn with the preview's source rectangle.
     if (page == 1) {
@@ -102,4 +102,10 @@ void TMenu::DrawPreviewPictures(uint8_t page, uint32_t colour)
         DrawPicture(PreviewTexture, 250, 104, 300, 225, colour);
         DrawPicture(PreviewFrame2Texture, 250, 104, 300, 225, colour);
     }
+}
+
+void TMenuKit::DrawFPS()
+{
+    Engine->Font->DrawText(2, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFF400000);
+    Engine->Font->DrawText(1, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFFFF0000);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own mouse cursor: the sprite GRAPHICS\CURSOR.K4P drawn at the
 // pointer plus the hot-spot offset of CURSOR.TXT, tinted with its colour
-// (TMenu::LoadCursor reads both). In a window the system pointer is kept
+// (TMenuKit::LoadCursor reads both). In a window the system pointer is kept
 // inside the client area.
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // up to 25 lines laid out from layout strings, the three-line hint box, the
 // six colour and animation styles, and the metrics of the bitmap fonts they
 // are drawn with. The tables themselves are program-state globals
-// (u_Variables.h); the operations are methods of TMenu (u_Menu.h).
+// (u_Variables.h); the operations are methods of TMenuKit (u_MenuKit.h).
 #include <array>
 #include <cstdint>
 #include <stdexcept>

@@ -1,13 +1,13 @@
-#include "frontend/u_Effects.h"
+#include "ui/u_Effects.h"
 
 #include <algorithm>
 
 #include "framework/qv_engine.h"
 #include "framework/u_surface.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 TEffects* Effects = nullptr;
 
@@ -60,7 +60,7 @@ uint32_t Progress()
 void DrawLeavingPreview(uint32_t alpha)
 {
     if (PreviousMenuPage == 4)
-        Menu->DrawPreviewPictures(4, White(alpha));
+        MenuKit->DrawPreviewPictures(4, White(alpha));
 }
 
 } // namespace

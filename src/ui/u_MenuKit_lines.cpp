@@ -6,10 +6,11 @@
 
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
-#include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
 #include "platform/rtl/rtl_convert.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
+TMenuKit* MenuKit = nullptr;
 TMenuPages* MenuPages = nullptr;
 
 namespace {
@@ -64,7 +65,7 @@ double Column(int k)
 
 // The text box of a caption or hint text before alignment: its width, less the
 // letter gap and the font's adjustment the glyph strips carry between glyphs.
-int32_t BoxWidth(const TMenu& menu, const std::string& text, uint8_t font, int32_t length)
+int32_t BoxWidth(const TMenuKit& menu, const std::string& text, uint8_t font, int32_t length)
 {
     return menu.TextWidth(text, font)
            - Rnd((LetterGap - FontAdjust[font]) * (length - 1) * static_cast<double>(FontScaleX));
@@ -81,7 +82,7 @@ void ClearHovered()
         Lines[j].Hovered = false;
 }
 
-void ShowHintOf(TMenu& menu, int line)
+void ShowHintOf(TMenuKit& menu, int line)
 {
     menu.ResetHint();
     if (MenuPages)
@@ -146,7 +147,7 @@ std::vector<TLayoutToken> ParseLayout(const std::string& layout, size_t tailLeng
     return tokens;
 }
 
-void TMenu::ClearLines()
+void TMenuKit::ClearLines()
 {
     for (int i = 1; i <= MaxLines; ++i) {
         TLine& line = Lines[i];
@@ -164,7 +165,7 @@ void TMenu::ClearLines()
     LineCount = MaxLines;
 }
 
-void TMenu::LayoutLinesX(const std::string& layout)
+void TMenuKit::LayoutLinesX(const std::string& layout)
 {
     struct Placement {
         uint8_t line, font;
@@ -198,7 +199,7 @@ void TMenu::LayoutLinesX(const std::string& layout)
     }
 }
 
-void TMenu::LayoutLinesY(const std::string& layout)
+void TMenuKit::LayoutLinesY(const std::string& layout)
 {
     std::vector<std::pair<uint8_t, int32_t>> rows;
     for (const TLayoutToken& token : ParseLayout(layout, 3, MaxLines))
@@ -207,7 +208,7 @@ void TMenu::LayoutLinesY(const std::string& layout)
         Lines[line].Y = Rnd(y * static_cast<double>(ScaleY));
 }
 
-void TMenu::SetLineProperties(const std::string& layout)
+void TMenuKit::SetLineProperties(const std::string& layout)
 {
     struct Properties {
         uint8_t line, state, style, count, page;
@@ -240,13 +241,13 @@ void TMenu::SetLineProperties(const std::string& layout)
     }
 }
 
-void TMenu::MarkWrappingLines(const std::string& layout)
+void TMenuKit::MarkWrappingLines(const std::string& layout)
 {
     for (const TLayoutToken& token : ParseLayout(layout, 0, MaxLines))
         Lines[token.Line].Wrap = true;
 }
 
-void TMenu::ResetHint()
+void TMenuKit::ResetHint()
 {
     for (int k = 1; k <= 3; ++k) {
         Hint.Text[k].clear();
@@ -259,7 +260,7 @@ void TMenu::ResetHint()
     Hint.Fade = 0.0f;
 }
 
-void TMenu::LayoutHint(const std::string& layout)
+void TMenuKit::LayoutHint(const std::string& layout)
 {
     std::vector<std::pair<TLayoutToken, uint8_t>> tokens;
     for (const TLayoutToken& token : ParseLayout(layout, 2, 3))
@@ -285,7 +286,7 @@ void TMenu::LayoutHint(const std::string& layout)
     }
 }
 
-uint32_t TMenu::LineColor(uint8_t lineNumber) const
+uint32_t TMenuKit::LineColor(uint8_t lineNumber) const
 {
     const TLine& line = Lines[lineNumber];
     const TLineStyle& style = LineStyles[line.Style];
@@ -301,7 +302,7 @@ uint32_t TMenu::LineColor(uint8_t lineNumber) const
     return style.ColourA + delta(16) * 65536u + delta(8) * 256u + delta(0);
 }
 
-void TMenu::UpdateLineHover()
+void TMenuKit::UpdateLineHover()
 {
     for (int i = 1; i <= LineCount; ++i) {
         TLine& line = Lines[i];
@@ -368,7 +369,7 @@ void TMenu::UpdateLineHover()
         }
 }
 
-void TMenu::HandleLineClick()
+void TMenuKit::HandleLineClick()
 {
     if (!MouseState.LeftClick && !MouseState.RightClick)
         return;

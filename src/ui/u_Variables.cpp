@@ -1,4 +1,4 @@
-#include "frontend/u_Variables.h"
+#include "ui/u_Variables.h"
 
 #include "platform/d3d/qv_d3d8.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "framework/u_texture.h"
-#include "frontend/u_MenuLines.h"
 #include "platform/rtl/com_ptr.h"
 #include "platform/rtl/rtl_strings.h"
+#include "ui/u_MenuLines.h"
 
 class TQVMusicEngine;
 class IDirect3DTexture8;
@@ -37,6 +37,12 @@ constexpr uint8_t GameStateLevelChangeLast = 40;
 constexpr uint8_t GameStateMenuFadeOut = 50;
 constexpr uint8_t GameStateReturnFirst = 60;
 constexpr uint8_t GameStateReturnLast = 70;
+// The game's own states: play, hint page, level change, entering a level
+// from the menu and returning to it (every state from 20 on).
+constexpr bool IsGameState(uint8_t state)
+{
+    return state >= GameStatePlay;
+}
 
 // Design size of the layouts and the display mode to open. The defaults are
 // those the main block starts with: 800 x 600 design, 640 x 480 x 16 full screen.

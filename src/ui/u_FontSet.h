@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/u_MenuLines.h"
 #include "platform/rtl/rtl_strings.h"
+#include "ui/u_MenuLines.h"
 
 // Line numbers of the metrics file (counted from 0).
 constexpr int OfsScaleLine = 5;

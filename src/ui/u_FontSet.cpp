@@ -1,4 +1,4 @@
-#include "frontend/u_FontSet.h"
+#include "ui/u_FontSet.h"
 
 #include <vector>
 
