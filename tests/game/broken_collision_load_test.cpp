@@ -6,13 +6,15 @@
 #include <iterator>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxWorld.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/keep_values.h"
 #include "support/level_fixture.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
