@@ -4,7 +4,8 @@ namespace rtl {
 
 namespace {
 
-// Windows-1252 leaves five codes above 0x7F without a character.
+// Not printable: the control characters and the five codes above 0x7F that
+// Windows-1252 leaves without a character.
 bool IsPrintable(unsigned char c)
 {
     if (c < 0x20 || c == 0x7F)

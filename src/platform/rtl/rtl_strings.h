@@ -1,5 +1,6 @@
 #pragma once
-// The class library's string list: 8-bit text, one value per line.
+// The class library's string list (8-bit text, one value per line) and the
+// quoting of a value read from a file in a message.
 #include <cstddef>
 #include <stdexcept>
 #include <string>
