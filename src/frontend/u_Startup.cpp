@@ -67,6 +67,7 @@ void InitProgram()
     GameTitle = "STACKVALE";
     BuildLevelSetList();
     EnterFolder(rtl::DataFolder());
+    rtl::RemoveWriteLeftovers("", true); // what writes cut short by a kill left behind
     SlowFrameTime = 1.0f / 15.0f;
     TextFileKey = DataFileKey;
     CheckSystem->CheckDirectXVersion();
