@@ -124,7 +124,7 @@ void RunLoadingStep(TMenu& menu, uint8_t c)
         MainGame->CreatePhysicsWorld();
         break;
     case 75:
-        MainGame->LoadLevel(true);
+        MainGame->EnterLevel(LevelData.CurLevel, true);
         break;
     case 80:
         MainGame->LoadLevelResources(false, true, true);

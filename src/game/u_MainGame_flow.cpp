@@ -113,15 +113,6 @@ void DrawMenuUnderFade()
     EndSprites();
 }
 
-// A level whose data cannot be loaded ends the program, through the front end.
-[[noreturn]] void EndOnBrokenData(const std::string& text)
-{
-    if (GameHost)
-        GameHost->EndOnBrokenData(text);
-    std::fprintf(stderr, "Stackvale: %s\n", text.c_str());
-    std::abort();
-}
-
 void LoadWinSound()
 {
     if (!SoundOn || !MusicEngine)
@@ -134,6 +125,15 @@ void LoadWinSound()
 }
 
 } // namespace
+
+// A level whose data cannot be loaded ends the program, through the front end.
+[[noreturn]] void EndOnBrokenData(const std::string& text)
+{
+    if (GameHost)
+        GameHost->EndOnBrokenData(text);
+    std::fprintf(stderr, "Stackvale: %s\n", text.c_str());
+    std::abort();
+}
 
 bool KeyDown(int key)
 {
@@ -325,7 +325,7 @@ void TMainGame::StartLevelFromMenu()
     StoneHanging = false;
     AppearAlpha = -100;
     EndTimer = 0;
-    LoadLevel(false);
+    EnterLevel(LevelData.CurLevel, false);
     RecordTowerCount = 0;
     Solved = false;
     LoadRecordTower();
@@ -454,13 +454,12 @@ void TMainGame::StateLevelChange()
             GameState = GameStateLevelChangeLoad;
     } else if (state == GameStateLevelChangeLoad) {
         if (Solved && !ReplaySame) {
-            LevelData.CurLevel = NeighbourLevel(true);
-            LoadLevel(false);
+            EnterLevel(NeighbourLevel(true), false);
             RecordTowerCount = 0;
             LoadRecordTower();
         } else if (TowerBuilder && ReplaySame) {
             // The tower-builder sequence grows with the record.
-            LoadLevel(false);
+            EnterLevel(LevelData.CurLevel, false);
             RecordTowerCount = 0;
         }
         if (ReplaySame && RecordChanged)

@@ -268,6 +268,17 @@ TEST_F(Play, AnEmptySequenceHangsNoStoneAndSpaceDropsNothing)
     game.Frame();
     game.Key(Escape, false);
     ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    // Level 9: a target level whose target tower has no stones.
+    PutVariant(9, [](TLevelFile&) {});
+    rtl::TStringList target;
+    Encrypt->LoadStrings(TargetFileName("BASICS", 2), 1, target, static_cast<int32_t>(TextFileKey), true);
+    TTargetFile empty = ReadTargetFile(target);
+    empty.Tower.Kinds.clear();
+    empty.Tower.Matrices.clear();
+    rtl::TStringList lines;
+    for (const std::string& line : WriteTargetFile(empty))
+        lines.Add(line);
+    Encrypt->SaveStrings(TargetFileName("BASICS", 9), 0, lines, static_cast<int32_t>(TextFileKey), true);
     game.StartFromMenu("BASICS", 9);
     ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 300));
     EXPECT_EQ(StoneSequence[1], 0);
