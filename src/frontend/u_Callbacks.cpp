@@ -63,7 +63,7 @@ void OnKeyUp(uint16_t, TShiftState) {}
 void OnCloseQuery(bool& CanClose)
 {
     CanClose = false;
-    PreviousMenuPage = 1;
+    PreviousMenuPage = PageMain;
     QuitRequested = true;
 }
 

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr uint8_t FirstInfoPage = 10;
-constexpr uint8_t LastInfoPage = 13;
-constexpr uint8_t ManualLastPage = 3;
 constexpr size_t NameLength = 15;
 
 // The level a level arrow steps to is loaded before it becomes current.
@@ -114,24 +111,24 @@ void SetupAction(uint8_t item)
 {
     TLine& line = Lines[item];
     switch (item) {
-    case 1:
+    case SetupLine::Back:
         if (ResolutionIndex < ResolutionList.Count())
             Menu->ApplyDisplayMode(ResolutionList[ResolutionIndex].substr(0, 10), false);
         ApplyMusicChoice();
         break;
-    case 2:
+    case SetupLine::Screen:
         ResolutionIndex = static_cast<uint16_t>(line.OptionValue - 1);
         break;
-    case 3:
+    case SetupLine::AntiAliasing:
         StepAntiAliasing();
         break;
-    case 4:
+    case SetupLine::Shadows:
         ShadowsOn = !ShadowsOn;
         break;
-    case 6:
+    case SetupLine::Sound:
         SoundOn = line.OptionValue == 1;
         break;
-    case 7:
+    case SetupLine::Music:
         if (MusicCount < 2) {
             if (MusicMode == 0) {
                 MusicMode = 2;
@@ -145,15 +142,15 @@ void SetupAction(uint8_t item)
             MusicMode = static_cast<uint8_t>(line.OptionValue - 1);
         }
         break;
-    case 8:
+    case SetupLine::MusicVolume:
         MusicVolume = static_cast<uint8_t>(line.OptionValue - 1);
         if (MusicEngine)
             MusicEngine->SetOggVolume(MusicVolume * 2 + 2, 1);
         break;
-    case 9:
+    case SetupLine::Language:
         Language = static_cast<uint8_t>(line.OptionValue - 1);
         break;
-    case 10:
+    case SetupLine::PlainLook:
         PlainLook = !PlainLook;
         break;
     default:
@@ -163,27 +160,27 @@ void SetupAction(uint8_t item)
 
 void LevelPageAction(uint8_t item)
 {
-    if (item != 11)
+    if (item != LevelLine::Player)
         NameEditing = false;
     switch (item) {
-    case 1:
+    case LevelLine::Back:
         MenuChanged = true;
         break;
-    case 2:
+    case LevelLine::NextLevel:
         MenuChanged = false;
         StepLevel(true);
         break;
-    case 3:
+    case LevelLine::PreviousLevel:
         MenuChanged = false;
         StepLevel(false);
         break;
-    case 5:
+    case LevelLine::Start:
         StartGame();
         break;
-    case 10:
+    case LevelLine::LevelSet:
         NextLevelSet();
         break;
-    case 11:
+    case LevelLine::Player:
         NameEditing = !NameEditing;
         if (NameEditing)
             PreviousPlayerName = PlayerName;
@@ -195,12 +192,12 @@ void LevelPageAction(uint8_t item)
 
 void InfoPageAction(uint8_t item)
 {
-    if (item == 1) {
+    if (item == InfoLine::Back) {
         InfoPageId = 0;
         InfoPageNumber = 0;
-    } else if (item == 3) {
+    } else if (item == InfoLine::PreviousPage) {
         --InfoPageNumber;
-    } else if (item == 4) {
+    } else if (item == InfoLine::NextPage) {
         if (InfoPageId == PageManual && InfoPageNumber == ManualLastPage) {
             InfoPageId = 0;
             InfoPageNumber = 0;
@@ -215,35 +212,35 @@ void InfoPageAction(uint8_t item)
 void MainPageAction(uint8_t item)
 {
     switch (item) {
-    case 1:
+    case MainLine::Start:
         StartGame();
         break;
-    case 2:
+    case MainLine::LevelPlayer:
         MenuChanged = true;
         break;
-    case 3:
+    case MainLine::Setup:
         MenuChanged = true;
         MultiSampleTable.Edited = MultiSampleTable.Active;
         break;
-    case 4:
+    case MainLine::HowToPlay:
         MenuChanged = true;
         InfoPageId = PageManual;
         ManualPending = false;
         StartAfterManual = false;
         break;
-    case 5:
+    case MainLine::Exit:
         MenuChanged = true;
-        Lines[5].TargetPage = PageQuit;
+        Lines[MainLine::Exit].TargetPage = PageQuit;
         break;
-    case 6:
+    case MainLine::Credits:
         MenuChanged = true;
-        InfoPageId = 12;
+        InfoPageId = PageCredits;
         break;
-    case 12:
+    case MainLine::PreviousLevel:
         StepLevel(false);
         MenuChanged = false;
         break;
-    case 13:
+    case MainLine::NextLevel:
         StepLevel(true);
         MenuChanged = false;
         break;
@@ -266,7 +263,7 @@ std::string BackgroundOf(uint8_t page)
     for (const std::string& name : {"M-" + p + ".K4G", "M-" + l + "-" + p + ".K4G"})
         if (PictureExists(name))
             return name;
-    if (page >= FirstInfoPage && page <= LastInfoPage) {
+    if (IsInfoPage(page)) {
         const std::string d = rtl::IntToStr(InfoPageId);
         const std::string n = rtl::IntToStr(InfoPageNumber);
         for (const std::string& name :
@@ -282,9 +279,9 @@ std::string BackgroundOf(uint8_t page)
 void RefreshNameLine(const std::string& name, bool mark)
 {
     if (Language == 0)
-        Lines[11].Caption = "PLAYER: " + name + (mark ? "_" : "");
+        Lines[LevelLine::Player].Caption = "PLAYER: " + name + (mark ? "_" : "");
     else if (Language == 1)
-        Lines[11].Caption = "SPIELER: " + name + (mark ? "_" : "");
+        Lines[LevelLine::Player].Caption = "SPIELER: " + name + (mark ? "_" : "");
 }
 
 std::string Trimmed(const std::string& text)
@@ -308,7 +305,7 @@ bool EscapeTakenByName = false;
 
 void TMenuText::DoItemAction(uint8_t Item)
 {
-    if (MenuPage >= FirstInfoPage && MenuPage <= LastInfoPage) {
+    if (IsInfoPage(MenuPage)) {
         InfoPageAction(Item);
         return;
     }
@@ -327,17 +324,17 @@ void TMenuText::DoItemAction(uint8_t Item)
         LevelPageAction(Item);
         break;
     case PageSetSolved:
-        if (Item == 1 && MusicMode != 0)
+        if (Item == SetSolvedLine::Back && MusicMode != 0)
             Menu->PlayMenuMusic();
-        if (Item == 5)
+        if (Item == SetSolvedLine::LevelSet)
             NextLevelSet();
         break;
     case PageLanguage:
-        if (Item >= 1 && Item <= 8)
-            Language = static_cast<uint8_t>(Item - 1);
+        if (Item >= LanguageLine::First && Item <= LanguageLine::Last)
+            Language = static_cast<uint8_t>(Item - LanguageLine::First);
         break;
     case PageQuit:
-        if (Item == 2)
+        if (Item == QuitLine::Yes)
             QuitRequested = true;
         break;
     default:

@@ -40,8 +40,6 @@ constexpr float FadeRate = 300.0f;
 // The level music must report playing within this time, or it is switched off.
 constexpr uint32_t MusicStartWait = 5000;
 constexpr uint32_t MessageShowTime = 5000;
-constexpr uint8_t CongratulationPage = 90;
-constexpr uint8_t LevelPage = 4;
 
 void StartMusicAndWait()
 {
@@ -101,7 +99,7 @@ void DrawMenuUnderFade()
         Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
                                     CurrentPicture, true, 0xFFFFFFFF);
     if (MenuKit) {
-        if (MenuPage == 1 || MenuPage == 4)
+        if (MenuPage == PageMain || MenuPage == PageLevel)
             MenuKit->DrawPagePictures();
         MenuKit->DrawLines();
         if (HintsOn)
@@ -508,12 +506,12 @@ void TMainGame::StateReturnToMenu()
         GameState = GameStateReturnLast;
         HoveredLine = 0;
         if (SetCompleted) {
-            MenuPage = CongratulationPage;
+            MenuPage = PageSetSolved;
             const std::string own = "LEVELS\\" + LevelSetName() + "\\CONGR.K4G";
             LoadPicture(rtl::FileExists(own) ? own : "GRAPHICS\\CONGR.K4G", CurrentPicture);
             LoadWinSound();
         } else {
-            MenuPage = LevelPage;
+            MenuPage = PageLevel;
             LoadPicture("GRAPHICS\\M-" + std::to_string(MenuPage) + ".K4G", CurrentPicture);
             LoadPicture("GRAPHICS\\CORNER2.K4P", PreviewFrame2Texture);
         }
@@ -521,7 +519,7 @@ void TMainGame::StateReturnToMenu()
             GameHost->BuildMenuPage();
         if (MusicEngine)
             MusicEngine->StopOgg(1);
-        if (MusicMode > 0 && MenuPage != CongratulationPage && GameHost)
+        if (MusicMode > 0 && MenuPage != PageSetSolved && GameHost)
             GameHost->PlayMenuMusic();
         FadeAlpha = 255;
         BeginSprites();
@@ -530,7 +528,7 @@ void TMainGame::StateReturnToMenu()
     } else {
         if (GameHost)
             GameHost->MenuKeys();
-        if (MenuPage == 1) {
+        if (MenuPage == PageMain) {
             GameState = GameStateMenu;
             MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
             return;

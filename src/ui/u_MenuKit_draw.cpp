@@ -95,7 +95,7 @@ void TMenuKit::DrawPagePictures()
 void TMenuKit::DrawPreviewPictures(uint8_t page, uint32_t colour)
 {
     // The frames are drawn with the preview's source rectangle.
-    if (page == 1) {
+    if (page == PageMain) {
         DrawPicture(PreviewTexture, 19, 19, 200, 150, colour);
         DrawPicture(PreviewFrameTexture, 19, 19, 200, 150, colour);
     } else {
