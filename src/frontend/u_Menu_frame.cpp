@@ -230,13 +230,7 @@ void TMenu::MenuFrame()
         DrawCursor();
         Engine->Sprites->EndDraw();
     } else {
-        DrawBackground();
-        MenuKit->DrawLines();
-        if (MenuPage == PageLevel || MenuPage == PageMain)
-            MenuKit->DrawPagePictures();
-        if (HintsOn)
-            MenuKit->DrawHint();
-        DrawCursor();
+        MenuKit->DrawMenuPage();
         Engine->Sprites->EndDraw();
         MenuKit->UpdateLineHover();
         MenuKit->HandleLineClick();

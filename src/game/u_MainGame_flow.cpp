@@ -88,25 +88,14 @@ void LoadPicture(const std::string& name, TQVTexture& texture)
         LoadTexture(name, 0, 1, texture, 1, static_cast<int32_t>(DataFileKey), true);
 }
 
-// The menu page under the fades of states 50 and 70: background, page
-// pictures, lines, hint, cursor, then the fade.
+// The menu page under the fades of states 50 and 70, drawn as the menu frame
+// draws it, then the fade.
 void DrawMenuUnderFade()
 {
-    if (!CanDraw())
+    if (!CanDraw() || !MenuKit)
         return;
     BeginSprites();
-    if (CurrentPicture.Texture)
-        Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
-                                    CurrentPicture, true, 0xFFFFFFFF);
-    if (MenuKit) {
-        if (MenuPage == PageMain || MenuPage == PageLevel)
-            MenuKit->DrawPagePictures();
-        MenuKit->DrawLines();
-        if (HintsOn)
-            MenuKit->DrawHint();
-    }
-    if (Cursor)
-        Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
+    MenuKit->DrawMenuPage();
     DrawFade();
     EndSprites();
 }
@@ -527,12 +516,14 @@ void TMainGame::StateReturnToMenu()
         EndSprites();
     } else {
         if (GameHost)
-            GameHost->MenuKeys();
+            GameHost->MenuKeyEdges();
         if (MenuPage == PageMain) {
             GameState = GameStateMenu;
             MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
             return;
         }
+        if (GameHost)
+            GameHost->MenuHotkeys();
         const bool done = StepFade(false, false);
         DrawMenuUnderFade();
         if (done) {
