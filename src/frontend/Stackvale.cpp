@@ -17,6 +17,7 @@
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/text1252.h"
 #include "platform/win/win_system.h"
@@ -50,10 +51,11 @@ void InstallMenus()
     MenuPages = MenuText;
 }
 
-// What the game asks of the front end.
-void InstallGameHost()
+// What the game asks of the front end, and of the engine when a level loads.
+void InstallGameServices()
 {
     GameHost = new TFrontEndHost();
+    LevelServices = new TEngineLevelServices();
 }
 
 void SetUpEngine()
@@ -124,7 +126,7 @@ int main(int argc, char** argv)
     }
     CreateInstances();
     InstallMenus();
-    InstallGameHost();
+    InstallGameServices();
     DesktopWidth = static_cast<uint16_t>(GetSystemMetrics(SM_CXSCREEN));
     DesktopHeight = static_cast<uint16_t>(GetSystemMetrics(SM_CYSCREEN));
     ScreenSetup.Width = 640;

@@ -17,10 +17,10 @@ namespace {
 
 constexpr size_t NameLength = 15;
 
+// The level a level arrow steps to is loaded before it becomes current.
 void StepLevel(bool up)
 {
-    LevelData.CurLevel = MainGame->NeighbourLevel(up);
-    MainGame->LoadLevel(true);
+    MainGame->EnterLevel(MainGame->NeighbourLevel(up), true);
 }
 
 // The start line: the level, or first the manual while it is unread.
@@ -49,12 +49,12 @@ void NextLevelSet()
             k = i + 1;
             break;
         }
+    const TLevelPlace back{CurLevelSet, LevelData.CurLevel};
     CurLevelSet = static_cast<uint8_t>(k == count ? 0 : k);
     MainGame->ScanLevelFiles();
     MainGame->LoadRecords();
     LevelData.CurLevel = 0;
-    LevelData.CurLevel = MainGame->NeighbourLevel(true);
-    MainGame->LoadLevel(true);
+    MainGame->EnterLevel(MainGame->NeighbourLevel(true), true, back);
 }
 
 // Off and the supported levels 2 to 16: a left click steps up, a right click

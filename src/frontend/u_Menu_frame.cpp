@@ -124,7 +124,7 @@ void RunLoadingStep(TMenu& menu, uint8_t c)
         MainGame->CreatePhysicsWorld();
         break;
     case 75:
-        MainGame->LoadLevel(true);
+        MainGame->EnterLevel(LevelData.CurLevel, true);
         break;
     case 80:
         MainGame->LoadLevelResources(false, true, true);
@@ -230,13 +230,7 @@ void TMenu::MenuFrame()
         DrawCursor();
         Engine->Sprites->EndDraw();
     } else {
-        DrawBackground();
-        MenuKit->DrawLines();
-        if (MenuPage == PageLevel || MenuPage == PageMain)
-            MenuKit->DrawPagePictures();
-        if (HintsOn)
-            MenuKit->DrawHint();
-        DrawCursor();
+        MenuKit->DrawMenuPage();
         Engine->Sprites->EndDraw();
         MenuKit->UpdateLineHover();
         MenuKit->HandleLineClick();

@@ -46,7 +46,7 @@ void FailLevelData(const std::string& text)
 {
     MessageBox(nullptr, (text + "\r\nProgram terminates...").c_str(), "Stackvale", MB_OK | MB_ICONERROR);
     ShutdownGame();
-    EndProgram(ExitFilesMissing);
+    EndProgram(ExitDataFileError);
 }
 
 void BuildLevelSetList()

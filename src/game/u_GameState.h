@@ -36,6 +36,22 @@ public:
     virtual void SetCameraUp(float x, float y, float z) = 0;
 };
 
+// The program's level services: the engine's clear colour, fog and light,
+// the camera's up direction and the sky box's spin; nothing of the device
+// while there is none.
+class TEngineLevelServices final : public TLevelServices {
+public:
+    void ResetSkyRotation() override;
+    void SetClearColour(uint32_t colour) override;
+    void SetFog(uint32_t colour, float start, float end) override;
+    void FogOn() override;
+    void FogOff() override;
+    void SetDirectionalLight(const std::array<float, 4>& diffuse, const std::array<float, 4>& ambient,
+                             const std::array<float, 4>& specular, const std::array<float, 3>& direction, float range,
+                             int index) override;
+    void SetCameraUp(float x, float y, float z) override;
+};
+
 // Set once by the main block, never reset.
 extern TLevelServices* LevelServices;
 

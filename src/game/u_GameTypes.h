@@ -175,6 +175,13 @@ private:
     std::array<uint8_t, (GridXMax - GridXMin + 1) * Rows> cells_{};
 };
 
+// Where the program stands in the level sets: a set (index into
+// LevelSetNames) and a level of it.
+struct TLevelPlace {
+    uint8_t Set = 0;
+    int16_t Level = 0;
+};
+
 // Why a try failed (FailReason). The number also picks the failure's
 // message line of the level file, one line per reason 0 to 10.
 enum TFailReason : uint8_t {

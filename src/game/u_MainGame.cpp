@@ -10,6 +10,7 @@
 #include "game/u_GameTypes.h"
 #include "game/u_LevelFile.h"
 #include "game/u_LevelPhysics.h"
+#include "game/u_MainGame_internal.h"
 #include "physics/u_qvxEvents.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
@@ -636,6 +637,23 @@ bool TMainGame::LoadLevel(bool dataOnly)
         }
     }
     return true;
+}
+
+void TMainGame::EnterLevel(int16_t level, bool dataOnly)
+{
+    EnterLevel(level, dataOnly, TLevelPlace{CurLevelSet, LevelData.CurLevel});
+}
+
+void TMainGame::EnterLevel(int16_t level, bool dataOnly, const TLevelPlace& back)
+{
+    LevelData.CurLevel = level;
+    if (LoadLevel(dataOnly))
+        return;
+    const std::string fault =
+        LevelError.empty() ? LevelFileName(LevelSetName(), level) + ": the level file is missing" : LevelError;
+    CurLevelSet = back.Set;
+    LevelData.CurLevel = back.Level;
+    EndOnBrokenData(fault);
 }
 
 void TMainGame::ScanLevelFiles()

@@ -17,6 +17,14 @@ public:
     // sound file it needs is missing or broken; the reason is in LevelError
     // (empty for a missing level file).
     bool LoadLevel(bool dataOnly);
+    // Level `level` of the current set becomes the current one and is loaded
+    // (LoadLevel). A level that cannot be loaded, broken or missing, ends the
+    // program in order (EndOnBrokenData, naming the file and the fault) with
+    // the program back at `back`, by default where it was before, so that the
+    // settings written on the way out name a level that plays and no record
+    // is ever kept under the number of a level that did not load.
+    void EnterLevel(int16_t level, bool dataOnly);
+    void EnterLevel(int16_t level, bool dataOnly, const TLevelPlace& back);
     // The physics world with its gravity event, the three material groups
     // and the two contact events; once, before the first full level load.
     void CreatePhysicsWorld();
@@ -36,6 +44,8 @@ public:
     // The next (Up) or previous level number within the scanned range; the
     // same number at either end.
     int16_t NeighbourLevel(bool up) const;
+    // The lowest level number of the current set (as scanned).
+    int16_t FirstLevel() const;
     // UnlockedLevel from the solved levels: three above the highest, 3..200.
     void ComputeUnlockedLevel();
 

@@ -88,36 +88,16 @@ void LoadPicture(const std::string& name, TQVTexture& texture)
         LoadTexture(name, 0, 1, texture, 1, static_cast<int32_t>(DataFileKey), true);
 }
 
-// The menu page under the fades of states 50 and 70: background, page
-// pictures, lines, hint, cursor, then the fade.
+// The menu page under the fades of states 50 and 70, drawn as the menu frame
+// draws it, then the fade.
 void DrawMenuUnderFade()
 {
-    if (!CanDraw())
+    if (!CanDraw() || !MenuKit)
         return;
     BeginSprites();
-    if (CurrentPicture.Texture)
-        Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
-                                    CurrentPicture, true, 0xFFFFFFFF);
-    if (MenuKit) {
-        if (MenuPage == PageMain || MenuPage == PageLevel)
-            MenuKit->DrawPagePictures();
-        MenuKit->DrawLines();
-        if (HintsOn)
-            MenuKit->DrawHint();
-    }
-    if (Cursor)
-        Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
+    MenuKit->DrawMenuPage();
     DrawFade();
     EndSprites();
-}
-
-// A level whose data cannot be loaded ends the program, through the front end.
-[[noreturn]] void EndOnBrokenData(const std::string& text)
-{
-    if (GameHost)
-        GameHost->EndOnBrokenData(text);
-    std::fprintf(stderr, "Stackvale: %s\n", text.c_str());
-    std::abort();
 }
 
 void LoadWinSound()
@@ -132,6 +112,15 @@ void LoadWinSound()
 }
 
 } // namespace
+
+// A level whose data cannot be loaded ends the program, through the front end.
+[[noreturn]] void EndOnBrokenData(const std::string& text)
+{
+    if (GameHost)
+        GameHost->EndOnBrokenData(text);
+    std::fprintf(stderr, "Stackvale: %s\n", text.c_str());
+    std::abort();
+}
 
 bool KeyDown(int key)
 {
@@ -323,7 +312,7 @@ void TMainGame::StartLevelFromMenu()
     StoneHanging = false;
     AppearAlpha = -100;
     EndTimer = 0;
-    LoadLevel(false);
+    EnterLevel(LevelData.CurLevel, false);
     RecordTowerCount = 0;
     Solved = false;
     LoadRecordTower();
@@ -452,13 +441,12 @@ void TMainGame::StateLevelChange()
             GameState = GameStateLevelChangeLoad;
     } else if (state == GameStateLevelChangeLoad) {
         if (Solved && !ReplaySame) {
-            LevelData.CurLevel = NeighbourLevel(true);
-            LoadLevel(false);
+            EnterLevel(NeighbourLevel(true), false);
             RecordTowerCount = 0;
             LoadRecordTower();
         } else if (TowerBuilder && ReplaySame) {
             // The tower-builder sequence grows with the record.
-            LoadLevel(false);
+            EnterLevel(LevelData.CurLevel, false);
             RecordTowerCount = 0;
         }
         if (ReplaySame && RecordChanged)
@@ -528,12 +516,14 @@ void TMainGame::StateReturnToMenu()
         EndSprites();
     } else {
         if (GameHost)
-            GameHost->MenuKeys();
+            GameHost->MenuKeyEdges();
         if (MenuPage == PageMain) {
             GameState = GameStateMenu;
             MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
             return;
         }
+        if (GameHost)
+            GameHost->MenuHotkeys();
         const bool done = StepFade(false, false);
         DrawMenuUnderFade();
         if (done) {

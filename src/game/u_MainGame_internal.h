@@ -2,6 +2,7 @@
 // Helpers shared by the game controller's own source files.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "framework/u_qvmodel.h"
 #include "platform/d3d/qv_d3dx8.h"
@@ -38,6 +39,10 @@ constexpr int F3 = 61;
 constexpr int Up = 200;
 constexpr int Down = 208;
 } // namespace GameKey
+
+// A level whose data cannot be loaded (the text names the file and the
+// fault) ends the program in order, through the front end.
+[[noreturn]] void EndOnBrokenData(const std::string& text);
 
 // Keys and mouse buttons held, as the input engine read them last.
 bool KeyDown(int key);

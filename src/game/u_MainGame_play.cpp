@@ -228,8 +228,11 @@ void TMainGame::CheckLevelGoal()
 {
     const float dt = Engine->ElapsedTime;
     const bool stonesLeft = KindAt(PlacedCount + 1) != 0;
-    bool outside = false;
-    if (LevelData.TargetMode && PlacedCount > 0 && (AppearAlpha > 254.5f || StableTime + dt >= TickFrom)) {
+    // A stone outside the silhouette, as the last coverage test found it; with
+    // no stone left to come the coverage is tested every frame.
+    bool outside = LevelData.TargetMode && OutsideCell;
+    if (LevelData.TargetMode && PlacedCount > 0
+        && (AppearAlpha > 254.5f || StableTime + dt >= TickFrom || !stonesLeft)) {
         CheckSilhouetteCoverage();
         outside = OutsideCell;
         if (outside) {
@@ -243,13 +246,15 @@ void TMainGame::CheckLevelGoal()
     }
     GoalMet = false;
     if (PlacedCount > 0) {
-        GoalMet = !GoalMissing && !LimitCrossed && LevelData.RequiredStones <= PlacedCount;
+        // A silhouette is not filled while a stone lies outside it: the
+        // countdown runs only for a tower that meets the goal.
+        GoalMet = !GoalMissing && !LimitCrossed && LevelData.RequiredStones <= PlacedCount && !outside;
+        // With no stone left and the goal not met the try fails; the rest of
+        // the test still runs, so the countdown of a goal just lost stops.
         if (!stonesLeft) {
             NoStonesTime += dt;
-            if (!GoalMet && NoStonesTime > NoStonesWait) {
+            if (!GoalMet && NoStonesTime > NoStonesWait && FinishCode == FinishRunning)
                 FailByGoalTest(FailNotGiven);
-                return;
-            }
         }
         MaxStoneSpeed = 0;
         for (int i = 1; i <= PlacedCount; ++i) {
@@ -294,16 +299,12 @@ void TMainGame::CheckLevelGoal()
             record = static_cast<uint16_t>(std::min<int>(points, MostPoints));
             NewRecord = true;
         }
-    } else if (record == 0 && !outside) {
+    } else if (record == 0) {
         record = 1;
         NewRecord = true;
         StoreSolutionAsTarget();
     }
     MessageState = 255;
-    if (LevelData.TargetMode && outside) {
-        FailByGoalTest(FailBrokeRule);
-        return;
-    }
     if (SoundOn) {
         StopGameSound(GameSound::Countdown);
         StopGameSound(GameSound::Ambient);

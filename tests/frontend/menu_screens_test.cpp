@@ -268,6 +268,9 @@ TEST_F(MenuScreensTest, SetupChangesAreKeptForTheNextStart)
     TempDataFolder folder;
     for (const char* file : {"LANGS.TXT", "MUSIC.TXT"})
         std::filesystem::copy_file(std::string(STACKVALE_DATAS_DIR) + "/" + file, folder.Path() + "/" + file);
+    // The levels, for the game's settings to name one of them.
+    std::filesystem::copy(std::string(STACKVALE_DATAS_DIR) + "/LEVELS", folder.Path() + "/LEVELS",
+                          std::filesystem::copy_options::recursive);
     menu.ReadCatalogueCounts();
     MusicCount = 3;
     menu.ReadSettings(); // no file: the defaults

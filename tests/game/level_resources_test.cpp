@@ -255,7 +255,7 @@ TEST_F(LevelResources, ALevelWhoseDataCannotLoadEndsTheProgramInOrderNamingTheFi
             GameHost->EndOnBrokenData(ResourceError);
         std::exit(0);
     };
-    EXPECT_EXIT(change(), ::testing::ExitedWithCode(ExitFilesMissing), "Meshes.Sockle.DEFAULT.K4M");
+    EXPECT_EXIT(change(), ::testing::ExitedWithCode(ExitDataFileError), "Meshes.Sockle.DEFAULT.K4M");
 }
 
 TEST_F(LevelResources, LoadedLevelsDrawTheirMeshesWithTheirTextures)
