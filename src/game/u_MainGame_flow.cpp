@@ -19,6 +19,7 @@
 #include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
+#include "game/u_ScenePasses.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
@@ -172,6 +173,20 @@ D3DXMATRIX PoseAt(float x, float y, float z)
 bool CanDraw()
 {
     return Engine && Engine->Device;
+}
+
+void BeginShine()
+{
+    if (!EnvMapOn || !CanDraw())
+        return;
+    Engine->BindTexture(1, ShineTexture);
+    Engine->EnableScreenProjection(1, IdentityMatrix(), 1);
+}
+
+void EndShine()
+{
+    if (EnvMapOn && CanDraw())
+        Engine->DisableScreenProjection(1);
 }
 
 bool StepFade(bool out, bool belowZero)

@@ -104,6 +104,11 @@ void EndSprites();
 void BeginStateFrame(bool shake);
 // Whether the graphics device exists (the rules also run headless).
 bool CanDraw();
+// The shine of a level with EnvMapOn: ShineTexture on stage 1 with the
+// screen projection, for one drawing of a stone (BeginShine before it,
+// EndShine after it); nothing without EnvMapOn.
+void BeginShine();
+void EndShine();
 
 // The level scene of the play frame and the change states, without the
 // physics step and the goal test: background, camera, the hanging stone

@@ -50,8 +50,10 @@ void DrawPlacedStone(int i, int k, const D3DXMATRIX& matrix)
     if (WobbleStones)
         MatrixMultiply(WobbleMatrices[i], matrix, world);
     StoneModels[k]->SetWorldMatrix(world);
+    BeginShine();
     SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k], 255);
     StoneModels[k]->Render(false, false, false);
+    EndShine();
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
 }
 

@@ -63,9 +63,11 @@ void DrawHangingStone(int k, bool blended)
         MatrixMultiply(WobbleMatrices[std::min(PlacedCount + 1, MaxSequence)], HangingMatrix, world);
     StoneModels[k]->SetWorldMatrix(world);
     const int alpha = blended ? std::clamp(RoundHalfEven(AppearAlpha), 0, 255) : 255;
+    BeginShine();
     SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k],
                      static_cast<uint8_t>(alpha));
     StoneModels[k]->Render(false, false, blended);
+    EndShine();
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
 }
 
