@@ -111,7 +111,9 @@ void BeginShine();
 void EndShine();
 
 // The level scene of the play frame and the change states, without the
-// physics step and the goal test: background, camera, the hanging stone
-// (with UpdateStone), the scan and drawing of the tower, the foreground.
-void RenderLevelScene(bool distortion, bool updateStone);
+// physics step: background, camera, the hanging stone (with updateStone),
+// the scan and drawing of the tower, the foreground; with goals the goal
+// and limit markers and the goals and limits against the scan (the hint
+// page has neither).
+void RenderLevelScene(bool distortion, bool updateStone, bool goals = true);
 int KindAt(int position); // the kind at a sequence position; 0 beyond the sequence

@@ -72,14 +72,15 @@ void SceneBeforeStones()
         MainGame->RenderSceneBeforeStones();
 }
 
-void SceneStones(bool updateStone)
+void SceneStones(bool updateStone, bool goals)
 {
     if (updateStone)
         MainGame->UpdateActiveStone();
     MainGame->UpdateTower();
     if (CanDraw())
-        MainGame->RenderSceneAfterStones(true);
-    MainGame->EvaluateGoals();
+        MainGame->RenderSceneAfterStones(goals);
+    if (goals)
+        MainGame->EvaluateGoals();
 }
 
 // The goal test's own failures (no stones left, a stone outside the
@@ -105,11 +106,11 @@ int CountdownSeconds()
     return RoundHalfEven(Countdown - static_cast<double>(StableTime));
 }
 
-void RenderLevelScene(bool distortion, bool updateStone)
+void RenderLevelScene(bool distortion, bool updateStone, bool goals)
 {
     SceneBackground(distortion);
     SceneBeforeStones();
-    SceneStones(updateStone);
+    SceneStones(updateStone, goals);
 }
 
 void TMainGame::StatePlay()
@@ -124,7 +125,7 @@ void TMainGame::StatePlay()
         PhysicsWorld->Update(dt);
     WaitDroppedStoneSettled();
     SceneBeforeStones();
-    SceneStones(FinishCode == FinishRunning);
+    SceneStones(FinishCode == FinishRunning, true);
     if (FinishCode == FinishRunning)
         CheckLevelGoal();
     BeginSprites();

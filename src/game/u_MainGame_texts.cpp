@@ -393,7 +393,7 @@ void TMainGame::StateBigHint()
     BeginStateFrame(false);
     if (LevelData.BigHint > 0)
         LoadBigHint();
-    RenderLevelScene(DistortionOn, FinishCode == FinishRunning);
+    RenderLevelScene(DistortionOn, FinishCode == FinishRunning, false);
     if (CanDraw()) {
         BeginSprites();
         if (BigHintTexture.Texture)

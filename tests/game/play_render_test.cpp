@@ -150,3 +150,51 @@ TEST(PlayRender, TheShineLookShinesOnThePlacedAndTheHangingStone)
 }
 
 } // namespace
+
+namespace {
+
+// Bright green: the goal markers of the first level (the grass is darker).
+int MarkerPixels(const RenderTestDevice& device)
+{
+    int count = 0;
+    for (uint32_t p : device.Pixels())
+        if (Green(p) > 200 && Red(p) < 120 && Blue(p) < 120)
+            ++count;
+    return count;
+}
+
+// The hint page shows the scene without the goal markers and tests no goal;
+// the play frame after it shows them.
+TEST(PlayRender, TheHintPageShowsTheSceneWithoutGoalMarkers)
+{
+    RenderTestDevice device(640, 480);
+    if (!device.Error().empty())
+        GTEST_SKIP() << device.Error();
+    GameHarness game;
+    game.DrawOn(device);
+    game.StartFromMenu("BASICS", 1);
+    ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
+    for (int i = 0; i < 600 && GameState != GameStatePlay; ++i)
+        game.Frame();
+    for (int i = 0; i < 200; ++i)
+        game.Frame();
+    // The hint page, without its picture (which would cover the base).
+    GameState = GameStateBigHint;
+    LevelData.BigHint = 0;
+    BigHintTexture = TQVTexture{};
+    LimitTime = 1.0f;
+    device.BeginFrame(Clear);
+    MainGame->StateBigHint();
+    device.EndFrame();
+    device.Save("hint_page_scene", "game");
+    EXPECT_EQ(MarkerPixels(device), 0);
+    EXPECT_EQ(LimitTime, 1.0f) << "the hint page ran the goal test";
+    GameState = GameStatePlay;
+    device.BeginFrame(Clear);
+    game.Frame();
+    device.EndFrame();
+    device.Save("play_scene_markers", "game");
+    EXPECT_GT(MarkerPixels(device), 100);
+}
+
+} // namespace
