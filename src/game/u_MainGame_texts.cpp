@@ -298,11 +298,13 @@ void TMainGame::UpdateHudText(bool Pre)
             for (int line = 10; line <= 12; ++line) {
                 Lines[line].XOffset = 0;
                 Lines[line].Spacing = -4;
-                Lines[line].FixedColour = HudColours[1];
             }
             LayoutX("10b20,11b20,12b20,");
             LayoutY("10010,11025,12040,");
             LineProperties("103-A0000,113-A0000,123-A0000,");
+            // The colour last: the line properties reset it to the style's.
+            for (int line = 10; line <= 12; ++line)
+                Lines[line].FixedColour = HudColours[1];
         }
     } else if (!Pre && HasOwnTexts()) {
         if (LevelData.StoneCount < 0) {

@@ -488,3 +488,22 @@ TEST_F(Texts, TheHintPageShowsItsLinesAndClosesOnAClick)
 }
 
 } // namespace
+
+namespace {
+
+// The tutorial's key hints (lines 10 to 12) in the HUD's colour, as the
+// other HUD lines, not in their style's.
+TEST_F(Texts, TheTutorialsKeyHintsAreInTheHudColour)
+{
+    Enter(1);
+    Tutorial.Active = true;
+    HudColours[1] = 0x123456;
+    MainGame->UpdateHudText(true);
+    for (int line : {1, 6, 10, 11, 12}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Lines[line].FixedColour, 0x123456u);
+    }
+    EXPECT_EQ(Lines[10].Caption, "<RETURN> - NEXT SENTENCE");
+}
+
+} // namespace
