@@ -198,3 +198,43 @@ TEST(PlayRender, TheHintPageShowsTheSceneWithoutGoalMarkers)
 }
 
 } // namespace
+
+namespace {
+
+// A mirrored level stands the world on its head (the camera's up points
+// down): the player still sees the stone queue at the side and the goal
+// marker across the tower.
+TEST(PlayRender, AMirroredLevelShowsTheQueueAndTheGoal)
+{
+    RenderTestDevice device(640, 480);
+    if (!device.Error().empty())
+        GTEST_SKIP() << device.Error();
+    GameHarness game;
+    game.DrawOn(device);
+    TEngineLevelServices services;
+    LevelServices = &services;
+    game.StartFromMenu("BASICS", 5);
+    ASSERT_TRUE(LevelData.Mirror);
+    ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
+    for (int i = 0; i < 800 && !(GameState == GameStatePlay && !IntroPending && i > 700); ++i) {
+        device.BeginFrame(Clear);
+        game.Frame();
+        device.EndFrame();
+    }
+    device.Save("mirrored_level", "game");
+    LevelServices = nullptr;
+    // The queue at the left, in the upper third: the blue and yellow of the
+    // level's stones, which the grass and earth of the ground do not have.
+    int queue = 0;
+    for (int y = 0; y < device.Height / 3; ++y)
+        for (int x = 0; x < device.Width / 5; ++x) {
+            const int r = static_cast<int>(Red(device.Pixel(x, y))), g = static_cast<int>(Green(device.Pixel(x, y))),
+                      b = static_cast<int>(Blue(device.Pixel(x, y)));
+            if ((b > r + 40 && b > g + 40) || (r > 130 && g > 130 && b < 90))
+                ++queue;
+        }
+    EXPECT_GT(queue, 200);
+    EXPECT_GT(MarkerPixels(device), 1000);
+}
+
+} // namespace
