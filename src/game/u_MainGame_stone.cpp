@@ -219,10 +219,13 @@ void TMainGame::UpdateActiveStone()
 
 void TMainGame::DropHeldStone()
 {
-    if (!DropReleased || !HangingBody)
+    if (!HangingBody)
         return;
+    // SPACE drops the stone once SPACE and the turn button have been up since
+    // the last drop (a held SPACE does not drop the next stone too); a stone
+    // that touches the tower drops whatever is held, a turn button included.
     const bool hit = StoneContactEvent->GetHit();
-    if (!KeyDown(GameKey::Space) && !hit)
+    if (!hit && !(DropReleased && KeyDown(GameKey::Space)))
         return;
     StoneTilted = false;
     LevelData.NextStoneDeadline = FrameTick + static_cast<uint32_t>(std::max<int16_t>(LevelData.NextStoneWait, 0));

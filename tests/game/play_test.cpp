@@ -577,3 +577,62 @@ TEST_F(Play, AnUnfilledSilhouetteRunsNoCountdownAndFailsForTheOutline)
 }
 
 } // namespace
+
+namespace {
+
+// A stone that touches the base or the tower drops by itself, for every
+// shape the data set ships, on the base and on a stone of every shape.
+TEST_F(Play, EveryShapeDropsWhenItTouchesTheBaseOrAnyStone)
+{
+    constexpr int Shapes = 9;
+    for (int below = 1; below <= Shapes; ++below)
+        for (int above = 1; above <= Shapes; ++above) {
+            SCOPED_TRACE(std::to_string(below) + " under " + std::to_string(above));
+            PutVariant(7, [&](TLevelFile& level) {
+                level.SymmetryRows = Shapes;
+                level.ShapeNumber[1] = static_cast<uint8_t>(below);
+                level.ShapeNumber[2] = static_cast<uint8_t>(above);
+                level.KindMass[1] = level.KindMass[2] = 1;
+                level.Sequence = {1, 2};
+                level.StoneCount = -2;
+                level.GoalHeight = 50;
+            });
+            Enter(7);
+            ASSERT_EQ(StoneSequence[1], 1);
+            ASSERT_EQ(StoneSequence[2], 2);
+            ASSERT_TRUE(game.WaitForNextStone());
+            ASSERT_TRUE(game.LowerUntilDropped()) << "no touch on the base";
+            ASSERT_TRUE(game.RunUntil([] { return StoneHanging || FinishCode != FinishRunning; }, 600));
+            ASSERT_EQ(FinishCode, FinishRunning);
+            ASSERT_TRUE(game.WaitForNextStone());
+            ASSERT_TRUE(game.SteerTo(StoneMatrices[1]._41));
+            EXPECT_TRUE(game.LowerUntilDropped()) << "no touch on the stone";
+            game.Key(Escape, true);
+            game.Frame();
+            game.Key(Escape, false);
+            game.RunUntil([] { return GameState == GameStateMenu; }, 300);
+        }
+}
+
+// A stone lowered onto the tower while a turn button is held (from before
+// the stone appeared) still drops by itself; SPACE does not drop it until
+// SPACE and the button have been up.
+TEST_F(Play, ATouchDropsTheStoneWhileATurnButtonIsHeld)
+{
+    Enter(1);
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.LowerUntilDropped());
+    // The button goes down before the next stone has faded in.
+    game.Button(0, true);
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(StoneMatrices[1]._41));
+    EXPECT_FALSE(DropReleased);
+    game.Key(Space, true);
+    game.Frames(3);
+    game.Key(Space, false);
+    EXPECT_EQ(PlacedCount, 1) << "SPACE dropped with the button held";
+    EXPECT_TRUE(game.LowerUntilDropped());
+    game.Button(0, false);
+}
+
+} // namespace
