@@ -2,6 +2,11 @@
 
 #include "framework/qv_engine.h"
 
+#include <algorithm>
+#include <bit>
+#include <numeric>
+#include <tuple>
+
 namespace {
 
 constexpr float Extrusion = 10.0f; // the light scaled in the model's space
@@ -29,6 +34,30 @@ TShadowVolume::TShadowVolume(TQVModel*& Model, int32_t Mode) : VolumeMode(Mode),
         EdgeBuffers.emplace_back(6 * static_cast<size_t>(object->NumIndices / 3));
         EdgeCounts.push_back(0);
         placed_.emplace_back(object->Vertices.size());
+    }
+    WeldCorners(*Model);
+}
+
+void TShadowVolume::WeldCorners(const TQVModel& model)
+{
+    corners_.clear();
+    weldedModel_ = &model;
+    for (const auto& object : model.Objects) {
+        const std::vector<TModelVertex>& vertices = object->Vertices;
+        // Compared by their bits: a total order whatever the file held.
+        auto position = [&](uint16_t v) {
+            const TModelVertex& p = vertices[v];
+            return std::make_tuple(std::bit_cast<uint32_t>(p.X), std::bit_cast<uint32_t>(p.Y),
+                                   std::bit_cast<uint32_t>(p.Z));
+        };
+        std::vector<uint16_t> order(vertices.size());
+        std::iota(order.begin(), order.end(), uint16_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) { return position(a) < position(b); });
+        std::vector<uint16_t>& corner = corners_.emplace_back(vertices.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            const bool same = i > 0 && position(order[i]) == position(order[i - 1]);
+            corner[order[i]] = same ? corner[order[i - 1]] : order[i];
+        }
     }
 }
 
@@ -72,6 +101,8 @@ void TShadowVolume::Build(const D3DXVECTOR3& LightPos)
     const TQVModel* model = *ModelRef;
     if (VolumeMode != 1 || !model || !MatchesModel(*model))
         return;
+    if (model != weldedModel_)
+        WeldCorners(*model);
     D3DXMATRIX inverseWorld;
     if (!D3DXMatrixInverse(&inverseWorld, nullptr, &model->World))
         return;
@@ -87,8 +118,10 @@ void TShadowVolume::Build(const D3DXVECTOR3& LightPos)
             const D3DXVECTOR3 p(object.Vertices[v].X, object.Vertices[v].Y, object.Vertices[v].Z);
             D3DXVec3TransformCoord(&placed[v], &p, &object.WorldMatrix);
         }
+        const std::vector<uint16_t>& corner = corners_[o];
         for (int32_t i = 0; i + 2 < object.NumIndices; i += 3) {
-            const uint16_t i0 = object.Indices[i], i1 = object.Indices[i + 1], i2 = object.Indices[i + 2];
+            const uint16_t i0 = corner[object.Indices[i]], i1 = corner[object.Indices[i + 1]];
+            const uint16_t i2 = corner[object.Indices[i + 2]];
             const D3DXVECTOR3 normal = Cross(placed[i2] - placed[i1], placed[i1] - placed[i0]);
             const D3DXVECTOR3 toLight = LightPos - placed[i0];
             if (D3DXVec3Dot(&normal, &toLight) >= 0) {

@@ -38,8 +38,15 @@ public:
 
 private:
     bool MatchesModel(const TQVModel& model) const;
+    void WeldCorners(const TQVModel& model);
 
     std::vector<std::vector<D3DXVECTOR3>> placed_; // per object: vertex positions in world space
+    // Per object: for each vertex the first one at the same position. A mesh
+    // whose faces have vertices of their own (for their normals and texture
+    // coordinates) then meets itself along its edges, and the edges between
+    // two faces turned from the light cancel as they do in a welded mesh.
+    std::vector<std::vector<uint16_t>> corners_;
+    const TQVModel* weldedModel_ = nullptr; // the model corners_ belong to
 };
 
 // Darkens every pixel whose stencil value is 1 or more with black of the

@@ -63,6 +63,23 @@ T3DModel Cube(bool insideOut = false)
     return Mesh(v, faces);
 }
 
+// The same cube with three corners of its own for each face, as a mesh with
+// a normal per face is stored.
+T3DModel SplitCube()
+{
+    const T3DModel cube = Cube();
+    const T3DObject& welded = cube.Objects[0];
+    std::vector<Point> v;
+    std::vector<Face> faces;
+    for (const auto& face : welded.Faces) {
+        const auto first = static_cast<int32_t>(v.size());
+        for (int32_t corner : face)
+            v.push_back(welded.Verts[static_cast<size_t>(corner)]);
+        faces.push_back({first, first + 1, first + 2});
+    }
+    return Mesh(v, faces);
+}
+
 class ShadowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -134,6 +151,8 @@ TEST_F(ShadowTest, VolumesFollowTheSilhouetteSeenFromTheLight)
         {"face without area", Mesh(line, {{0, 1, 2}}), before, 18},
         // Seen from (3, 10, 2) a cube shows three faces: a rim of six edges.
         {"closed cube", Cube(), D3DXVECTOR3(3, 10, 2), 36},
+        // Corners at the same place are one corner: the faces' inner edges cancel.
+        {"closed cube of separate faces", SplitCube(), D3DXVECTOR3(3, 10, 2), 36},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
