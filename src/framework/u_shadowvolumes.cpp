@@ -167,15 +167,30 @@ void TShadowVolume::Render()
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     device->SetVertexShader(D3DFVF_XYZ);
     const auto triangles = static_cast<uint32_t>(VertexCount / 3);
-    if (triangles > 0)
-        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, Vertices.data(), sizeof(D3DXVECTOR3));
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
-    if (triangles > 0)
-        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, Vertices.data(), sizeof(D3DXVECTOR3));
+    D3DCAPS8 caps{};
+    device->GetDeviceCaps(&caps);
+    if (caps.StencilCaps & D3DSTENCILCAPS_TWOSIDED) {
+        // Both sides in one draw: front faces count up, back faces down.
+        device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 1);
+        device->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
+        device->SetRenderState(D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP);
+        device->SetRenderState(D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP);
+        device->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        if (triangles > 0)
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, Vertices.data(), sizeof(D3DXVECTOR3));
+        device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 0);
+    } else {
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        if (triangles > 0)
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, Vertices.data(), sizeof(D3DXVECTOR3));
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+        device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
+        if (triangles > 0)
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, Vertices.data(), sizeof(D3DXVECTOR3));
+    }
     device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     device->SetRenderState(D3DRS_ZWRITEENABLE, 1);

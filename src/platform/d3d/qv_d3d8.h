@@ -198,6 +198,15 @@ enum D3DRENDERSTATETYPE : uint32_t {
     D3DRS_MULTISAMPLEANTIALIAS = 161,
     D3DRS_MULTISAMPLEMASK = 162,
     D3DRS_COLORWRITEENABLE = 168,
+    // Two-sided stencil, as later Direct3D versions have it: while on, the
+    // STENCIL* operations apply to clockwise triangles and the CCW_ ones to
+    // counter-clockwise ones, so that one draw with culling off counts both
+    // sides of a volume.
+    D3DRS_TWOSIDEDSTENCILMODE = 185,
+    D3DRS_CCW_STENCILFAIL = 186,
+    D3DRS_CCW_STENCILZFAIL = 187,
+    D3DRS_CCW_STENCILPASS = 188,
+    D3DRS_CCW_STENCILFUNC = 189,
 };
 constexpr uint32_t D3DRS_COUNT = 256; // size of the render-state table
 
@@ -360,6 +369,7 @@ constexpr uint32_t D3DSTENCILCAPS_DECRSAT = 0x10;
 constexpr uint32_t D3DSTENCILCAPS_INVERT = 0x20;
 constexpr uint32_t D3DSTENCILCAPS_INCR = 0x40;
 constexpr uint32_t D3DSTENCILCAPS_DECR = 0x80;
+constexpr uint32_t D3DSTENCILCAPS_TWOSIDED = 0x100; // D3DRS_TWOSIDEDSTENCILMODE is offered
 constexpr uint32_t D3DTEXOPCAPS_DISABLE = 0x00000001;
 constexpr uint32_t D3DTEXOPCAPS_SELECTARG1 = 0x00000002;
 constexpr uint32_t D3DTEXOPCAPS_SELECTARG2 = 0x00000004;

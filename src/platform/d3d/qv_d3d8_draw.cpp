@@ -119,10 +119,19 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace)
     glAlphaFunc(CompareOf(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 
     Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != 0 && s.DepthStencil);
-    glStencilFunc(CompareOf(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
     glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
-    glStencilOp(StencilOpOf(rs[D3DRS_STENCILFAIL]), StencilOpOf(rs[D3DRS_STENCILZFAIL]),
-                StencilOpOf(rs[D3DRS_STENCILPASS]));
+    // Direct3D's clockwise triangles are GL's front faces here (see CULLMODE).
+    const auto ref = static_cast<GLint>(rs[D3DRS_STENCILREF]);
+    glStencilFuncSeparate(GL_FRONT, CompareOf(rs[D3DRS_STENCILFUNC]), ref, rs[D3DRS_STENCILMASK]);
+    glStencilOpSeparate(GL_FRONT, StencilOpOf(rs[D3DRS_STENCILFAIL]), StencilOpOf(rs[D3DRS_STENCILZFAIL]),
+                        StencilOpOf(rs[D3DRS_STENCILPASS]));
+    const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+    const D3DRENDERSTATETYPE backFunc = twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC;
+    const D3DRENDERSTATETYPE backFail = twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL;
+    const D3DRENDERSTATETYPE backZFail = twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL;
+    const D3DRENDERSTATETYPE backPass = twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS;
+    glStencilFuncSeparate(GL_BACK, CompareOf(rs[backFunc]), ref, rs[D3DRS_STENCILMASK]);
+    glStencilOpSeparate(GL_BACK, StencilOpOf(rs[backFail]), StencilOpOf(rs[backZFail]), StencilOpOf(rs[backPass]));
 
     const uint32_t mask = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0); // red, green, blue, alpha
@@ -676,6 +685,8 @@ void ResetDeviceStateTables(D3DDeviceState& s)
     rs[D3DRS_FOGDENSITY] = std::bit_cast<uint32_t>(1.0f);
     rs[D3DRS_STENCILFAIL] = rs[D3DRS_STENCILZFAIL] = rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
     rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_CCW_STENCILFAIL] = rs[D3DRS_CCW_STENCILZFAIL] = rs[D3DRS_CCW_STENCILPASS] = D3DSTENCILOP_KEEP;
+    rs[D3DRS_CCW_STENCILFUNC] = D3DCMP_ALWAYS;
     rs[D3DRS_STENCILMASK] = rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
     rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
     rs[D3DRS_CLIPPING] = 1;
