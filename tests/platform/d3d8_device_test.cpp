@@ -259,6 +259,59 @@ TEST_F(DeviceTest, ADepthSurfaceOfItsOwnTakesTheFrameOffscreen)
     back->Release();
 }
 
+// What the depth buffer holds, as a box in world space: the draws that
+// write depth since its clear, each carried by its world matrix.
+TEST_F(DeviceTest, TheDepthExtentBoxesWhatWroteDepthSinceTheClear)
+{
+    struct TPoint {
+        float x, y, z;
+    };
+    const TPoint triangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 2, -1}};
+    D3DMATRIX moved{};
+    moved._11 = moved._22 = moved._33 = moved._44 = 1;
+    moved._41 = 10; // x + 10
+    auto draw = [&](bool depthWrites) {
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, depthWrites ? 1 : 0);
+        device_->SetTransform(D3DTS_WORLD, &moved);
+        device_->SetVertexShader(D3DFVF_XYZ);
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(TPoint));
+    };
+    D3DVECTOR lo{}, hi{};
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND) << "not cleared yet";
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND) << "nothing drawn";
+    draw(false);
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND) << "no depth written";
+    draw(true);
+    ASSERT_EQ(device_->GetDepthExtent(&lo, &hi), S_OK);
+    EXPECT_FLOAT_EQ(lo.x, 10);
+    EXPECT_FLOAT_EQ(hi.x, 11);
+    EXPECT_FLOAT_EQ(lo.y, 0);
+    EXPECT_FLOAT_EQ(hi.y, 2);
+    EXPECT_FLOAT_EQ(lo.z, -1);
+    EXPECT_FLOAT_EQ(hi.z, 0);
+
+    // Screen vertices that write depth could lie anywhere in the view.
+    const gltest::TScreenVertex quad[3] = {
+        {0, 0, 0.5f, 1, 0xFF0000FF, 0, 0}, {Size, 0, 0.5f, 1, 0xFF0000FF, 0, 0}, {0, Size, 0.5f, 1, 0xFF0000FF, 0, 0}};
+    device_->SetVertexShader(gltest::ScreenFVF);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(gltest::TScreenVertex));
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND);
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    draw(true);
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), S_OK) << "known again after a clear";
+
+    // Another depth surface holds what nobody has told.
+    IDirect3DSurface8 *back = nullptr, *depth = nullptr;
+    device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    ASSERT_EQ(device_->CreateDepthStencilSurface(Size, Size, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &depth), S_OK);
+    ASSERT_EQ(device_->SetRenderTarget(back, depth), S_OK);
+    draw(true);
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND);
+    depth->Release();
+    back->Release();
+}
+
 TEST_F(DeviceTest, FullScreenScalesTheBackBufferAndLosesTheDeviceWithTheFocus)
 {
     D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig_.Window(), 640, 480);

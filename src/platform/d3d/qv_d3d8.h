@@ -567,11 +567,16 @@ private:
     IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool);
     const uint8_t* Bytes() const { return bytes_.data(); }
     uint32_t Length() const { return static_cast<uint32_t>(bytes_.size()); }
+    // The box round the positions of the whole buffer read with the stride,
+    // kept until the buffer is locked again.
+    const D3DVECTOR* PositionBox(uint32_t stride);
 
     std::vector<uint8_t> bytes_;
     uint32_t usage_;
     uint32_t fvf_;
     bool locked_ = false;
+    uint32_t boxStride_ = 0; // 0: no box kept
+    D3DVECTOR box_[2]{};
 };
 
 class IDirect3DIndexBuffer8 : public D3DResource {
@@ -708,6 +713,12 @@ public:
     std::vector<uint32_t> ReadRenderTarget(uint32_t* Width, uint32_t* Height);
     // Maps a window pixel to a back-buffer pixel (full screen scales).
     POINT WindowToBackBuffer(POINT windowPixel) const;
+    // The box in world space round everything drawn into the depth buffer
+    // since it was cleared (draws with the depth test and depth writes on).
+    // D3DERR_NOTFOUND when nothing was drawn there, or when the box cannot
+    // be told: screen vertices wrote depth, or the depth surface changed
+    // without being cleared.
+    HRESULT GetDepthExtent(D3DVECTOR* Min, D3DVECTOR* Max) const;
 
     // The resources of the type the caller holds (the device's own back and
     // depth buffers not counted).

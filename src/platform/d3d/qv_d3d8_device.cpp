@@ -336,6 +336,7 @@ void IDirect3DDevice8::BindRenderTarget()
 HRESULT IDirect3DDevice8::Initialise(const D3DPRESENT_PARAMETERS& pp)
 {
     ResetDeviceStateTables(*s_);
+    s_->DepthContent = D3DDeviceState::TDepthContent::Unknown;
     const HRESULT hr = BuildBackBuffer(pp);
     if (SUCCEEDED(hr))
         FullViewport();
@@ -454,8 +455,12 @@ HRESULT IDirect3DDevice8::Clear(uint32_t Count, const D3DRECT* Rects, uint32_t F
     GLbitfield bits = 0;
     if (Flags & D3DCLEAR_TARGET)
         bits |= GL_COLOR_BUFFER_BIT;
-    if ((Flags & D3DCLEAR_ZBUFFER) && s.DepthStencil)
+    if ((Flags & D3DCLEAR_ZBUFFER) && s.DepthStencil) {
         bits |= GL_DEPTH_BUFFER_BIT;
+        // Clearing part of it keeps what the rest holds.
+        if (!(Count && Rects))
+            s.DepthContent = D3DDeviceState::TDepthContent::Cleared;
+    }
     if ((Flags & D3DCLEAR_STENCIL) && s.DepthStencil)
         bits |= GL_STENCIL_BUFFER_BIT;
     if (bits == 0)
@@ -688,6 +693,7 @@ HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, uint32_t
         return D3DERR_INVALIDCALL;
     if (uint64_t{StartVertex + count} * s.StreamStride > s.Stream->Length())
         return D3DERR_INVALIDCALL;
+    NoteDepthWrites(s, LayoutIsScreen(s.FVF), s.Stream->PositionBox(s.StreamStride));
     DrawWithState(s, PrimitiveType, count, s.Stream->Bytes() + StartVertex * s.StreamStride, s.StreamStride, nullptr,
                   0);
     return S_OK;
@@ -705,6 +711,7 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, u
         return D3DERR_INVALIDCALL;
     if (uint64_t{s.BaseVertex + NumVertices} * s.StreamStride > s.Stream->Length())
         return D3DERR_INVALIDCALL;
+    NoteDepthWrites(s, LayoutIsScreen(s.FVF), s.Stream->PositionBox(s.StreamStride));
     DrawWithState(s, PrimitiveType, count, s.Stream->Bytes() + s.BaseVertex * s.StreamStride, s.StreamStride,
                   s.Indices->Bytes() + StartIndex * indexSize, indexSize);
     return S_OK;
@@ -718,8 +725,14 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, uint32
     // Like Direct3D, drawing from memory leaves no stream source set.
     s_->Stream = nullptr;
     s_->StreamStride = 0;
-    DrawWithState(*s_, PrimitiveType, VertexCountOf(PrimitiveType, PrimitiveCount),
-                  static_cast<const uint8_t*>(VertexData), VertexStride, nullptr, 0);
+    const uint32_t count = VertexCountOf(PrimitiveType, PrimitiveCount);
+    const auto* vertices = static_cast<const uint8_t*>(VertexData);
+    if (s_->RenderStates[D3DRS_ZWRITEENABLE] && s_->DepthContent != D3DDeviceState::TDepthContent::Unknown) {
+        D3DVECTOR box[2];
+        PositionsBox(vertices, count, VertexStride, box);
+        NoteDepthWrites(*s_, LayoutIsScreen(s_->FVF), box);
+    }
+    DrawWithState(*s_, PrimitiveType, count, vertices, VertexStride, nullptr, 0);
     return S_OK;
 }
 
@@ -808,6 +821,8 @@ HRESULT IDirect3DDevice8::SetRenderTarget(IDirect3DSurface8* RenderTarget, IDire
         if (!depthOk)
             return D3DERR_INVALIDCALL;
     }
+    if (NewZStencil != s.DepthStencil)
+        s.DepthContent = D3DDeviceState::TDepthContent::Unknown;
     s.RenderTarget = target;
     s.DepthStencil = NewZStencil;
     BindRenderTarget();
@@ -866,6 +881,17 @@ POINT IDirect3DDevice8::WindowToBackBuffer(POINT windowPixel) const
         return windowPixel;
     return {static_cast<int32_t>(int64_t{windowPixel.x} * s_->Present.BackBufferWidth / w),
             static_cast<int32_t>(int64_t{windowPixel.y} * s_->Present.BackBufferHeight / h)};
+}
+
+HRESULT IDirect3DDevice8::GetDepthExtent(D3DVECTOR* Min, D3DVECTOR* Max) const
+{
+    if (!Min || !Max)
+        return D3DERR_INVALIDCALL;
+    if (s_->DepthContent != D3DDeviceState::TDepthContent::Box)
+        return D3DERR_NOTFOUND;
+    *Min = s_->DepthBox[0];
+    *Max = s_->DepthBox[1];
+    return S_OK;
 }
 
 bool D3DLayer::BackBufferInWindow(const IDirect3DDevice8& device)

@@ -8,8 +8,11 @@
 // there GL's clip control puts the origin at the top (which also keeps
 // Direct3D's top-left fill rule), and the viewport and scissor rectangles,
 // which clip control leaves bottom up, are flipped.
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/d3d/gl_api.h"
 #include "platform/d3d/qv_d3d8_device_state.h"
@@ -646,6 +649,55 @@ void ColourOf(D3DCOLOR c, float out[4])
     out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
     out[2] = static_cast<float>(c & 0xFF) / 255.0f;
     out[3] = static_cast<float>(c >> 24) / 255.0f;
+}
+
+void PositionsBox(const uint8_t* vertices, uint32_t count, uint32_t stride, D3DVECTOR box[2])
+{
+    constexpr float Huge = std::numeric_limits<float>::max();
+    box[0] = {Huge, Huge, Huge};
+    box[1] = {-Huge, -Huge, -Huge};
+    for (uint32_t i = 0; i < count; ++i) {
+        float p[3];
+        std::memcpy(p, vertices + size_t{i} * stride, sizeof p);
+        box[0] = {std::min(box[0].x, p[0]), std::min(box[0].y, p[1]), std::min(box[0].z, p[2])};
+        box[1] = {std::max(box[1].x, p[0]), std::max(box[1].y, p[1]), std::max(box[1].z, p[2])};
+    }
+}
+
+void NoteDepthWrites(D3DDeviceState& s, bool screenVertices, const D3DVECTOR box[2])
+{
+    const uint32_t* rs = s.RenderStates;
+    if (!s.DepthStencil || rs[D3DRS_ZENABLE] == D3DZB_FALSE || !rs[D3DRS_ZWRITEENABLE]
+        || s.DepthContent == D3DDeviceState::TDepthContent::Unknown)
+        return;
+    if (screenVertices) {
+        s.DepthContent = D3DDeviceState::TDepthContent::Unknown;
+        return;
+    }
+    if (box[0].x > box[1].x)
+        return; // no vertices
+    // The box's corners carried into world space.
+    for (int corner = 0; corner < 8; ++corner) {
+        const float p[3] = {(corner & 1) ? box[1].x : box[0].x, (corner & 2) ? box[1].y : box[0].y,
+                            (corner & 4) ? box[1].z : box[0].z};
+        float w[4];
+        for (int c = 0; c < 4; ++c)
+            w[c] = p[0] * s.World.m[0][c] + p[1] * s.World.m[1][c] + p[2] * s.World.m[2][c] + s.World.m[3][c];
+        if (w[3] == 0 || !std::isfinite(w[3])) {
+            s.DepthContent = D3DDeviceState::TDepthContent::Unknown;
+            return;
+        }
+        const D3DVECTOR at{w[0] / w[3], w[1] / w[3], w[2] / w[3]};
+        if (s.DepthContent == D3DDeviceState::TDepthContent::Cleared) {
+            s.DepthBox[0] = s.DepthBox[1] = at;
+            s.DepthContent = D3DDeviceState::TDepthContent::Box;
+            continue;
+        }
+        D3DVECTOR& lo = s.DepthBox[0];
+        D3DVECTOR& hi = s.DepthBox[1];
+        lo = {std::min(lo.x, at.x), std::min(lo.y, at.y), std::min(lo.z, at.z)};
+        hi = {std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z)};
+    }
 }
 
 uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitiveCount)
