@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,41 @@ TEST_F(EngineTest, WaitFrameReturnsAtLeastTheMinimumAfterThePreviousReturn)
     const int64_t second = engine->WaitStart;
     engine->WaitFrame(0.0f); // nothing to wait for: no fresh reading
     EXPECT_EQ(engine->WaitStart, second);
+}
+
+// Frames of 15 ms at least, back to back: each wait ends no sooner than
+// 15 ms after the one before and hardly later, and the waits sleep: the
+// thread's processor time stays well below the time they take.
+TEST_F(EngineTest, WaitFrameHoldsFramesTo15MillisecondsSleeping)
+{
+    auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    constexpr int Frames = 20;
+    engine->WaitFrame(0.015f);
+    std::vector<double> frames;
+    const double cpuStart = threadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Frames; ++i) {
+        const int64_t before = engine->WaitStart;
+        engine->WaitFrame(0.015f);
+        frames.push_back(static_cast<double>(engine->WaitStart - before) * engine->SecondsPerTick);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = threadSeconds() - cpuStart;
+    for (double f : frames)
+        EXPECT_GE(f, 0.015);
+    std::sort(frames.begin(), frames.end());
+    EXPECT_LT(frames[Frames / 2], 0.0155) << "the median frame";
+    EXPECT_LT(cpu, wall / 2) << "processor time of the waits";
+
+    // A short wait sleeps for half of it at least.
+    engine->WaitFrame(0.002f);
+    const double shortStart = threadSeconds();
+    engine->WaitFrame(0.002f);
+    EXPECT_LT(threadSeconds() - shortStart, 0.0015);
 }
 
 TEST_F(EngineTest, FramesAreClearedToTheClearColourAndBrightened)

@@ -1,6 +1,7 @@
 // The Direct3D object's queries, device loss and reset, and full screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/d3d/display_modes.h"
@@ -257,6 +258,29 @@ TEST_F(DeviceTest, ADepthSurfaceOfItsOwnTakesTheFrameOffscreen)
     depth->Release();
     autoDepth->Release();
     back->Release();
+}
+
+// In a window presenting waits for the display (the X server here tells no
+// rate, which counts as 60 Hz): a dozen frames take eleven periods at least;
+// with the IMMEDIATE interval they go at once.
+TEST_F(DeviceTest, PresentingInAWindowKeepsToTheDisplaysRate)
+{
+    constexpr int Frames = 12;
+    constexpr double Period = 1.0 / 60;
+    auto presenting = [&](uint32_t interval) {
+        D3DPRESENT_PARAMETERS pp = Windowed();
+        pp.FullScreen_PresentationInterval = interval;
+        EXPECT_EQ(device_->Reset(&pp), S_OK);
+        device_->Present(nullptr, nullptr, nullptr, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Frames; ++i) {
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            device_->Present(nullptr, nullptr, nullptr, nullptr);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    EXPECT_GE(presenting(D3DPRESENT_INTERVAL_DEFAULT), (Frames - 1) * Period);
+    EXPECT_LT(presenting(D3DPRESENT_INTERVAL_IMMEDIATE), (Frames - 1) * Period);
 }
 
 // What the depth buffer holds, as a box in world space: the draws that

@@ -1,7 +1,9 @@
 // The device: creation, back buffer, present, reset, loss, clearing, the
 // state setters and getters, resource creation and render targets.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/d3d/display_modes.h"
 #include "platform/d3d/gl_api.h"
@@ -10,6 +12,13 @@
 #include "platform/win/win_window.h"
 
 namespace {
+
+// The display's rate where it tells none (a virtual X server).
+constexpr int DefaultRefreshRate = 60;
+// Swaps in a row well within a display period after which the swap is taken
+// not to wait for the display: a second and a half at 60 Hz, which no
+// driver that paces its swaps comes near.
+constexpr int UnpacedSwaps = 90;
 
 bool IsFullScreen(const D3DPRESENT_PARAMETERS& pp)
 {
@@ -94,6 +103,52 @@ void MoveBackBufferOffscreen(D3DDeviceState& s)
     const GLbitfield depth = s.BackDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0;
     glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT | depth, GL_NEAREST);
     s.BackInWindow = false;
+}
+
+// IMMEDIATE presents at once; every other interval (DEFAULT in a window)
+// waits for the display: adaptively where the driver can (a frame that is
+// late does not wait for the next one), else each swap waits.
+void ChoosePresentation(D3DDeviceState& s)
+{
+    s.PacedPresent = s.Present.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    s.SwapPaces = false;
+    if (s.PacedPresent)
+        s.SwapPaces = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    if (!s.PacedPresent)
+        SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(s.Window);
+    const int rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                         ? mode.refresh_rate
+                         : DefaultRefreshRate;
+    s.RefreshPeriod = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(rate);
+    s.QuickSwaps = 0;
+    s.NextPresent = 0;
+}
+
+// After a paced swap. A driver that took the swap interval but whose swaps
+// come back well within the display's period many times in a row does not
+// pace them (a software path): from then on the device sleeps them out.
+void PaceSwap(D3DDeviceState& s)
+{
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (s.SwapPaces) {
+        s.QuickSwaps = now - s.LastPresent < s.RefreshPeriod / 2 ? s.QuickSwaps + 1 : 0;
+        s.LastPresent = now;
+        if (s.QuickSwaps < UnpacedSwaps)
+            return;
+        s.SwapPaces = false;
+    }
+    // The next present one period after this one; a frame later than that
+    // starts the count anew instead of hurrying after.
+    if (now < s.NextPresent && s.NextPresent - now <= s.RefreshPeriod) {
+        const double seconds =
+            static_cast<double>(s.NextPresent - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        now = s.NextPresent;
+    }
+    s.NextPresent = now + s.RefreshPeriod;
+    s.LastPresent = SDL_GetPerformanceCounter();
 }
 
 } // namespace
@@ -242,7 +297,7 @@ HRESULT IDirect3DDevice8::BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp)
     ApplyWindowMode();
     s.BackInWindow = BackBufferFitsWindow(s);
     BindRenderTarget();
-    SDL_GL_SetSwapInterval(0);
+    ChoosePresentation(s);
     return S_OK;
 }
 
@@ -397,6 +452,8 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, SDL_Window*, const v
     if (!s.BackInWindow)
         PresentOffscreenBackBuffer();
     SDL_GL_SwapWindow(s.Window);
+    if (s.PacedPresent)
+        PaceSwap(s);
     // The window may have changed its size or mode: the next frame is drawn
     // where the back buffer now fits.
     s.BackInWindow = BackBufferFitsWindow(s);

@@ -31,6 +31,16 @@ struct D3DDeviceState {
     TDeviceLoss Loss = TDeviceLoss::None;
     bool InScene = false;
 
+    // Presenting waits for the display unless the presentation interval is
+    // IMMEDIATE: through the swap where the driver paces it, else by sleeping
+    // out the display's refresh period after the swap.
+    bool PacedPresent = false;
+    bool SwapPaces = false;     // the driver took a swap interval
+    uint64_t RefreshPeriod = 0; // in ticks of SDL's performance counter
+    uint64_t NextPresent = 0;   // when the sleeping limiter lets the next present through
+    uint64_t LastPresent = 0;   // when the last swap returned
+    int QuickSwaps = 0;         // swaps in a row that came back well within a period
+
     // The back buffer: colour and depth renderbuffers (multisampled when
     // asked) and, with multisampling, a single-sample copy to present from.
     // While the back buffer fits the window (see BackBufferFitsWindow) it is
