@@ -351,6 +351,37 @@ TEST_F(EngineTest, WaitFrameHoldsFramesTo15MillisecondsSleeping)
     EXPECT_LT(threadSeconds() - shortStart, 0.0015);
 }
 
+// Full screen presents at once, but a frame that sets itself no minimum
+// time (a menu's) is held to the display's rate: a dozen take eleven
+// periods at least, where frames of 1 ms at least go faster.
+TEST_F(EngineTest, InFullScreenFramesWithoutAMinimumKeepToTheRefreshRate)
+{
+    engine->FullScreen = 1;
+    engine->Width = 800;
+    engine->Height = 600;
+    engine->BitsPerPixel = 32;
+    ASSERT_TRUE(engine->CanUseDisplayMode());
+    ASSERT_EQ(engine->Initialize(), S_OK);
+    rg::Settle();
+    engine->Active = 1;
+    bool minimum = false;
+    rg::FrameScript = [&](int) {
+        if (minimum)
+            engine->WaitFrame(0.001f);
+    };
+    constexpr int Frames = 12;
+    auto frames = [&](bool withMinimum) {
+        minimum = withMinimum;
+        engine->PresentFrame();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Frames; ++i)
+            EXPECT_EQ(engine->PresentFrame(), S_OK);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    EXPECT_GE(frames(false), (Frames - 1) / 60.0);
+    EXPECT_LT(frames(true), (Frames - 1) / 60.0);
+}
+
 TEST_F(EngineTest, FramesAreClearedToTheClearColourAndBrightened)
 {
     Open();
