@@ -474,12 +474,16 @@ TSoundSegment* TQVMusicEngine::SoundSlot(int index)
 
 HRESULT TQVMusicEngine::PlaySound(uint32_t flags, int index, dmusic::AudioPath* audioPath)
 {
+    if (Listener)
+        Listener(TSoundRequest::Play, index, flags);
     TSoundSegment* slot = SoundSlot(index);
     return slot ? slot->Play(flags, audioPath) : E_FAIL;
 }
 
 HRESULT TQVMusicEngine::StopSound(int index)
 {
+    if (Listener)
+        Listener(TSoundRequest::Stop, index, 0);
     StopSlots(SoundSlots, SoundSlotCount, index, [](TSoundSegment& slot) { slot.Stop(SegmentFlagsNone); });
     return S_OK;
 }
@@ -499,6 +503,8 @@ void TQVMusicEngine::SetSoundVolume(int volume, int index)
 
 void TQVMusicEngine::SetSoundRepeats(uint32_t repeats, int index)
 {
+    if (Listener)
+        Listener(TSoundRequest::Repeats, index, repeats);
     if (TSoundSegment* slot = SoundSlot(index))
         slot->SetRepeats(repeats);
 }

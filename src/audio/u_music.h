@@ -11,6 +11,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@
 // The buffer volume (hundredths of a decibel) of a volume level: below 1
 // silence, 100 unchanged, each factor of 10 about 21.7 dB.
 int32_t VolumeToBuffer(int volume);
+
+// What a sound slot is asked to do. The engine tells its listener of every
+// such request as it comes in (before the slot is looked at), so that what
+// the callers ask of the slots can be followed from outside.
+enum class TSoundRequest { Play, Stop, Repeats };
+// The request, the slot's index as the caller gave it, and the flags of a
+// play or the count of a repeat (0 for a stop).
+using TSoundListener = std::function<void(TSoundRequest request, int index, uint32_t value)>;
 
 class TSoundSegment {
 public:
@@ -120,6 +129,9 @@ public:
 
     // Why the last load failed, naming the file.
     const std::string& LastError() const { return lastError_; }
+
+    // Told of every play, stop and repeat request of a sound slot; none by default.
+    TSoundListener Listener;
 
     std::shared_ptr<dmusic::Loader> Loader;
     std::shared_ptr<dmusic::Performance> Performance;

@@ -34,12 +34,7 @@ protected:
         PlayerName = "TESTER";
     }
     // Enters the level and runs the fades until the try is played.
-    void Enter(int level)
-    {
-        game.StartFromMenu("BASICS", level);
-        ASSERT_EQ(GameState, GameStateMenuFadeOut);
-        ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 400)) << int(GameState);
-    }
+    void Enter(int level) { ASSERT_TRUE(game.Enter("BASICS", level)) << int(GameState); }
     // Steers each next stone over the top of the tower and drops it there,
     // until the condition holds or the stones run out.
     bool BuildUntil(const std::function<bool()>& done, int stones)
@@ -53,24 +48,8 @@ protected:
     }
 
     // Level n of the set, made from level 1 with the changes.
-    static void PutVariant(int n, const std::function<void(TLevelFile&)>& change)
-    {
-        rtl::TStringList lines;
-        Encrypt->LoadStrings(LevelFileName("BASICS", 1), 1, lines, static_cast<int32_t>(TextFileKey), true);
-        TLevelFile level = ReadLevelFile(lines, false);
-        level.BigHint = 0;
-        change(level);
-        PutLevel(LevelFileName("BASICS", n), level);
-    }
-    // Steers the next stone over the top of the tower (the first one over
-    // the base) and lowers it until it touches and drops.
-    bool PlaceOnTop()
-    {
-        if (!game.WaitForNextStone())
-            return false;
-        const float x = PlacedCount > 0 && TopStone ? StoneMatrices[TopStone]._41 : 0.0f;
-        return game.SteerTo(x) && game.LowerUntilDropped();
-    }
+    void PutVariant(int n, const std::function<void(TLevelFile&)>& change) const { game.PutVariant(n, change); }
+    bool PlaceOnTop() { return game.PlaceOnTop(); }
 
     GameHarness game;
 };
@@ -357,25 +336,6 @@ TEST_F(Play, ADroppedStoneIsNoLongerWatchedForContacts)
     ASSERT_TRUE(PlaceOnTop());
     EXPECT_EQ(StoneContactEvent->WatchedBody, nullptr);
     EXPECT_FALSE(StoneContactEvent->GetHit());
-}
-
-// A placed stone of kind k at the pose, as the scan finds it (not stepped).
-void PlaceStone(int i, int k, const D3DXMATRIX& pose)
-{
-    auto* body = new TPXBody(PhysicsWorld->GetNewtonWorld(), StoneCollisions[k]->GetHandle());
-    body->SetMatrix(pose);
-    StoneBodies[i] = body;
-    StoneSequence[i] = static_cast<int8_t>(k);
-    PlacedCount = std::max(PlacedCount, i);
-}
-
-D3DXMATRIX Turned(float degrees, float x, float y)
-{
-    D3DXMATRIX m;
-    D3DXMatrixRotationZ(&m, degrees * 3.14159265f / 180.0f);
-    m._41 = x;
-    m._42 = y;
-    return m;
 }
 
 TEST_F(Play, TheScanMeasuresTheTowerCountsTiltedStonesAndFailsAFallenOne)

@@ -33,12 +33,13 @@ TEST(SilhouetteRender, CoveredCellsShowTheStonesAndTheOthersTheOutline)
     const float sign = LevelData.Mirror ? -1.0f : 1.0f;
     for (int i = 1; i <= 2; ++i) {
         StoneSequence[i] = TargetSequence[i];
-        StoneMatrices[i] = RecordStoneMatrices[i];
-        StoneMatrices[i]._41 -= LevelData.RecordOffset[0] * sign;
-        StoneMatrices[i]._42 -= LevelData.RecordOffset[1];
-        StoneMatrices[i]._43 = 0;
+        D3DXMATRIX pose = RecordStoneMatrices[i];
+        pose._41 -= LevelData.RecordOffset[0] * sign;
+        pose._42 -= LevelData.RecordOffset[1];
+        pose._43 = 0;
+        rig.Place(i, pose);
     }
-    PlacedCount = 2;
+    ASSERT_EQ(PlacedCount, 2);
     rig.Game().CheckSilhouetteCoverage();
     EXPECT_FALSE(OutsideCell);
     std::set<std::pair<int, int>> covered, open;

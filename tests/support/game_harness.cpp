@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -11,14 +13,19 @@
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Callbacks.h"
+#include "frontend/u_CheckSystem.h"
+#include "frontend/u_Menu.h"
+#include "game/u_GameResources.h"
 #include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
+#include "physics/u_pxWorld.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
 #include "platform/dinput/dinput_keys.h"
 #include "platform/rtl/rtl_files.h"
+#include "support/level_fixture.h"
 #include "support/render_test_device.h"
 #include "ui/u_Variables.h"
 
@@ -76,7 +83,25 @@ SDL_Scancode ScancodeOf(int dik)
 
 } // namespace
 
-GameHarness::GameHarness()
+void PlaceStone(int i, int k, const D3DXMATRIX& pose)
+{
+    auto* body = new TPXBody(PhysicsWorld->GetNewtonWorld(), StoneCollisions[k]->GetHandle());
+    body->SetMatrix(pose);
+    StoneBodies[i] = body;
+    StoneSequence[i] = static_cast<int8_t>(k);
+    PlacedCount = std::max(PlacedCount, i);
+}
+
+D3DXMATRIX Turned(float degrees, float x, float y)
+{
+    D3DXMATRIX m;
+    D3DXMatrixRotationZ(&m, degrees * 3.14159265f / 180.0f);
+    m._41 = x;
+    m._42 = y;
+    return m;
+}
+
+GameHarness::GameHarness(float frameTime) : frameTime_(frameTime)
 {
     namespace fs = std::filesystem;
     fs::copy(STACKVALE_DATAS_DIR, folder_.Path(), fs::copy_options::recursive);
@@ -96,7 +121,7 @@ GameHarness::GameHarness()
     previousEngine_ = Engine;
     Engine = &engine_;
     engine_.Input = std::make_unique<TQVInputEngine>(nullptr);
-    engine_.ElapsedTime = FrameTime;
+    engine_.ElapsedTime = frameTime_;
     previousGame_ = MainGame;
     MainGame = &game_;
     LevelServices = &Services;
@@ -106,11 +131,26 @@ GameHarness::GameHarness()
     StateHandlers = ProgramStateHandlers();
     StateHandlers.LoadingFrame = StateHandlers.MenuFrame = StateHandlers.BigHint = nullptr;
     StateHandlers.NameKey = nullptr;
-    SoundOn = false;
+    // The sound engine on SDL's dummy output, whose mixer the harness
+    // renders itself; the numbered sounds as the loading screen loads them.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    music_ = new TQVMusicEngine();
+    if (FAILED(music_->Initialize(nullptr, 128, 8)))
+        throw std::runtime_error("the sound engine did not start");
+    music_->Performance->DetachDevice();
+    music_->Listener = [this](TSoundRequest request, int slot, uint32_t value) {
+        calls_.push_back({request, slot, value, frames_});
+    };
+    previousMusic_ = MusicEngine;
+    MusicEngine = music_;
+    SoundAvailable = true;
+    TMenu().LoadSounds();
+    SoundOn = true;
     MusicMode = 0;
     FrameTick = static_cast<uint32_t>(clock_);
     game_.CreatePhysicsWorld();
     game_.LoadStoneSilhouettes();
+    calls_.clear();
 }
 
 GameHarness::~GameHarness()
@@ -123,6 +163,9 @@ GameHarness::~GameHarness()
     FollowTarget.reset();
     game_.FreeGameResources();
     LevelServices = nullptr;
+    if (MusicEngine == music_)
+        delete music_;
+    MusicEngine = previousMusic_;
     StateHandlers = previousHandlers_;
     MainGame = previousGame_;
     engine_.Input.reset();
@@ -147,6 +190,22 @@ void GameHarness::StartFromMenu(const std::string& set, int level)
     game_.StartLevelFromMenu();
 }
 
+bool GameHarness::Enter(const std::string& set, int level)
+{
+    StartFromMenu(set, level);
+    return GameState == GameStateMenuFadeOut && RunUntil([] { return GameState == GameStatePlay; }, 400);
+}
+
+void GameHarness::PutVariant(int n, const std::function<void(TLevelFile&)>& change, int from) const
+{
+    rtl::TStringList lines;
+    Encrypt->LoadStrings(LevelFileName("BASICS", from), 1, lines, static_cast<int32_t>(TextFileKey), true);
+    TLevelFile level = ReadLevelFile(lines, false);
+    level.BigHint = 0;
+    change(level);
+    PutLevel(LevelFileName("BASICS", n), level);
+}
+
 void GameHarness::DrawOn(RenderTestDevice& device)
 {
     device.Attach(engine_);
@@ -162,13 +221,29 @@ void GameHarness::DrawOn(RenderTestDevice& device)
 
 void GameHarness::Frame()
 {
-    clock_ += 1000.0 * FrameTime;
+    clock_ += 1000.0 * frameTime_;
     FrameTick = static_cast<uint32_t>(clock_);
-    engine_.ElapsedTime = FrameTime;
+    engine_.ElapsedTime = frameTime_;
+    ++frames_;
     if (GameState == GameStateBigHint && !StateHandlers.BigHint)
         GameState = GameStatePlay;
     if (TNotifyProc handler = HandlerOfState(GameState))
         handler();
+    mixOwed_ += dsound::MixRate * static_cast<double>(frameTime_);
+    const auto mix = static_cast<size_t>(mixOwed_);
+    mixOwed_ -= static_cast<double>(mix);
+    std::vector<int16_t> out(mix * dsound::MixChannels);
+    if (MusicEngine == music_)
+        music_->Performance->Mixer()->Render(out.data(), mix);
+}
+
+std::vector<int> GameHarness::Played(int from) const
+{
+    std::vector<int> slots;
+    for (const TSoundCall& call : calls_)
+        if (call.Request == TSoundRequest::Play && call.Frame >= from)
+            slots.push_back(call.Slot);
+    return slots;
 }
 
 bool GameHarness::RunUntil(const std::function<bool()>& done, int maxFrames)
@@ -254,6 +329,14 @@ bool GameHarness::LowerUntilDropped()
         Frame();
     }
     return false;
+}
+
+bool GameHarness::PlaceOnTop()
+{
+    if (!WaitForNextStone())
+        return false;
+    const float x = PlacedCount > 0 && TopStone ? StoneMatrices[TopStone]._41 : 0.0f;
+    return SteerTo(x) && LowerUntilDropped();
 }
 
 bool GameHarness::WaitForNextStone(int maxFrames)

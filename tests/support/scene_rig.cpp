@@ -9,8 +9,11 @@
 #include "game/u_GameState.h"
 #include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
+#include "game/u_MainGame_internal.h"
+#include "physics/u_qvxEvents.h"
 #include "platform/d3d/gl_api.h"
 #include "platform/rtl/rtl_files.h"
+#include "support/game_harness.h"
 #include "ui/u_Variables.h"
 
 namespace {
@@ -65,8 +68,13 @@ TSceneRig::TSceneRig(int width, int height) : Width(width), Height(height), devi
 
 TSceneRig::~TSceneRig()
 {
-    if (worldMade_)
+    if (worldMade_) {
+        for (TPXBody*& body : StoneBodies)
+            FreeStoneBody(body);
+        FreeStoneBody(HangingBody);
+        FollowTarget.reset();
         game_.FreeGameResources();
+    }
     for (TComPtr<IDirect3DSurface8>* s :
          {&SavedRenderTarget, &SavedDepthStencil, &RenderTargetSurface, &RenderTargetDepth})
         s->Reset();
@@ -113,29 +121,43 @@ int TSceneRig::FindLevel(const std::function<bool()>& wanted)
 }
 
 // As the level start leaves a try: the level's kinds in turn, nothing
-// placed, the first stone fully faded in above the base.
+// placed, the first stone fully faded in above the base with its body.
 void TSceneRig::ResetTry()
 {
+    for (TPXBody*& body : StoneBodies)
+        FreeStoneBody(body);
     PlacedCount = 0;
-    TowerHeight = 0;
+    TowerHeight = TowerLeft = TowerRight = 0;
+    TopStone = 0;
     for (int i = 1; i <= 255; ++i)
         StoneSequence[static_cast<size_t>(i)] = static_cast<int8_t>((i - 1) % LevelData.KindCount + 1);
-    Hang(6.0f);
     AppearAlpha = 255.3f;
     StoneHanging = true;
     TowerCalm = false;
     FinishCode = 0;
     Solved = false;
     StableTime = 0;
+    LimitTime = 0;
     for (auto& m : WobbleMatrices)
         D3DXMatrixIdentity(&m);
     game_.StartLevelScene();
+    Hang(6.0f);
+}
+
+// The hanging stone at height y, with the body the game makes for it.
+void TSceneRig::Hang(float y)
+{
+    FreeStoneBody(HangingBody);
+    D3DXMatrixTranslation(&HangingMatrix, 0.3f, y, 0);
+    game_.CreateHeldStoneBody();
     MarkerY = HangingMatrix(3, 1);
 }
 
-void TSceneRig::Hang(float y)
+void TSceneRig::Place(int i, const D3DXMATRIX& pose)
 {
-    D3DXMatrixTranslation(&HangingMatrix, 0.3f, y, 0);
+    FreeStoneBody(StoneBodies[static_cast<size_t>(i)]);
+    PlaceStone(i, StoneSequence[static_cast<size_t>(i)], pose);
+    StoneMatrices[static_cast<size_t>(i)] = pose;
 }
 
 void TSceneRig::BuildTower(int count)
@@ -156,15 +178,13 @@ void TSceneRig::BuildTower(int count)
             D3DXMATRIX turn, place;
             D3DXMatrixRotationZ(&turn, upright ? 0.0f : 1.5707964f);
             D3DXMatrixTranslation(&place, x + 0.35f * std::sin(static_cast<float>(i)), y + h / 2, 0);
-            StoneMatrices[static_cast<size_t>(i)] = turn * place;
+            Place(i, turn * place);
             y += h;
         }
         top = std::max(top, y);
     }
-    PlacedCount = count;
     TowerHeight = top;
     Hang(top + 4.0f);
-    MarkerY = HangingMatrix(3, 1);
 }
 
 void TSceneRig::PlaceCamera(float atX, float atY, float atZ, float distance, float pitch)
@@ -177,37 +197,19 @@ void TSceneRig::PlaceCamera(float atX, float atY, float atZ, float distance, flo
     game_.PlaceCamera();
 }
 
-// The stones as the play frame draws them: the hanging one, then the placed
-// ones, each in its kind's colour with the shine when the level has it.
-void TSceneRig::DrawStones() const
-{
-    auto draw = [](int kind, const D3DXMATRIX& pose, bool fading) {
-        if (EnvMapOn) {
-            Engine->BindTexture(1, ShineTexture);
-            Engine->EnableScreenProjection(1, Identity(), 1);
-        }
-        SetMaterialColor(LevelData.KindColourR[kind], LevelData.KindColourG[kind], LevelData.KindColourB[kind], 255);
-        TQVModel* model = StoneModels[static_cast<size_t>(kind)];
-        model->SetWorldMatrix(pose);
-        model->Render(false, false, fading);
-        if (EnvMapOn)
-            Engine->DisableScreenProjection(1);
-    };
-    const int next = StoneSequence[static_cast<size_t>(PlacedCount + 1)];
-    if (next > 0 && StoneHanging)
-        draw(next, HangingMatrix, AppearAlpha <= 254.5f);
-    for (int i = 1; i <= PlacedCount; ++i)
-        draw(StoneSequence[static_cast<size_t>(i)], StoneMatrices[static_cast<size_t>(i)], false);
-}
-
 void TSceneRig::DrawFrame(const std::string& name, bool readBack)
 {
     device_.BeginFrame(Engine->ClearColor);
     device_.Device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    // The play frame's drawing in its order: the sky and the off-screen
+    // image, the camera (placed where the test put it), the environment and
+    // the stone stages, the hanging stone and the tower scan (which draw the
+    // stones), then the queue, record tower, outline, shadows and markers.
     game_.RenderSceneBackground(true);
-    game_.PlaceCamera(); // the game camera of this frame (it does not move here)
+    game_.PlaceCamera();
     game_.RenderSceneBeforeStones();
-    DrawStones();
+    game_.UpdateActiveStone();
+    game_.UpdateTower();
     game_.RenderSceneAfterStones(true);
     if (!readBack) {
         device_.Device->EndScene();
@@ -233,7 +235,15 @@ void TSceneRig::DrawFloorFrame()
         Decorations[static_cast<size_t>(i)].Model->Render(true, false, false);
     }
     Engine->BindTexture(0, PreviewFrame2Texture);
-    DrawStones();
+    const auto plain = [](int kind, const D3DXMATRIX& pose) {
+        TQVModel* model = StoneModels[static_cast<size_t>(kind)];
+        model->SetWorldMatrix(pose);
+        model->Render(false, false, false);
+    };
+    if (HangingBody)
+        plain(StoneSequence[static_cast<size_t>(PlacedCount + 1)], HangingMatrix);
+    for (int i = 1; i <= PlacedCount; ++i)
+        plain(StoneSequence[static_cast<size_t>(i)], StoneMatrices[static_cast<size_t>(i)]);
     device_.Device->EndScene();
     glFinish();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A shipped level drawn as the play frame draws its scene, for the rendered
 // scene tests and the frame benchmark: a device and engine, the level and
-// its resources loaded for real, a try at its start or a tower of stones
-// set by hand, a camera, and one frame of the scene passes around the
-// stones.
+// its resources loaded for real, a try at its start (the first stone's body
+// made by the game) or a tower of stone bodies set by hand, a camera that
+// stands where the test puts it, and one frame of the play frame's drawing:
+// the game's scene passes, its hanging stone and its tower scan, which draw
+// the stones. Nothing is stepped, so each stone stays where it was put.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,15 +43,19 @@ public:
     // the one below and every other one on its side, as a calm tower
     // stands; the next stone hangs above it.
     void BuildTower(int count);
+    // Placed stone i of its sequence's kind at the pose (a body the scan reads).
+    void Place(int i, const D3DXMATRIX& pose);
     // The game camera looking at the point from the distance, pitched by
     // the angle (degrees from straight down), from in front of the base.
     void PlaceCamera(float atX, float atY, float atZ, float distance, float pitch);
 
-    // One frame of the play state's scene; with a name the picture is saved
-    // as test-output/game/<name>.png. Read back unless readBack is false
-    // (then it only waits for the drawing to finish).
+    // One frame of the play state's scene as the play frame draws it, the
+    // camera placed (not moved); with a name the picture is saved as
+    // test-output/game/<name>.png. Read back unless readBack is false (then
+    // it only waits for the drawing to finish).
     void DrawFrame(const std::string& name = "", bool readBack = true);
-    // The same meshes drawn plainly: no sky, passes, outline, shadows or distortion.
+    // The same meshes drawn plainly, the least a frame can cost: no sky,
+    // passes, outline, shadows, shine or distortion.
     void DrawFloorFrame();
 
     // Where a world point lands on the screen.
@@ -67,7 +73,6 @@ public:
 private:
     void ResetTry();
     void Hang(float y);
-    void DrawStones() const;
 
     RenderTestDevice device_;
     TQVEngine engine_;

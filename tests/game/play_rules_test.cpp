@@ -1,0 +1,544 @@
+// The numbers and choices of a try, pinned to the frame: the harness runs
+// the real physics at 1/64 s a frame, a time exact in single precision, so
+// each timer of the rules reaches its limit on a frame known in advance
+// (0.3 s is the 20th frame, since 19/64 is less; 2 s of a limit is passed
+// on the 129th). The sounds are what the game asks of the sound slots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_MainGame.h"
+#include "game/u_MainGame_internal.h"
+#include "physics/u_pxBody.h"
+#include "physics/u_pxWorld.h"
+#include "physics/u_rkEvent.h"
+#include "platform/rtl/rtl_random.h"
+#include "support/game_harness.h"
+#include "ui/u_Variables.h"
+
+namespace {
+
+constexpr int Space = 57, Escape = 1, Tab = 15;
+// The shape of a unit cube (data/stones/SHAPES.txt): half a unit either side
+// of its centre. The base's top is y = 0 and it spans x -3 to 3.
+constexpr int Cube = 1;
+constexpr float CubeHalf = 0.5f;
+
+class PlayRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rtl::RandSeed = 4242;
+        PlayerName = "TESTER";
+    }
+    // Level 6: level 1 with only cubes, the changes on top.
+    void EnterCubes(const std::function<void(TLevelFile&)>& change)
+    {
+        game.PutVariant(6, [&](TLevelFile& level) {
+            level.ShapeNumber[1] = Cube;
+            level.Sequence = std::vector<int8_t>(8, 1);
+            level.StoneCount = -8;
+            change(level);
+        });
+        ASSERT_TRUE(game.Enter("BASICS", 6)) << int(GameState);
+    }
+    bool PlayedIn(int frame, int slot) const
+    {
+        for (const TSoundCall& c : game.SoundCalls())
+            if (c.Frame == frame && c.Slot == slot && c.Request == TSoundRequest::Play)
+                return true;
+        return false;
+    }
+    bool AskedIn(int frame, TSoundRequest request, int slot, uint32_t value = 0) const
+    {
+        for (const TSoundCall& c : game.SoundCalls())
+            if (c.Frame == frame && c.Slot == slot && c.Request == request
+                && (request != TSoundRequest::Repeats || c.Value == value))
+                return true;
+        return false;
+    }
+    // How often the slot was asked to play since the sounds were last forgotten.
+    int Plays(int slot) const
+    {
+        const std::vector<int> played = game.Played();
+        return static_cast<int>(std::count(played.begin(), played.end(), slot));
+    }
+    // Frames until the condition holds, counted from the next one; -1 when it
+    // does not within the limit.
+    int FramesUntil(const std::function<bool()>& done, int limit)
+    {
+        for (int n = 1; n <= limit; ++n) {
+            game.Frame();
+            if (done())
+                return n;
+        }
+        return -1;
+    }
+
+    GameHarness game;
+};
+
+// From the first frame of a calm tower that meets the goal: calm after more
+// than 0.3 s (its 20th frame, when the countdown starts), the tick looping in
+// slot 8 from 0.5 s of the countdown (its 51st frame), solved when the
+// countdown reaches 5.9 s (its 397th frame) with sound 10 for the new record,
+// the tick stopped and the burst. The end wait of 3000 ms then ends the try on
+// the first frame after it: 192 frames are 3000 ms exactly, so the 193rd.
+TEST_F(PlayRules, TheCountdownOfACalmTowerToTheFrame)
+{
+    EnterCubes([](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.RequiredStones = 0;
+    });
+    ASSERT_TRUE(game.PlaceOnTop());
+    int run = 0, calmAt = 0, tickAt = 0, tickFrame = 0;
+    for (int i = 0; i < 2000 && !Solved && FinishCode == FinishRunning; ++i) {
+        game.Frame();
+        if (!GoalMet) {
+            run = calmAt = tickAt = 0;
+            continue;
+        }
+        ++run;
+        if (TowerCalm && calmAt == 0)
+            calmAt = run;
+        if (PlayedIn(game.FrameNumber(), GameSound::Countdown)) {
+            tickAt = run;
+            tickFrame = game.FrameNumber();
+        }
+    }
+    ASSERT_TRUE(Solved) << "finish " << int(FinishCode);
+    EXPECT_EQ(calmAt, 20);
+    EXPECT_EQ(tickAt, 51);
+    EXPECT_EQ(run, 397);
+    EXPECT_TRUE(AskedIn(tickFrame, TSoundRequest::Repeats, GameSound::Countdown, 0xFFFFFFFF)) << "the tick loops";
+    const int solvedAt = game.FrameNumber();
+    EXPECT_TRUE(PlayedIn(solvedAt, GameSound::NewRecord));
+    EXPECT_FALSE(PlayedIn(solvedAt, GameSound::Solved));
+    EXPECT_TRUE(AskedIn(solvedAt, TSoundRequest::Stop, GameSound::Countdown));
+    EXPECT_FALSE(game.Sounding(GameSound::Countdown));
+    EXPECT_TRUE(ParticleBurst);
+    EXPECT_EQ(EndTimer, FrameTick + 3000);
+    EXPECT_EQ(FramesUntil([] { return GameState != GameStatePlay; }, 400), 193);
+    EXPECT_EQ(GameState, GameStateReturnFirst) << "level 6 is the set's last";
+}
+
+// The tick of the countdown loops for as long as the countdown runs (the
+// clip is shorter than a second) and stops on the frame the tower moves; the
+// countdown then needs the calm wait again.
+TEST_F(PlayRules, TheCountdownBreaksWhenTheTowerMoves)
+{
+    EnterCubes([](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.RequiredStones = 0;
+    });
+    ASSERT_TRUE(game.PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return StableTime > 2.0f; }, 1000));
+    EXPECT_TRUE(game.Sounding(GameSound::Countdown));
+    EXPECT_NE(Lines[5].Caption, "");
+    // A push faster than the calm speed.
+    StoneBodies[1]->SetVelocity(D3DXVECTOR3(0, 0, 3));
+    game.Frame();
+    EXPECT_EQ(StableTime, 0.0f);
+    EXPECT_FALSE(TowerCalm);
+    EXPECT_TRUE(AskedIn(game.FrameNumber(), TSoundRequest::Stop, GameSound::Countdown));
+    EXPECT_FALSE(game.Sounding(GameSound::Countdown));
+    EXPECT_EQ(Lines[5].Caption, "");
+    EXPECT_EQ(EndTimer, 0u);
+    ASSERT_TRUE(game.RunUntil([] { return StableTime > 0; }, 600));
+    EXPECT_FALSE(Solved);
+}
+
+// A second solve that does not beat the record plays sound 5, not 10, and
+// shows no burst.
+TEST_F(PlayRules, ASolveWithoutANewRecordPlaysTheSolvedSound)
+{
+    EnterCubes([](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.RequiredStones = 0;
+    });
+    ASSERT_TRUE(game.PlaceOnTop());
+    ASSERT_TRUE(game.RunUntil([] { return Solved; }, 1000));
+    RecordPoints[6] = 1000;
+    game.Key(19, true); // R in the end wait: the same level again
+    game.Frame();
+    game.Key(19, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay && PlacedCount == 0; }, 400));
+    ASSERT_TRUE(game.PlaceOnTop());
+    game.ForgetSounds();
+    ASSERT_TRUE(game.RunUntil([] { return Solved; }, 1000));
+    EXPECT_FALSE(NewRecord);
+    EXPECT_TRUE(PlayedIn(game.FrameNumber(), GameSound::Solved));
+    EXPECT_EQ(Plays(GameSound::NewRecord), 0);
+    EXPECT_FALSE(ParticleBurst);
+}
+
+// A limit crossed by a calm tower: the warning in slot 13 on the first frame
+// its time counts (whatever the sound setting), the try failed on the frame
+// after its time passed 2 s (the 129th frame counting, 129/64 s), with sound
+// 17 and the reason left to the message (the height limit). The end wait
+// starts on the next frame, so the try ends 1 + 193 frames after the failure.
+TEST_F(PlayRules, ALimitCrossedByACalmTowerFailsAfterTwoSeconds)
+{
+    for (const bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        EnterCubes([](TLevelFile& level) {
+            level.GoalHeight = 0;
+            level.LimitHeight = 1; // one cube is too high: its rounded height 1 is above 0.52
+            level.RequiredStones = 10;
+        });
+        ASSERT_TRUE(game.PlaceOnTop());
+        SoundOn = sound;
+        game.ForgetSounds();
+        ASSERT_TRUE(game.RunUntil([] { return LimitTime > 0; }, 600)) << "the tower never calmed down";
+        const int first = game.FrameNumber();
+        EXPECT_TRUE(PlayedIn(first, GameSound::LimitWarning));
+        int counted = 1;
+        const int failedAfter = FramesUntil(
+            [&] {
+                if (FinishCode == FinishRunning && LimitTime > 0) {
+                    EXPECT_EQ(LimitTime, static_cast<float>(++counted) / 64) << "the limit's time broke off";
+                }
+                return FinishCode != FinishRunning;
+            },
+            300);
+        EXPECT_EQ(failedAfter, 129);
+        EXPECT_EQ(FinishCode, FinishNoStone);
+        EXPECT_EQ(PlayedIn(game.FrameNumber(), GameSound::Failed), sound);
+        EXPECT_EQ(Plays(GameSound::LimitWarning), 1);
+        EXPECT_EQ(Plays(GameSound::GroundContact), 0);
+        EXPECT_EQ(MissingFailReason(), FailLimitHeight);
+        EXPECT_EQ(FramesUntil([] { return GameState != GameStatePlay; }, 400), 194);
+        SoundOn = true;
+        game.Key(Escape, true);
+        game.Frames(2);
+        game.Key(Escape, false);
+        ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 400));
+    }
+}
+
+// The last stone dropped with the goal out of reach: the try fails on the
+// 161st frame after the drop (2.5 s is 160 frames, and the wait must pass
+// it), with sound 17 and "no stones left" for the message.
+TEST_F(PlayRules, NoStonesLeftFailsTwoAndAHalfSecondsAfterTheLastDrop)
+{
+    EnterCubes([](TLevelFile& level) {
+        level.Sequence = {1};
+        level.StoneCount = -1;
+        level.GoalHeight = 50;
+    });
+    ASSERT_TRUE(game.WaitForNextStone());
+    game.Key(Space, true);
+    ASSERT_TRUE(game.RunUntil([] { return PlacedCount == 1; }, 10));
+    game.Key(Space, false);
+    const int dropped = game.FrameNumber();
+    EXPECT_EQ(game.Played(dropped), std::vector<int>{GameSound::DropKey});
+    const int failed = FramesUntil([] { return FinishCode != FinishRunning; }, 400);
+    EXPECT_EQ(game.FrameNumber() - dropped, 161) << failed;
+    EXPECT_TRUE(PlayedIn(game.FrameNumber(), GameSound::Failed));
+    EXPECT_EQ(MissingFailReason(), FailNoStonesLeft);
+}
+
+// A stone on the ground: reason 0 and sound 7 (not 17), the camera shaken
+// for 500 ms (31 frames of 15.625 ms shake, the 32nd is at the end), and the
+// end wait from the next frame.
+TEST_F(PlayRules, AStoneOnTheGroundShakesTheCameraHalfASecond)
+{
+    EnterCubes([](TLevelFile&) {});
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(12.0f));
+    game.ForgetSounds();
+    game.Drop();
+    ASSERT_TRUE(game.RunUntil([] { return FinishCode != FinishRunning; }, 600));
+    EXPECT_EQ(FailReason, FailGroundContact);
+    EXPECT_TRUE(PlayedIn(game.FrameNumber(), GameSound::GroundContact));
+    EXPECT_EQ(Plays(GameSound::Failed), 0);
+    EXPECT_EQ(ShakeEnd, FrameTick + 500);
+    int shaken = 0;
+    for (int i = 0; i < 60; ++i) {
+        game.Frame();
+        shaken += ShakeX != 0 || ShakeY != 0;
+    }
+    EXPECT_EQ(shaken, 31);
+}
+
+// Points: the tower's rounded height, the level's start points, each dropped
+// stone's points (the sum never below 1 after a drop) and the tilt bonus of
+// the tilted stones, as the record and the head-up line show them. Each
+// tower is built so that its number is known beforehand.
+TEST_F(PlayRules, PointsOfTowersOfKnownHeightDropsAndTilts)
+{
+    struct Case {
+        const char* what;
+        int startPoints, kindPoints, tiltBonus;
+        bool tilted; // one domino placed at 45 degrees instead of dropped cubes
+        int points;
+    } const cases[] = {
+        {"four cubes of 3 points on 5", 5, 3, 0, false, 4 + 5 + 4 * 3},
+        {"four cubes of -3 points on 0: each drop leaves 1", 0, -3, 0, false, 4 + 1},
+        // The domino's top at 2 + 1.5 x sin 45 = 3.06: height 3.
+        {"a tilted domino of bonus 5 on 7", 7, 0, 5, true, 3 + 7 + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterCubes([&](TLevelFile& level) {
+            level.StartPoints = static_cast<int16_t>(c.startPoints);
+            level.KindPoints[1] = static_cast<int8_t>(c.kindPoints);
+            level.ShapeNumber[2] = 2;
+            level.KindTiltBonus[2] = static_cast<int8_t>(c.tiltBonus);
+            level.GoalHeight = c.tilted ? 0 : 4;
+            level.RequiredStones = c.tilted ? 0 : 4;
+        });
+        if (c.tilted) {
+            FreeStoneBody(HangingBody);
+            PlaceStone(1, 2, Turned(45, 2, 2));
+        } else {
+            for (int n = 0; n < 4; ++n) {
+                ASSERT_TRUE(game.PlaceOnTop()) << n;
+                game.RunUntil([] { return StoneHanging || FinishCode != FinishRunning; }, 600);
+            }
+        }
+        ASSERT_TRUE(game.RunUntil([] { return Solved || FinishCode != FinishRunning; }, 1200));
+        ASSERT_TRUE(Solved) << "height " << TowerHeight;
+        EXPECT_EQ(RecordPoints[6], c.points);
+        EXPECT_EQ(Lines[3].Caption, "POINTS: " + std::to_string(c.points));
+        game.Key(Escape, true);
+        game.Frames(2);
+        game.Key(Escape, false);
+        ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 400));
+        RecordPoints[6] = 0;
+        std::remove((game.Folder().Path() + "/LEVELS/BASICS/HISCORE/6.REC").c_str());
+    }
+}
+
+// The first stone hangs with its lowest point 2 above the base's top (y 0),
+// each next one 2 above the tower's height.
+TEST_F(PlayRules, TheHangingStoneHangsTwoAboveTheBaseAndTheTower)
+{
+    EnterCubes([](TLevelFile&) {});
+    EXPECT_FLOAT_EQ(ControlMatrix._42 - CubeHalf, 2.0f);
+    EXPECT_FLOAT_EQ(ControlMatrix._41, 0.0f);
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_TRUE(game.PlaceOnTop());
+        ASSERT_TRUE(game.RunUntil([] { return HangingBody != nullptr; }, 600));
+        EXPECT_NEAR(ControlMatrix._42 - CubeHalf - TowerHeight, 2.0f, 0.02f) << n + 1 << " placed";
+    }
+}
+
+// The next stone over the top stone, shifted by one of -0.5, -0.4 .. 0.5 in x.
+TEST_F(PlayRules, TheNextStoneIsShiftedByTenthsUpToAHalf)
+{
+    EnterCubes([](TLevelFile&) {});
+    FreeStoneBody(HangingBody);
+    PlaceStone(1, 1, Turned(0, 1, 0.5f));
+    TowerHeight = 1;
+    TopStone = 1;
+    std::set<int> tenths;
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        rtl::RandSeed = seed;
+        StoneMatrices[1] = Turned(0, 1, 0.5f);
+        MainGame->PlaceNextStone(false);
+        const float shift = HangingMatrix._41 - 1;
+        EXPECT_NEAR(shift * 10, std::nearbyint(shift * 10), 1e-4) << shift;
+        tenths.insert(static_cast<int>(std::nearbyint(shift * 10)));
+        EXPECT_FLOAT_EQ(HangingMatrix._42, CubeHalf + 1 + 2);
+    }
+    EXPECT_EQ(tenths, (std::set<int>{-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5}));
+}
+
+// The mouse moves the steering pose by 0.03 x (camera distance / 80) a
+// count: at the distance of 45 after the fly-in, 100 counts are 1.6875.
+// It goes no further than 15 to either side and 10 above the tower.
+TEST_F(PlayRules, SteeringFollowsTheMouseWithinItsLimits)
+{
+    EnterCubes([](TLevelFile&) {});
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_EQ(CameraDistance, 45);
+    struct Case {
+        int dx, dy;
+        float x, y; // the steering pose after the move, from x 0 and y 2.5
+        bool relative;
+    } const cases[] = {
+        {100, 0, 1.6875f, 0, true}, {0, 100, 0, -1.6875f, true}, {-100, -100, -1.6875f, 1.6875f, true},
+        {100000, 0, 15, 0, false},  {-100000, 0, -15, 0, false}, {0, -100000, 0, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + ", " + std::to_string(c.dy));
+        const float x = ControlMatrix._41, y = ControlMatrix._42;
+        game.MouseMove(c.dx, c.dy);
+        game.Frames(2);
+        if (c.relative) {
+            EXPECT_NEAR(ControlMatrix._41 - x, c.x, 1e-4);
+            EXPECT_NEAR(ControlMatrix._42 - y, c.y, 1e-4);
+        } else if (c.dx != 0) {
+            EXPECT_EQ(ControlMatrix._41, c.x);
+        } else {
+            EXPECT_EQ(ControlMatrix._42, c.y);
+        }
+        ControlMatrix._41 = 0;
+        ControlMatrix._42 = 2.5f;
+    }
+}
+
+// A mouse button held turns the steering pose by one radian a second, the
+// left one way and the right the other; turned 20 to 70 degrees it is tilted.
+TEST_F(PlayRules, TheButtonsTurnTheStoneARadianASecond)
+{
+    EnterCubes([](TLevelFile&) {});
+    ASSERT_TRUE(game.WaitForNextStone());
+    struct Case {
+        int button, frames;
+        float angle;
+        bool tilted;
+    } const cases[] = {{0, 32, 0.5f, true}, {1, 32, -0.5f, true}, {0, 16, 0.25f, false}, {1, 80, -1.25f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.button) + " held " + std::to_string(c.frames));
+        const D3DXMATRIX before = ControlMatrix;
+        const float from = std::atan2(before._12, before._11);
+        // A button read in one frame turns the stone from the next on.
+        game.Button(c.button, true);
+        game.Frames(c.frames);
+        game.Button(c.button, false);
+        game.Frames(1);
+        EXPECT_NEAR(std::atan2(ControlMatrix._12, ControlMatrix._11) - from, c.angle, 1e-4);
+        EXPECT_EQ(StoneTilted, c.tilted);
+        ControlMatrix = before;
+        game.Frames(1);
+    }
+}
+
+// After a drop the next stone waits for a calm tower or the level's wait
+// (here a tower never calm enough: the wait of 2000 ms, 128 frames, so it
+// rises on the 129th), then fades in at 800 a second from -100: sound 12 on
+// its 8th frame, when it reaches 0, its body on the 29th, at 255 or more.
+TEST_F(PlayRules, TheNextStoneWaitsThenFadesInAtEightHundredASecond)
+{
+    EnterCubes([](TLevelFile& level) {
+        level.NextStoneSpeed = 0;
+        level.NextStoneWait = 2000;
+    });
+    ASSERT_TRUE(game.WaitForNextStone());
+    game.ForgetSounds();
+    game.Key(Space, true);
+    ASSERT_TRUE(game.RunUntil([] { return PlacedCount == 1; }, 10));
+    game.Key(Space, false);
+    const int dropped = game.FrameNumber();
+    int rising = 0;
+    for (int i = 0; i < 400 && !HangingBody; ++i) {
+        game.Frame();
+        if (AppearAlpha > -100 && rising == 0)
+            rising = game.FrameNumber();
+        if (rising == 0) {
+            EXPECT_EQ(AppearAlpha, -100) << "held back";
+        }
+    }
+    ASSERT_NE(HangingBody, nullptr);
+    EXPECT_EQ(rising - dropped, 129);
+    EXPECT_EQ(game.FrameNumber() - rising + 1, 29);
+    EXPECT_EQ(game.Played(), (std::vector<int>{GameSound::DropKey, GameSound::NextStone}));
+    EXPECT_TRUE(PlayedIn(rising + 7, GameSound::NextStone));
+}
+
+// A dropped stone has settled when it has moved up or down only within
+// -0.5 .. 1.0 for more than 0.3 s: on the 20th frame of such speeds.
+TEST_F(PlayRules, ADroppedStoneSettlesAfterThreeTenthsOfASecondOfSlowVerticalSpeed)
+{
+    EnterCubes([](TLevelFile&) {});
+    FreeStoneBody(HangingBody);
+    PlaceStone(1, 1, Turned(0, 0, 0.5f));
+    StoneBodies[1]->SetMassMatrix(1, 1, 1, 1);
+    const std::pair<float, bool> cases[] = {{-0.49f, true}, {-0.5f, false}, {0.99f, true}, {1.0f, false}, {0, true}};
+    for (const auto& [speed, settles] : cases) {
+        SCOPED_TRACE(speed);
+        StoneBodies[1]->SetVelocity(D3DXVECTOR3(0, speed, 0));
+        StoneHanging = false;
+        SettleTime = 0;
+        for (int frame = 1; frame <= 19; ++frame)
+            MainGame->WaitDroppedStoneSettled();
+        EXPECT_FALSE(StoneHanging);
+        MainGame->WaitDroppedStoneSettled();
+        EXPECT_EQ(StoneHanging, settles);
+    }
+}
+
+// The sounds of the stones and the keys: a drop by SPACE plays 6, by a
+// touch 9; TAB swaps with 15 once a press; where swapping is not allowed TAB
+// plays 16 once a press, and not again while 16 still sounds.
+TEST_F(PlayRules, DropsAndTabPlayTheirSounds)
+{
+    EnterCubes([](TLevelFile& level) { level.ShapeNumber[2] = 2; });
+    ASSERT_TRUE(game.WaitForNextStone());
+    game.ForgetSounds();
+    game.Key(Space, true);
+    ASSERT_TRUE(game.RunUntil([] { return PlacedCount == 1; }, 10));
+    game.Key(Space, false);
+    EXPECT_EQ(game.Played(), std::vector<int>{GameSound::DropKey});
+    ASSERT_TRUE(game.WaitForNextStone());
+    game.ForgetSounds();
+    ASSERT_TRUE(game.SteerTo(StoneMatrices[1]._41));
+    ASSERT_TRUE(game.LowerUntilDropped());
+    EXPECT_EQ(game.Played(), std::vector<int>{GameSound::DropTouch});
+
+    StoneSequence[4] = 2;
+    ASSERT_TRUE(game.WaitForNextStone());
+    game.ForgetSounds();
+    game.Key(Tab, true);
+    game.Frames(20);
+    game.Key(Tab, false);
+    game.Frames(2);
+    EXPECT_EQ(StoneSequence[3], 2);
+    EXPECT_EQ(game.Played(), std::vector<int>{GameSound::Swap});
+
+    LevelData.SwapAllowed = false;
+    game.ForgetSounds();
+    game.Key(Tab, true);
+    game.Frames(20);
+    game.Key(Tab, false);
+    game.Frames(2);
+    EXPECT_EQ(game.Played(), std::vector<int>{GameSound::SwapRefused});
+    ASSERT_TRUE(game.Sounding(GameSound::SwapRefused));
+    game.Key(Tab, true);
+    game.Frames(2);
+    game.Key(Tab, false);
+    game.Frames(2);
+    EXPECT_EQ(game.Played().size(), 1u) << "16 still sounds";
+    ASSERT_TRUE(game.RunUntil([&] { return !game.Sounding(GameSound::SwapRefused); }, 200));
+    game.Key(Tab, true);
+    game.Frames(2);
+    game.Key(Tab, false);
+    EXPECT_EQ(game.Played(), (std::vector<int>{GameSound::SwapRefused, GameSound::SwapRefused}));
+}
+
+// A level start plays 11; a level with its own ambient sound (the ICE set's
+// sound 12, slot 14) loops it from the start, and the end of the try stops
+// it with the tick and the limit warning.
+TEST_F(PlayRules, ALevelStartsWithItsSoundAndItsAmbientLoop)
+{
+    EnterCubes([](TLevelFile& level) { level.SoundSet = "ICE"; });
+    const int started = [&] {
+        for (const TSoundCall& c : game.SoundCalls())
+            if (c.Request == TSoundRequest::Play && c.Slot == GameSound::LevelStart)
+                return c.Frame;
+        return -1;
+    }();
+    ASSERT_GT(started, 0);
+    EXPECT_TRUE(AskedIn(started, TSoundRequest::Repeats, GameSound::Ambient, 0xFFFFFFFF));
+    EXPECT_TRUE(PlayedIn(started, GameSound::Ambient));
+    EXPECT_TRUE(game.Sounding(GameSound::Ambient));
+    game.Frames(200);
+    EXPECT_TRUE(game.Sounding(GameSound::Ambient)) << "it loops";
+    game.ForgetSounds();
+    game.Key(19, true); // R
+    game.Frame();
+    game.Key(19, false);
+    EXPECT_TRUE(AskedIn(game.FrameNumber(), TSoundRequest::Stop, GameSound::Ambient));
+    EXPECT_FALSE(game.Sounding(GameSound::Ambient));
+}
+
+} // namespace
