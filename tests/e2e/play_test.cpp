@@ -2,7 +2,9 @@
 // default data set, on an X display of the runs' own, driven from outside by
 // real input events (XTest) and watched through the screen and its files.
 // Every wait is for something the screen or the data folder shows, with
-// generous limits; screenshots of each stage go to build/test-output/e2e/.
+// generous limits, and a press or click the program may not take yet (during
+// a fade, say) is repeated until the screen shows its effect; screenshots of
+// each stage go to build/test-output/e2e/.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,10 +34,18 @@ constexpr int ExitX = 638, ExitY = 323;
 constexpr int ManualNextX = 707, ManualNextY = 570;
 constexpr int YesX = 395, YesY = 401;
 constexpr int BackX = 400, BackY = 63; // BACK TO MAIN MENU of the other pages
+// LEVEL & PLAYER on the main page; "<" on the level page.
+constexpr int LevelPlayerX = 638, LevelPlayerY = 120;
+constexpr int PreviousLevelX = 580, PreviousLevelY = 308;
+// The level page's record holder, right-aligned in the upper right ("--"
+// while the level has no record).
+constexpr int RecordLeft = 480, RecordTop = 220, RecordWidth = 315, RecordHeight = 36;
 // The band of the main menu's lines and the middle of the scene, where the
 // hanging stone and the base are.
 constexpr int MenuLeft = 420, MenuTop = 10, MenuWidth = 360, MenuHeight = 60;
 constexpr int SceneLeft = 250, SceneTop = 150, SceneWidth = 300, SceneHeight = 330;
+// The middle of the hint page's picture (design 250, 100 to 550, 450).
+constexpr int HintLeft = 300, HintTop = 150, HintWidth = 200, HintHeight = 250;
 // The message box's paper at the bottom of the level's screen.
 constexpr int BoxLeft = 200, BoxTop = 480, BoxWidth = 420, BoxHeight = 80;
 
@@ -55,6 +65,20 @@ int GoldIn(const TScreenImage& image, int left, int top, int w, int h)
             const uint32_t p = image.At(i, j);
             const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             if (r > 150 && g > 100 && b < 90 && r - b > 100)
+                ++count;
+        }
+    return count;
+}
+
+// Pixels of the green of the level page's record lines (style 3).
+int GreenIn(const TScreenImage& image, int left, int top, int w, int h)
+{
+    int count = 0;
+    for (int j = top; j < top + h; ++j)
+        for (int i = left; i < left + w; ++i) {
+            const uint32_t p = image.At(i, j);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (g > 170 && r < 110 && b < 110)
                 ++count;
         }
     return count;
@@ -89,16 +113,39 @@ protected:
     }
     void Press(const std::string& key) { input->Key(key); }
     // Presses a key until the screen shows its effect: a press the program
-    // may not take yet (during a fade, say) is repeated, once a second.
-    bool PressUntil(const std::string& key, int tries, const std::function<bool()>& effect)
+    // may not take yet (during a fade, say) is repeated, after each wait.
+    bool PressUntil(const std::string& key, int tries, const std::function<bool()>& effect, double wait = 1)
     {
         for (int i = 0; i < tries; ++i) {
             Press(key);
-            if (WaitUntil(1, effect))
+            if (WaitUntil(wait, effect))
                 return true;
         }
         return false;
     }
+    // The same for a click at a point of the window.
+    bool ClickUntil(int wx, int wy, int tries, const std::function<bool()>& effect, double wait = 2)
+    {
+        for (int i = 0; i < tries; ++i) {
+            ClickAt(wx, wy);
+            if (WaitUntil(wait, effect))
+                return true;
+        }
+        return false;
+    }
+    // The rectangle of the window shows the same in two looks a little apart.
+    bool StandsStill(int left, int top, int w, int h)
+    {
+        const TScreenImage a = Shot();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const TScreenImage b = Shot();
+        for (int j = top; j < top + h; j += 2)
+            for (int i = left; i < left + w; i += 2)
+                if (a.At(i, j) != b.At(i, j))
+                    return false;
+        return true;
+    }
+    bool Dark() const { return Shot().Brightness(0, 0, width, height) < 8; }
     // Two looks at the scene's middle a little apart differ: the level plays
     // (the camera flies in, the stone sways), where a page stands still.
     bool SceneMoves()
@@ -129,27 +176,52 @@ protected:
     // with the level's hint page, which a click leaves.
     void EnterLevelOneThroughTheManual()
     {
-        ClickAt(StartX, StartY);
         // The manual's page replaces the menu's lines (a cross-fade).
-        ASSERT_TRUE(WaitUntil(10, [&] { return GoldIn(Shot(), MenuLeft, MenuTop, MenuWidth, MenuHeight) < 50; }))
-            << "no manual";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(ClickUntil(StartX, StartY, 10, [&] {
+            return GoldIn(Shot(), MenuLeft, MenuTop, MenuWidth, MenuHeight) < 50;
+        })) << "no manual";
+        // NEXT once a page stands with its NEXT line, until the last page's
+        // OK darkens the screen; a click the page does not take (its fade
+        // still runs) is made again on the next round.
         bool dark = false;
-        for (int page = 0; page < 8 && !dark; ++page) {
-            ASSERT_TRUE(WaitUntil(10, [&] { return InkIn(Shot(), 600, 540, 200, 60) > 100; })) << "no NEXT line";
-            if (page == 0)
+        for (int click = 0; click < 20 && !dark; ++click) {
+            ASSERT_TRUE(WaitUntil(20, [&] {
+                dark = Dark();
+                return dark || (InkIn(Shot(), 600, 540, 200, 60) > 100 && StandsStill(0, 0, width, height));
+            })) << "no NEXT line";
+            if (dark)
+                break;
+            if (click == 0)
                 Save(Shot(), "3-manual");
+            const TScreenImage before = Shot();
             ClickAt(ManualNextX, ManualNextY);
-            dark = WaitUntil(4, [&] { return Shot().Brightness(0, 0, width, height) < 8; });
+            WaitUntil(4, [&] {
+                const TScreenImage now = Shot();
+                dark = now.Brightness(0, 0, width, height) < 8;
+                return dark || now.pixels != before.pixels;
+            });
         }
         ASSERT_TRUE(dark) << "the manual does not start the level";
-        ASSERT_TRUE(WaitUntil(60, [&] { return Shot().Brightness(0, 0, width, height) > 20; })) << "stays black";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The hint page, once it has faded in and its picture stands (the
+        // scene around it may move); a click leaves it for the level, whose
+        // scene moves where the picture was (the camera flies in).
+        ASSERT_TRUE(WaitUntil(60, [&] {
+            return Shot().Brightness(0, 0, width, height) > 20 && StandsStill(HintLeft, HintTop, HintWidth, HintHeight);
+        })) << "no hint page";
         Save(Shot(), "4-hint-page");
-        ClickAt(WindowWidth / 2, WindowHeight / 2);
-        // The level: its stone over the base in the middle of the screen.
-        ASSERT_TRUE(WaitUntil(30, [&] { return SceneMoves(); })) << "the level does not play";
+        ASSERT_TRUE(ClickUntil(
+            WindowWidth / 2, WindowHeight / 2, 10, [&] { return SceneMoves(); }, 3))
+            << "the level does not play";
         Save(Shot(), "5-level-1");
+    }
+    // Quits through the main menu's EXIT and the question's YES.
+    void QuitFromTheMainMenu()
+    {
+        ASSERT_TRUE(ClickUntil(ExitX, ExitY, 5, [&] { return GoldIn(Shot(), YesX - 40, YesY - 15, 80, 30) > 50; }))
+            << "no quit question";
+        ASSERT_TRUE(ClickUntil(
+            YesX, YesY, 5, [&] { return !run->Running(); }, 5))
+            << "YES does not quit";
     }
     bool FileExists(const std::string& relative) const
     {
@@ -211,24 +283,37 @@ TEST_F(EndToEnd, APlayerSolvesTheFirstTowerAndFindsTheRecordOnTheNextStart)
     ASSERT_TRUE(WaitUntil(60, [&] { return GoldIn(Shot(), BackX - 150, BackY - 20, 300, 40) > 300; }))
         << "no level page after the level";
     Save(Shot(), "8-level-page");
-    ClickAt(BackX, BackY);
-    const bool menu = WaitForMainMenu();
+    ASSERT_TRUE(ClickUntil(BackX, BackY, 5, [&] {
+        const TScreenImage shot = Shot();
+        return GoldIn(shot, MenuLeft, MenuTop, MenuWidth, MenuHeight) > 300
+               && GoldIn(shot, ExitX - 35, ExitY - 15, 70, 30) > 100;
+    })) << "no menu after the level";
     Save(Shot(), "8-main-menu-again");
-    ASSERT_TRUE(menu) << "no menu after the level";
-    ClickAt(ExitX, ExitY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ClickAt(YesX, YesY);
+    QuitFromTheMainMenu();
     const ProgramExit end = run->Wait();
     EXPECT_EQ(end.status, 0) << end.err;
     EXPECT_TRUE(FileExists("STACKVALE.CFG"));
     EXPECT_TRUE(FileExists("FIRSTINT.CFG"));
     EXPECT_TRUE(FileExists(record));
 
-    // The next start: the menu again, at the level the settings keep.
+    // The next start: the menu again, at the level the settings keep (2,
+    // which has no record); its level page, and "<" to level 1, whose
+    // record the start has read: its holder where level 2 shows "--".
     run.reset();
     Start();
     ASSERT_TRUE(WaitForMainMenu()) << "no main menu on the second start";
     Save(Shot(), "9-second-start");
+    ASSERT_TRUE(ClickUntil(LevelPlayerX, LevelPlayerY, 5, [&] {
+        return GoldIn(Shot(), BackX - 150, BackY - 20, 300, 40) > 300 && StandsStill(0, 0, width, height);
+    })) << "no level page";
+    const int withoutRecord = GreenIn(Shot(), RecordLeft, RecordTop, RecordWidth, RecordHeight);
+    Save(Shot(), "9-level-2-page");
+    ASSERT_TRUE(ClickUntil(
+        PreviousLevelX, PreviousLevelY, 5,
+        [&] { return InkIn(Shot(), RecordLeft, RecordTop, RecordWidth, RecordHeight) > 2 * withoutRecord + 300; }))
+        << "level 1 shows no record: " << InkIn(Shot(), RecordLeft, RecordTop, RecordWidth, RecordHeight) << " against "
+        << withoutRecord << " without";
+    Save(Shot(), "9-level-1-page-record");
     run->Terminate();
     EXPECT_EQ(run->Wait().status, 0);
 }
@@ -240,20 +325,25 @@ TEST_F(EndToEnd, AStoneDroppedOffTheBaseFailsTheTryWithItsText)
     Start();
     ASSERT_TRUE(WaitForMainMenu()) << "no main menu";
     EnterLevelOneThroughTheManual();
-    // Wait until the intro's box has gone, then steer far to the left and drop.
+    // Wait until the intro's box has gone, then steer far to the left and
+    // drop; a drop the level does not take yet, or a stone that still lands
+    // on the base, is tried again until the failure's message shows: the
+    // bright paper of the box with its text.
     ASSERT_TRUE(WaitUntil(60, [&] { return Shot().Brightness(BoxLeft, BoxTop, BoxWidth, BoxHeight) < 170; }));
-    for (int i = 0; i < 8; ++i) {
-        input->MoveTo(x + WindowWidth / 2 - 40 * (i + 1), y + WindowHeight / 2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Press("space");
-    // The failure's message: the bright paper of the box with its text.
-    ASSERT_TRUE(WaitUntil(30, [&] {
+    const auto failureShown = [&] {
         const TScreenImage shot = Shot();
         return shot.Brightness(BoxLeft, BoxTop, BoxWidth, BoxHeight) > 170
                && shot.Varied(BoxLeft + 20, BoxTop + 20, BoxWidth - 40, BoxHeight - 40, 60) > 100;
-    })) << "no failure text";
+    };
+    bool failed = false;
+    for (int tries = 0; tries < 10 && !failed; ++tries) {
+        for (int i = 0; i < 8; ++i) {
+            input->MoveTo(x + WindowWidth / 2 - 40 * (i + 1), y + WindowHeight / 2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        failed = PressUntil("space", 1, failureShown, 5);
+    }
+    ASSERT_TRUE(failed) << "no failure text";
     Save(Shot(), "10-failed-try");
     run->Terminate();
     EXPECT_EQ(run->Wait().status, 0);
