@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/u_music.h"
 #include "framework/qv_engine.h"
 #include "support/keep_values.h"
 #include "ui/u_MenuKit.h"
@@ -321,6 +322,61 @@ TEST_F(MenuLinesTest, HoverFadesAndPlaysAtTwoScales)
         Frame(0.1f);
         EXPECT_EQ(HoveredLine, 2);
     }
+}
+
+// A line's box ends the font's character spacing short of its width; the
+// line's style gives the rates (style 0: in at 850, out at 1250 a second);
+// its sounds are asked of the sound engine as slot value + 1: on entering,
+// on leaving and on a click.
+TEST_F(MenuLinesTest, HoverRatesAndSoundsOfTheLinesOwnStyle)
+{
+    TQVMusicEngine sounds; // not started: it only records what it is asked
+    std::vector<int> played;
+    sounds.Listener = [&](TSoundRequest request, int slot, uint32_t) {
+        if (request == TSoundRequest::Play)
+            played.push_back(slot);
+    };
+    KeepValues<TQVMusicEngine*> keepEngine{MusicEngine};
+    MusicEngine = &sounds;
+    SoundOn = true;
+    FontMetrics[1].CharSpacing = 3;
+    Lines[1].Caption = "AB";
+    Lines[1].EnterSound = 3;
+    Lines[1].LeaveSound = 5;
+    Lines[1].ClickSound = 7;
+    menu_.LayoutLinesX("1A11,");
+    menu_.LayoutLinesY("1100,");
+    menu_.SetLineProperties("0110A0000,");
+    const TLine& line = Lines[1];
+    ASSERT_EQ(line.Style, 0);
+    ASSERT_EQ(line.State, 1);
+    MouseState.X = line.X + line.Width - 2;
+    MouseState.Y = line.Y;
+    Frame(0.1f);
+    EXPECT_FALSE(line.Hovered) << "beyond the box";
+    EXPECT_TRUE(played.empty());
+    MouseState.X = line.X + line.Width - 3;
+    Frame(0.1f);
+    EXPECT_TRUE(line.Hovered);
+    EXPECT_FLOAT_EQ(line.Anim, 85.0f);
+    EXPECT_EQ(played, std::vector<int>{4});
+    Frame(0.3f);
+    EXPECT_FLOAT_EQ(line.Anim, 255.0f);
+    MouseState.LeftClick = true;
+    Frame(0.01f);
+    EXPECT_EQ(played, (std::vector<int>{4, 8}));
+    MouseState.X = line.X + line.Width + 50;
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(line.Anim, 255.0f - 125.0f);
+    EXPECT_EQ(played, (std::vector<int>{4, 8, 6}));
+    Frame(0.1f);
+    EXPECT_EQ(played.size(), 3u) << "one leave sound";
+    // With the sound off nothing is asked.
+    SoundOn = false;
+    MouseState.X = line.X;
+    Frame(0.1f);
+    EXPECT_TRUE(line.Hovered);
+    EXPECT_EQ(played.size(), 3u);
 }
 
 TEST_F(MenuLinesTest, PulsingLinesAndInertLines)

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "audio/u_music.h"
+#include "framework/u_texture.h"
+#include "frontend/u_Callbacks.h"
+#include "game/u_GameResources.h"
+#include "platform/rtl/rtl_streams.h"
 #include "support/gl_test_window.h"
 #include "support/menu_fixture.h"
 #include "support/program_run.h"
@@ -83,18 +87,29 @@ protected:
 };
 
 // Step c runs in the frame in which the counter reaches c; the screen lasts
-// 101 frames and then shows the main menu.
+// 101 frames and then shows the main menu, whose frames run from then on
+// (the cross-fade of 500 ms to the main menu's picture starts on the next).
 TEST_F(MenuScreensTest, LoadingScheduleFrameByFrame)
 {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TQVMusicEngine music;
+    ASSERT_EQ(music.Initialize(nullptr, 128, 8), S_OK);
+    music.Performance->DetachDevice();
+    MusicEngine = &music;
     GameState = GameStateFirstFrame;
     LoadCounter = 0;
     LanguageCount = MusicCount = 0;
     LineStyles = {};
+    Hint = THint{};
     HintsOn = false;
     CursorTexture = FontTexture = CurrentPicture = NextPicture = TQVTexture{};
     MusicVolume = 0;
     MusicMode = 0;
     MenuPage = 0;
+    SoundCount = 0;
+    ShapeSilhouetteCount = 0;
+    ShineTexture = TQVTexture{};
+    device.Device->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
 
     Frame();
     EXPECT_EQ(GameState, GameStateLoading);
@@ -102,6 +117,11 @@ TEST_F(MenuScreensTest, LoadingScheduleFrameByFrame)
     EXPECT_TRUE(CurrentPicture.Texture);
     EXPECT_TRUE(NextPicture.Texture);
 
+    const auto normalized = [&] {
+        uint32_t on = 0;
+        device.Device->GetRenderState(D3DRS_NORMALIZENORMALS, &on);
+        return on != 0;
+    };
     struct Step {
         int c;
         std::function<bool()> done;
@@ -109,9 +129,23 @@ TEST_F(MenuScreensTest, LoadingScheduleFrameByFrame)
     };
     const std::vector<Step> steps = {
         {10, [] { return LanguageCount == 2 && MusicCount == 1 && FontSetCount == 1; }, "catalogue counts"},
-        {20, [] { return HintsOn && LineStyles[1].ColourA == 0xCC9900u; }, "default styles"},
+        {20,
+         [] {
+             return HintsOn && LineStyles[1].ColourA == 0xCC9900u && Hint.Colour[1] == 0xFF0000u
+                    && Hint.Colour[2] == 0xFFFF00u && Hint.Colour[3] == 0xFF00FFu && Hint.Spacing == -4
+                    && Hint.Style == 0;
+         },
+         "default styles"},
         {30, [] { return static_cast<bool>(CursorTexture.Texture); }, "cursor"},
+        {40, [] { return PlayerName == "JOHN DOE"; }, "game defaults"},
         {50, [] { return MusicVolume == 39; }, "front-end settings"},
+        {55, [&] { return SoundCount == 16 && music.SoundSlotCount == 17; }, "numbered sounds"},
+        {70, [] { return PhysicsWorld != nullptr; }, "physics world"},
+        {75, [] { return LevelData.KindCount > 0; }, "the level's data"},
+        {80, [] { return StoneModels[1] != nullptr; }, "the level's meshes"},
+        {90, [] { return ShapeSilhouetteCount > 0; }, "silhouette table"},
+        {95, [] { return static_cast<bool>(ShineTexture.Texture); }, "the level's textures"},
+        {97, normalized, "normals normalized"},
         {98, [] { return static_cast<bool>(FontTexture.Texture); }, "font set"},
         {101, [] { return GameState == GameStateMenu && MenuPage == PageMain; }, "main menu"},
     };
@@ -133,9 +167,72 @@ TEST_F(MenuScreensTest, LoadingScheduleFrameByFrame)
     }
     EXPECT_EQ(Lines[MainLine::Start].Caption, "START GAME");
     EXPECT_EQ(EffectState, EffectCrossFade);
+    EXPECT_EQ(EffectDuration, 500u);
     EXPECT_EQ(CurrentPictureName, "M-1.K4G");
-    Frame();
+    EXPECT_EQ(EffectSpan, 0u);
+    // The next frame is the menu's, through the dispatcher: the cross-fade
+    // draws its first frame; the loading screen's counter stays.
+    const TStateHandlers handlers = StateHandlers;
+    StateHandlers = ProgramStateHandlers();
+    device.BeginFrame(0xFF000000);
+    if (TNotifyProc handler = HandlerOfState(GameState))
+        handler();
+    device.EndFrame();
+    StateHandlers = handlers;
+    EXPECT_EQ(GameState, GameStateMenu);
     EXPECT_EQ(LoadCounter, 101);
+    EXPECT_EQ(EffectSpan, 255u);
+    MusicEngine = nullptr;
+}
+
+// While the page's fade runs the menu frame draws the page under the
+// fading picture, its preview pictures included: halfway through, a
+// magenta preview shows through on the main page.
+TEST_F(MenuScreensTest, ThePagePicturesShowThroughThePagesFade)
+{
+    const auto halfway = [&](bool preview) {
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 16; ++i)
+            texels.insert(texels.end(), {255, 0, 255});
+        GameState = GameStateMenu;
+        Build(PageMain); // which loads the level's preview: replaced below
+        PreviewTexture = TQVTexture{};
+        if (preview) {
+            const std::string png = gltest::EncodeImage("png", 4, 4, 3, texels);
+            rtl::TMemoryStream image;
+            image.Write(png.data(), png.size());
+            image.SetPosition(0);
+            EXPECT_EQ(CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, PreviewTexture), S_OK);
+        }
+        PreviewFrameTexture = TQVTexture{};
+        EffectState = EffectIdle;
+        Effects->Start("X", EffectFade, 400);
+        FrameTick = 1000;
+        Frame(); // the fade's first frame: the picture opaque
+        FrameTick = 1200;
+        Frame();
+        return device.Pixel(119, 94);
+    };
+    const uint32_t with = halfway(true), without = halfway(false);
+    EXPECT_GT(gltest::Red(with) + gltest::Blue(with), gltest::Red(without) + gltest::Blue(without) + 150)
+        << std::hex << with << " " << without;
+    PreviewTexture = TQVTexture{};
+}
+
+// The cover over the bar is drawn up to frame 94; from 95 on the bar shows
+// whole: the covered right end of the bar differs from frame 94 to 95.
+TEST_F(MenuScreensTest, TheBarsCoverIsGoneFromFrameNinetyFive)
+{
+    GameState = GameStateFirstFrame;
+    LoadCounter = 0;
+    Frame();
+    LoadCounter = 93;
+    Frame(); // frame 94
+    const uint32_t covered = device.Pixel(750, 515);
+    const uint32_t left = device.Pixel(40, 40);
+    Frame(); // frame 95
+    EXPECT_NE(device.Pixel(750, 515), covered);
+    EXPECT_EQ(device.Pixel(40, 40), left);
 }
 
 TEST_F(MenuScreensTest, LoadingBarCoverShrinksFromTheLeft)
@@ -229,6 +326,13 @@ TEST_F(MenuScreensTest, NumberedSoundsOfTheDataSet)
     EXPECT_EQ(music.SoundSlotCount, 17);
     for (int slot = 1; slot <= 17; ++slot)
         EXPECT_NE(music.SoundSlots[static_cast<size_t>(slot - 1)], nullptr) << slot;
+    // The numbered sounds at their full volume of 100: 0 hundredths of a
+    // decibel down (slot 1 keeps the engine's own, which is the same).
+    for (int slot = 1; slot <= 17; ++slot) {
+        int32_t volume = 1;
+        music.SoundSlots[static_cast<size_t>(slot - 1)]->Buffer->GetVolume(&volume);
+        EXPECT_EQ(volume, 0) << slot;
+    }
     MusicEngine = nullptr;
 }
 
@@ -242,10 +346,15 @@ TEST_F(MenuScreensTest, MenuMusicTakesStreamSlotOne)
     music.Performance->DetachDevice();
     MusicEngine = &music;
     FirstMenuMusic = true;
-    MusicVolume = 20;
+    MusicVolume = 4;
     menu.PlayMenuMusic();
     EXPECT_EQ(music.StreamCount, 1);
     EXPECT_FALSE(FirstMenuMusic);
+    // At twice the music volume and 2: 10, which is 50 dB down.
+    int32_t volume = 1;
+    music.Streams[0]->Buffer->GetVolume(&volume);
+    EXPECT_EQ(volume, -5000);
+    MusicVolume = 20;
     menu.PlayMenuMusic();
     EXPECT_EQ(music.StreamCount, 1);
 

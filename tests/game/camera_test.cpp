@@ -227,6 +227,57 @@ TEST_F(GameCamera, PullsBackAfterAFailure)
     EXPECT_GT(CameraDistance, 75);
 }
 
+// The rates of the camera at their edges, one frame of 1/60 s each: the
+// heading turns back to 180 at 50 degrees a second without passing it; the
+// pull-back gains a twentieth of what lies short of 100, six times a second,
+// up to 80; the countdown's overview closes at the distance still to go a
+// second, but at 0.2 a second at least.
+TEST_F(GameCamera, TurnsPullsBackAndFramesAtItsRates)
+{
+    struct Case {
+        const char* what;
+        float yaw, distance, stable;
+        bool pullBack;
+        float seconds;
+        float yawAfter, distanceAfter;
+    } const cases[] = {
+        {"heading from 170", 170, 70, 0, false, 0.1f, 175, 70},
+        {"heading from 190", 190, 70, 0, false, 0.1f, 185, 70},
+        {"heading does not pass 180", 179, 70, 0, false, 0.1f, 180, 70},
+        {"pull-back from 40", 180, 40, 0, true, 1.0f / 60, 180, 40 + 60.0f / 20 * 6 / 60},
+        {"pull-back stops at 80", 180, 79.9f, 0, true, 1, 180, 80},
+        {"overview from 65 to 55", 180, 65, 1, false, 1.0f / 60, 180, 65 - 10.0f / 60},
+        {"overview at 0.2 a second near it", 180, 55.1f, 1, false, 0.25f, 180, 55.05f},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        CameraYaw = c.yaw;
+        CameraDistance = c.distance;
+        CameraPullBack = c.pullBack;
+        Run(c.seconds, 1.0f / 60, [&](TCameraFrame& f, float) {
+            f.StableTime = c.stable;
+            f.FinishCode = c.pullBack ? 1 : 0;
+        });
+        EXPECT_NEAR(CameraYaw, c.yawAfter, 1e-3) << c.what;
+        EXPECT_NEAR(CameraDistance, c.distanceAfter, 1e-3) << c.what;
+    }
+}
+
+// The fly-in ends on the frame it reaches 45 only when the look-at point
+// followed slower than 4.5 a second in the frame before.
+TEST_F(GameCamera, TheFlyInEndsWhenTheFollowIsBelowFourAndAHalf)
+{
+    for (const auto& [speed, ends] : {std::pair{4.4f, true}, std::pair{4.6f, false}}) {
+        SetUp();
+        IntroPending = true;
+        CameraDistance = 45.1f;
+        FollowSpeedY = speed;
+        game_.AdvanceCamera(Frame(1.0f / 60));
+        EXPECT_EQ(CameraDistance, 45) << speed;
+        EXPECT_EQ(IntroPending, !ends) << speed;
+    }
+}
+
 // The same four seconds of a level at 60 and at 30 frames per second: the
 // fly-in toward a stone hanging high, the countdown's overview, a failure's
 // pull-back. Every second the camera stands at the same place.
@@ -283,6 +334,9 @@ TEST(GameCameraInPlay, FliesInZoomsAndFollowsTheHangingStone)
     game.StartFromMenu("BASICS", 1);
     ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 400)) << int(GameState);
     ASSERT_TRUE(IntroPending);
+    // A level starts looking from 60 degrees off the vertical, from in front.
+    EXPECT_EQ(CameraPitch, 60);
+    EXPECT_EQ(CameraYaw, 180);
     ASSERT_TRUE(game.RunUntil([] { return !IntroPending; }, 64 * 8));
     EXPECT_EQ(CameraDistance, 45);
 
@@ -300,6 +354,19 @@ TEST(GameCameraInPlay, FliesInZoomsAndFollowsTheHangingStone)
     EXPECT_NEAR(CameraTarget[1], std::max(HangingMatrix._42, 3.0f), 0.1);
     EXPECT_NEAR(CameraMatrix._41, CameraTarget[0], 1e-3); // straight behind it
     EXPECT_LT(CameraMatrix._43, -40);
+
+    // R: a quick restart keeps the player's zoom and looks at height 2
+    // again (the start's own frame then moves it toward the stone at the
+    // least follow speed of 0.2 a second: the goal was 2 as well).
+    game.Key(DIK_R, true);
+    game.Frame();
+    game.Key(DIK_R, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateLevelChangeLast; }, 200));
+    EXPECT_EQ(CameraDistance, DefaultCameraDistance);
+    EXPECT_NEAR(CameraDistance, 60, 0.5);
+    EXPECT_NEAR(CameraTarget[1], 2.0f + 0.2f / 64, 1e-6);
+    EXPECT_EQ(CameraTarget[0], 0.0f);
+    EXPECT_EQ(CameraPitch, 60);
 }
 
 } // namespace

@@ -135,6 +135,11 @@ TEST(EffectsRender, SlowFrameMarkIsTheFontTexturesSquare)
     EXPECT_EQ(device.Pixel(184, 18), 0xFF000000u);
     EXPECT_EQ(device.Pixel(216, 18), 0xFF000000u);
     EXPECT_EQ(device.Pixel(199, 35), 0xFF000000u);
+    // Its corner exactly at (186, 5): 372 and 10 design units.
+    EXPECT_NEAR(Red(device.Pixel(186, 18)), 150, 3);
+    EXPECT_EQ(device.Pixel(185, 18), 0xFF000000u);
+    EXPECT_NEAR(Red(device.Pixel(199, 5)), 150, 3);
+    EXPECT_EQ(device.Pixel(199, 4), 0xFF000000u);
     int reddish = 0;
     for (uint32_t p : device.Pixels())
         reddish += Red(p) > Green(p) + 10;

@@ -3,14 +3,20 @@
 // message box, and the head-up lines while the countdown runs.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "framework/qv_engine.h"
 #include "framework/u_surface.h"
+#include "framework/u_texture.h"
 #include "frontend/u_Menu.h"
 #include "game/u_GameResources.h"
 #include "game/u_GameState.h"
 #include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
+#include "platform/rtl/rtl_streams.h"
 #include "support/game_harness.h"
+#include "support/gl_test_window.h"
 #include "support/render_test_device.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
@@ -22,6 +28,22 @@ constexpr uint32_t Clear = 0xFF101820;
 int Brightness(uint32_t p)
 {
     return static_cast<int>(Red(p) + Green(p) + Blue(p));
+}
+
+// A texture of 4 x 4 texels of one ARGB colour.
+TQVTexture OneColourTexture(uint32_t argb)
+{
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 16; ++i)
+        texels.insert(texels.end(), {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                                     static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
+    const std::string png = gltest::EncodeImage("png", 4, 4, 4, texels);
+    rtl::TMemoryStream image;
+    image.Write(png.data(), png.size());
+    image.SetPosition(0);
+    TQVTexture texture;
+    EXPECT_EQ(CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, texture), S_OK);
+    return texture;
 }
 
 // Pixels in the rectangle that differ from the clear colour.
@@ -77,6 +99,22 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     // The four text lines are drawn around their rows, centred.
     for (int y : {348, 365, 382, 420})
         EXPECT_GT(Drawn(device, 100, y, 700, y + 12), 200) << y;
+    // A picture of one colour shows the rectangle exactly: (250, 100) to
+    // (549, 449), 300 by 350 pixels at the design's scale.
+    {
+        const TQVTexture picture = BigHintTexture;
+        BigHintTexture = OneColourTexture(0xFFFF00FF);
+        LevelData.BigHint = 0; // the page stays loaded
+        device.BeginFrame(Clear);
+        MainGame->StateBigHint();
+        device.EndFrame();
+        const auto magenta = [&](int x, int y) { return device.Pixel(x, y) == 0xFFFF00FFu; };
+        for (const auto& [x, y] : {std::pair{250, 100}, {549, 100}, {250, 449}, {549, 449}, {400, 300}})
+            EXPECT_TRUE(magenta(x, y)) << x << ", " << y;
+        for (const auto& [x, y] : {std::pair{249, 100}, {550, 100}, {250, 99}, {250, 450}, {549, 450}})
+            EXPECT_FALSE(magenta(x, y)) << x << ", " << y;
+        BigHintTexture = picture;
+    }
 
     // Clicked away: the try's lines and its intro message in the box.
     game.Button(0, true);

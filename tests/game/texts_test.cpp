@@ -134,8 +134,23 @@ TEST_F(Texts, TheHeadUpLinesAtTheStartOfATry)
     EXPECT_EQ(Lines[4].Y, 160);
     EXPECT_EQ(Lines[5].Y, 550);
     EXPECT_EQ(Lines[1].FixedColour, HudColours[1]);
+    // The rows stand 6 in from the left (column A), their glyphs 3 closer
+    // (line 5's by 4 in English, line 4's by 4 in German), the message's by 5.
+    struct Fit {
+        int line, spacing, german;
+    } const fits[] = {{1, -3, -3}, {2, -3, -3}, {3, -3, -3}, {4, -3, -4}, {5, -4, -3},
+                      {6, -3, -3}, {7, -5, -5}, {8, -5, -5}, {9, -5, -5}};
+    for (const Fit& f : fits) {
+        EXPECT_EQ(Lines[f.line].Spacing, f.spacing) << f.line;
+        if (f.line <= 4 || f.line == 6) {
+            EXPECT_EQ(Lines[f.line].XOffset, 6) << f.line;
+        }
+    }
+    EXPECT_EQ(Lines[1].X, 6);
     Language = 1;
     MainGame->UpdateHudText(true);
+    for (const Fit& f : fits)
+        EXPECT_EQ(Lines[f.line].Spacing, f.german) << f.line;
     EXPECT_EQ(Lines[2].Caption, "REKORD: 42");
     EXPECT_EQ(Lines[5].Y, 540);
     // No stone queue: the rows sit just below the record line.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "game/u_GameState.h"
 #include "game/u_MainGame.h"
@@ -93,10 +94,14 @@ TEST_F(Tutorials, TheShippedTutorialWaitsForEachPagesCondition)
     const std::string welcome = "WELCOME TO STACKVALE!;BUILD TOWERS FROM STONES.;;0";
     EXPECT_EQ(Tutorial.WaitCode, static_cast<int>(welcome.size()) * 80 + 2 * 200);
     const uint32_t start = Tutorial.PageStart;
+    game.ForgetSounds();
     ASSERT_TRUE(UntilPage(1, 400));
     EXPECT_NEAR(static_cast<double>(FrameTick - start), welcome.size() * 80.0 + 400,
                 2 * 1000.0 * GameHarness::FrameTime);
     EXPECT_EQ(Lines[7].Caption, "MOVE THE MOUSE");
+    // A new page with text sounds as a swap does, once.
+    EXPECT_EQ(game.Played(), std::vector<int>{15});
+    EXPECT_EQ(game.SoundCalls().back().Frame, game.FrameNumber());
 
     // Page 1 waits for RETURN: held it keeps the page, released it moves on.
     game.Frames(200);
