@@ -49,38 +49,13 @@ protected:
         });
         ASSERT_TRUE(game.Enter("BASICS", 6)) << int(GameState);
     }
-    bool PlayedIn(int frame, int slot) const
-    {
-        for (const TSoundCall& c : game.SoundCalls())
-            if (c.Frame == frame && c.Slot == slot && c.Request == TSoundRequest::Play)
-                return true;
-        return false;
-    }
+    bool PlayedIn(int frame, int slot) const { return game.PlayedIn(frame, slot); }
     bool AskedIn(int frame, TSoundRequest request, int slot, uint32_t value = 0) const
     {
-        for (const TSoundCall& c : game.SoundCalls())
-            if (c.Frame == frame && c.Slot == slot && c.Request == request
-                && (request != TSoundRequest::Repeats || c.Value == value))
-                return true;
-        return false;
+        return game.AskedIn(frame, request, slot, value);
     }
-    // How often the slot was asked to play since the sounds were last forgotten.
-    int Plays(int slot) const
-    {
-        const std::vector<int> played = game.Played();
-        return static_cast<int>(std::count(played.begin(), played.end(), slot));
-    }
-    // Frames until the condition holds, counted from the next one; -1 when it
-    // does not within the limit.
-    int FramesUntil(const std::function<bool()>& done, int limit)
-    {
-        for (int n = 1; n <= limit; ++n) {
-            game.Frame();
-            if (done())
-                return n;
-        }
-        return -1;
-    }
+    int Plays(int slot) const { return game.Plays(slot); }
+    int FramesUntil(const std::function<bool()>& done, int limit) { return game.FramesUntil(done, limit); }
 
     GameHarness game;
 };
@@ -177,50 +152,6 @@ TEST_F(PlayRules, ASolveWithoutANewRecordPlaysTheSolvedSound)
     EXPECT_TRUE(PlayedIn(game.FrameNumber(), GameSound::Solved));
     EXPECT_EQ(Plays(GameSound::NewRecord), 0);
     EXPECT_FALSE(ParticleBurst);
-}
-
-// A limit crossed by a calm tower: the warning in slot 13 on the first frame
-// its time counts (whatever the sound setting), the try failed on the frame
-// after its time passed 2 s (the 129th frame counting, 129/64 s), with sound
-// 17 and the reason left to the message (the height limit). The end wait
-// starts on the next frame, so the try ends 1 + 193 frames after the failure.
-TEST_F(PlayRules, ALimitCrossedByACalmTowerFailsAfterTwoSeconds)
-{
-    for (const bool sound : {true, false}) {
-        SCOPED_TRACE(sound ? "sound on" : "sound off");
-        EnterCubes([](TLevelFile& level) {
-            level.GoalHeight = 0;
-            level.LimitHeight = 1; // one cube is too high: its rounded height 1 is above 0.52
-            level.RequiredStones = 10;
-        });
-        ASSERT_TRUE(game.PlaceOnTop());
-        SoundOn = sound;
-        game.ForgetSounds();
-        ASSERT_TRUE(game.RunUntil([] { return LimitTime > 0; }, 600)) << "the tower never calmed down";
-        const int first = game.FrameNumber();
-        EXPECT_TRUE(PlayedIn(first, GameSound::LimitWarning));
-        int counted = 1;
-        const int failedAfter = FramesUntil(
-            [&] {
-                if (FinishCode == FinishRunning && LimitTime > 0) {
-                    EXPECT_EQ(LimitTime, static_cast<float>(++counted) / 64) << "the limit's time broke off";
-                }
-                return FinishCode != FinishRunning;
-            },
-            300);
-        EXPECT_EQ(failedAfter, 129);
-        EXPECT_EQ(FinishCode, FinishNoStone);
-        EXPECT_EQ(PlayedIn(game.FrameNumber(), GameSound::Failed), sound);
-        EXPECT_EQ(Plays(GameSound::LimitWarning), 1);
-        EXPECT_EQ(Plays(GameSound::GroundContact), 0);
-        EXPECT_EQ(MissingFailReason(), FailLimitHeight);
-        EXPECT_EQ(FramesUntil([] { return GameState != GameStatePlay; }, 400), 194);
-        SoundOn = true;
-        game.Key(Escape, true);
-        game.Frames(2);
-        game.Key(Escape, false);
-        ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 400));
-    }
 }
 
 // The last stone dropped with the goal out of reach: the try fails on the

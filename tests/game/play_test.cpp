@@ -66,15 +66,19 @@ TEST_F(Play, ATowerSolvesTheFirstLevelAndItsRecordIsStored)
     ASSERT_EQ(FinishCode, 0) << "failed with reason " << int(FailReason);
     ASSERT_TRUE(game.RunUntil([] { return Solved || FinishCode != 0; }, 1200));
     ASSERT_TRUE(Solved);
-    EXPECT_GE(StableTime, 5.9f);
+    // Solved on the frame the countdown reaches 5.9 s (378 frames of 1/64 s,
+    // 377 are less), after a calm goal of more than 0.3 s (20 frames): the
+    // goal has been met for 397 frames in a row.
+    EXPECT_EQ(StableTime * 64, 378);
+    EXPECT_EQ(CalmTime * 64, 397);
     EXPECT_TRUE(NewRecord);
-    // The points: the rounded height, the start points and each stone's own.
-    int dropped = LevelData.StartPoints;
-    for (int i = 1; i <= PlacedCount; ++i)
-        dropped += LevelData.KindPoints[StoneSequence[i]];
-    EXPECT_EQ(DropPoints, dropped);
-    const int points = RoundHalfEven(TowerHeight) + DropPoints + TiltBonus;
+    // The record holds the points the player saw when the level was solved
+    // (the rule itself: PlayRules.PointsOfTowersOfKnownHeightDropsAndTilts).
+    const std::string shown = Lines[3].Caption;
+    ASSERT_EQ(shown.rfind("POINTS: ", 0), 0u) << shown;
+    const int points = std::stoi(shown.substr(8));
     EXPECT_EQ(RecordPoints[1], points);
+    EXPECT_GT(points, 4);
     // A solved tower stands still through the end wait.
     const D3DXMATRIX before = StoneMatrices[1];
     game.Frames(20);
@@ -122,25 +126,53 @@ TEST_F(Play, AStoneOnTheGroundFailsTheTryAndTheSameLevelIsPlayedAgain)
     EXPECT_NE(HangingBody, nullptr);
 }
 
+// A limit crossed by a calm tower: the warning in slot 13 on the first frame
+// its time counts (whatever the sound setting), the try failed on the frame
+// after its time passed 2 s (the 129th frame counting, 129/64 s), with sound
+// 17 and the reason left to the message (the height limit). The end wait
+// starts on the next frame, so the try ends 1 + 193 frames after the failure.
 TEST_F(Play, AHeightLimitCrossedByACalmTowerFailsAfterTwoSeconds)
 {
-    // Two stones high is too high: the limit of 2 is crossed when the rounded height is 2.
-    PutVariant(6, [](TLevelFile& level) {
-        level.GoalHeight = 0;
-        level.LimitHeight = 2;
-        level.RequiredStones = 10;
-    });
-    Enter(6);
-    ASSERT_TRUE(PlaceOnTop());
-    ASSERT_TRUE(PlaceOnTop());
-    ASSERT_TRUE(game.RunUntil([] { return LimitCrossed; }, 300));
-    ASSERT_TRUE(game.RunUntil([] { return LimitTime > 0; }, 600)) << "the tower never calmed down";
-    EXPECT_EQ(FinishCode, 0);
-    ASSERT_TRUE(game.RunUntil([] { return FinishCode != 0; }, 300));
-    EXPECT_EQ(FinishCode, 255);
-    // The failure message names the crossed limit; the scan gives no reason.
-    EXPECT_EQ(FailReason, 255);
-    EXPECT_FALSE(Solved);
+    for (const bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        // One cube is too high: its rounded height 1 is above the limit's 0.52.
+        PutVariant(6, [](TLevelFile& level) {
+            level.ShapeNumber[1] = 1;
+            level.Sequence = std::vector<int8_t>(8, 1);
+            level.StoneCount = -8;
+            level.GoalHeight = 0;
+            level.LimitHeight = 1;
+            level.RequiredStones = 10;
+        });
+        Enter(6);
+        ASSERT_TRUE(PlaceOnTop());
+        SoundOn = sound;
+        game.ForgetSounds();
+        ASSERT_TRUE(game.RunUntil([] { return LimitTime > 0; }, 600)) << "the tower never calmed down";
+        const int first = game.FrameNumber();
+        EXPECT_TRUE(game.PlayedIn(first, GameSound::LimitWarning));
+        int counted = 1;
+        const int failedAfter = game.FramesUntil(
+            [&] {
+                if (FinishCode == FinishRunning && LimitTime > 0) {
+                    EXPECT_EQ(LimitTime, static_cast<float>(++counted) / 64) << "the limit's time broke off";
+                }
+                return FinishCode != FinishRunning;
+            },
+            300);
+        EXPECT_EQ(failedAfter, 129);
+        EXPECT_EQ(FinishCode, FinishNoStone);
+        EXPECT_EQ(game.PlayedIn(game.FrameNumber(), GameSound::Failed), sound);
+        EXPECT_EQ(game.Plays(GameSound::LimitWarning), 1);
+        EXPECT_EQ(game.Plays(GameSound::GroundContact), 0);
+        EXPECT_EQ(MissingFailReason(), FailLimitHeight);
+        EXPECT_EQ(game.FramesUntil([] { return GameState != GameStatePlay; }, 400), 194);
+        SoundOn = true;
+        game.Key(Escape, true);
+        game.Frames(2);
+        game.Key(Escape, false);
+        ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 400));
+    }
 }
 
 TEST_F(Play, RestartsTheLevelWithRAndLeavesForTheMenuWithEscape)

@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/qv_engine.h"
 #include "framework/u_SkyBox.h"
 #include "framework/u_camera.h"
+#include "framework/u_qvmodel.h"
 #include "game/u_GameResources.h"
 #include "game/u_GameState.h"
 #include "game/u_GameTypes.h"
@@ -135,32 +137,6 @@ TEST_F(ScenePasses, ShinePulsesInATriangle)
     EXPECT_EQ(op, uint32_t{D3DTOP_BLENDFACTORALPHA});
 }
 
-TEST_F(ScenePasses, OffScreenPassPutsTheCameraBack)
-{
-    MakeRenderTarget(512);
-    CameraTarget = {0, 5, 0};
-    CameraDistance = 30;
-    CameraYaw = 170;
-    CameraPitch = 70;
-    for (float z : {0.1f, -0.1f, -40.0f}) {
-        DistortionCameraZ = z;
-        game.PlaceCamera();
-        const D3DXVECTOR3 position = Camera->Position;
-        const D3DXMATRIX before = Camera->View;
-        game.RenderDistortionSource();
-        EXPECT_EQ(Camera->Position.z, position.z) << z;
-        EXPECT_EQ(Camera->LookAt.y, 5.0f) << z;
-        D3DXMATRIX view;
-        device.Device->GetTransform(D3DTS_VIEW, &view);
-        EXPECT_EQ(std::memcmp(&view, &before, sizeof view), 0) << z;
-        IDirect3DSurface8* current = nullptr;
-        device.Device->GetRenderTarget(&current);
-        EXPECT_EQ(current, SavedRenderTarget) << "drawing goes back to the back buffer";
-        current->Release();
-    }
-    FreeRenderTarget();
-}
-
 TEST_F(ScenePasses, SkyDrawnTwiceSpinsOncePerFrame)
 {
     rtl::SetDataFolder(STACKVALE_DATAS_DIR);
@@ -280,6 +256,92 @@ TEST_F(ScenePasses, StonesShowTheOffScreenImageWhereTheyStand)
     for (D3DUnknown* o :
          {static_cast<D3DUnknown*>(surface), static_cast<D3DUnknown*>(back), static_cast<D3DUnknown*>(depth)})
         o->Release();
+}
+
+// The off-screen image laid over the screen as the distorted stones show
+// it with no shift: a quad at the projection's fixed depth in front of the
+// camera, every pixel showing the image's pixel behind it.
+void ShowOffScreenImage(TMainGame& game, IDirect3DDevice8* d)
+{
+    const TQVTexture white = MakeTexture(d, 1, 1, {0xFFFFFFFF});
+    PreviewFrame2Texture = white;
+    DistortTexture = MakeTexture(d, 1, 1, {0xFF808080});
+    DistortionParam = 20;
+    DistortionScale = 0.5f;
+    game.PrepareDistortionStages();
+    d->SetRenderState(D3DRS_LIGHTING, 0);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    D3DXMATRIX world;
+    D3DXMatrixInverse(&world, nullptr, &Camera->View);
+    d->SetTransform(D3DTS_WORLD, &world);
+    const float z = 20 * Camera->Projection(2, 2) + Camera->Projection(2, 3);
+    const float h = z * std::tan(0.7854f / 2) * 1.1f;
+    struct TVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    const TVertex quad[4] = {
+        {-h, h, z, 0xFFFFFFFF}, {h, h, z, 0xFFFFFFFF}, {-h, -h, z, 0xFFFFFFFF}, {h, -h, z, 0xFFFFFFFF}};
+    d->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TVertex));
+    game.ResetTextureStages();
+    d->SetRenderState(D3DRS_LIGHTING, 1);
+    DistortTexture = TQVTexture();
+    PreviewFrame2Texture = TQVTexture();
+}
+
+// The off-screen pass draws its sources from the camera moved to the depth
+// DistortionCameraZ (when that is clearly off 0), looking at the same point:
+// the base, 28 units off in the game camera's view, shows smaller from 80
+// and larger from 15; afterwards the camera and the drawing are back.
+TEST_F(ScenePasses, OffScreenPassPutsTheCameraBack)
+{
+    rtl::SetDataFolder(STACKVALE_DATAS_DIR);
+    TQVModel base;
+    ASSERT_EQ(base.LoadFromFile("Meshes\\Sockle\\DEFAULT.K4M", 1, static_cast<int32_t>(DataFileKey), true, false),
+              S_OK);
+    BaseModel = &base;
+    DistortionSources = {false, false, false, true};
+    engine.ClearColor = 0xFF3060C0; // the base, whatever its light, stands out of it
+    MakeRenderTarget(64);
+    Camera->SetProjection(0.7854f, 1.0f, 5.0f, 400.0f);
+    CameraTarget = {0, 5, 0};
+    CameraDistance = 30;
+    CameraYaw = 170;
+    CameraPitch = 70;
+    std::map<float, int> basePixels;
+    for (float z : {0.1f, -0.1f, -80.0f, -15.0f}) {
+        DistortionCameraZ = z;
+        game.PlaceCamera();
+        const D3DXVECTOR3 position = Camera->Position;
+        const D3DXMATRIX before = Camera->View;
+        device.BeginFrame(0xFF000000);
+        game.RenderDistortionSource();
+        EXPECT_EQ(Camera->Position.z, position.z) << z;
+        EXPECT_EQ(Camera->LookAt.y, 5.0f) << z;
+        D3DXMATRIX view;
+        device.Device->GetTransform(D3DTS_VIEW, &view);
+        EXPECT_EQ(std::memcmp(&view, &before, sizeof view), 0) << z;
+        IDirect3DSurface8* current = nullptr;
+        device.Device->GetRenderTarget(&current);
+        EXPECT_EQ(current, SavedRenderTarget) << "drawing goes back to the back buffer";
+        current->Release();
+        ShowOffScreenImage(game, device.Device);
+        device.EndFrame();
+        device.Save("offscreen_camera_" + std::to_string(static_cast<int>(-z)));
+        int lit = 0;
+        for (uint32_t p : device.Pixels())
+            lit += (p & 0xFFFFFF) != (engine.ClearColor & 0xFFFFFF);
+        basePixels[z] = lit;
+    }
+    EXPECT_GT(basePixels[0.1f], 20);
+    EXPECT_EQ(basePixels[-0.1f], basePixels[0.1f]) << "a depth this near 0 leaves the camera";
+    EXPECT_LT(basePixels[-80.0f] * 3, basePixels[0.1f]) << "from 80 the base is a third as wide or less";
+    EXPECT_GT(basePixels[-15.0f], basePixels[0.1f] * 2) << "from 15 it is larger";
+    BaseModel = nullptr;
+    DistortionSources = {};
+    engine.ClearColor = 0;
+    FreeRenderTarget();
 }
 
 TEST_F(ScenePasses, SideMarkersFollowTheHangingStone)

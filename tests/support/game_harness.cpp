@@ -237,6 +237,30 @@ void GameHarness::Frame()
         music_->Performance->Mixer()->Render(out.data(), mix);
 }
 
+bool GameHarness::AskedIn(int frame, TSoundRequest request, int slot, uint32_t value) const
+{
+    return std::any_of(calls_.begin(), calls_.end(), [&](const TSoundCall& c) {
+        return c.Frame == frame && c.Slot == slot && c.Request == request
+               && (request != TSoundRequest::Repeats || c.Value == value);
+    });
+}
+
+int GameHarness::Plays(int slot) const
+{
+    const std::vector<int> played = Played();
+    return static_cast<int>(std::count(played.begin(), played.end(), slot));
+}
+
+int GameHarness::FramesUntil(const std::function<bool()>& done, int maxFrames)
+{
+    for (int n = 1; n <= maxFrames; ++n) {
+        Frame();
+        if (done())
+            return n;
+    }
+    return -1;
+}
+
 std::vector<int> GameHarness::Played(int from) const
 {
     std::vector<int> slots;

@@ -70,6 +70,9 @@ public:
     // Frames until the condition holds or the frames run out; whether it held.
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
     void Frames(int count);
+    // Frames until the condition holds after one, counted from the next
+    // frame (1 when it holds after the next); -1 when it does not within the limit.
+    int FramesUntil(const std::function<bool()>& done, int maxFrames);
 
     // Input, as the window delivers it.
     void Key(int dik, bool down);
@@ -104,6 +107,12 @@ public:
     // slot sounds now.
     const std::vector<TSoundCall>& SoundCalls() const { return calls_; }
     std::vector<int> Played(int from = 0) const;
+    // Whether the slot was asked for the request in that frame (a repeat
+    // request with that count).
+    bool AskedIn(int frame, TSoundRequest request, int slot, uint32_t value = 0) const;
+    bool PlayedIn(int frame, int slot) const { return AskedIn(frame, TSoundRequest::Play, slot); }
+    // How often the slot was asked to play.
+    int Plays(int slot) const;
     bool Sounding(int slot) { return music_->IsSoundPlaying(slot); }
     void ForgetSounds() { calls_.clear(); }
     TQVMusicEngine& Music() { return *music_; }
