@@ -114,6 +114,96 @@ TEST_F(MenuPagesTest, EveryPageInBothLanguagesFitsTheScreen)
         }
 }
 
+// Where each page puts its lines, at the design size: the row each layout
+// string gives, and across the screen the centre of a centred line (the
+// screen's middle plus its offset), the right edge of one aligned right (the
+// screen's edge, or the column's, plus the offset) or the left edge of one
+// aligned left (26 columns across the screen, plus the offset).
+TEST_F(MenuPagesTest, EveryPageLaysItsLinesWhereItsLayoutStringsPutThem)
+{
+    LevelSetNames.Add("EXTRA");
+    LevelData.CurLevel = 1;
+    MusicCount = 1;
+    enum Align { Centre, Right, Left };
+    struct Place {
+        int line;
+        Align align;
+        int x, y;
+    };
+    struct PagePlaces {
+        uint8_t page;
+        std::vector<Place> places;
+    };
+    const std::vector<PagePlaces> pages = {
+        {PageMain,
+         {{1, Centre, 640, 18},
+          {2, Centre, 640, 102},
+          {3, Centre, 640, 152},
+          {4, Centre, 640, 202},
+          {5, Centre, 640, 302},
+          {6, Centre, 640, 252},
+          {7, Centre, 640, 55},
+          {8, Centre, 640, 70},
+          {9, Right, 794, 579},
+          {12, Left, 31, 175},
+          {13, Left, 92, 175}}},
+        {PageSetup,
+         {{1, Centre, 400, 55},
+          {2, Centre, 400, 135},
+          {3, Centre, 400, 175},
+          {4, Centre, 400, 215},
+          {6, Centre, 400, 315},
+          {7, Centre, 400, 355},
+          {8, Centre, 400, 395},
+          {9, Centre, 400, 455},
+          {10, Centre, 400, 255}}},
+        {PageInfoMenu,
+         {{1, Centre, 400, 80},
+          {2, Centre, 400, 200},
+          {3, Centre, 400, 260},
+          {4, Centre, 400, 320},
+          {5, Centre, 400, 380}}},
+        {PageLevel,
+         {{1, Centre, 400, 40},
+          {2, Centre, 583, 228},
+          {3, Centre, 580, 287},
+          {4, Right, 790, 200},
+          {5, Centre, 400, 400},
+          {6, Right, 790, 225},
+          {7, Right, 790, 145},
+          {9, Right, 790, 120},
+          {10, Centre, 400, 470},
+          {11, Centre, 400, 520}}},
+        {PageSetSolved,
+         {{1, Centre, 480, 76},
+          {2, Centre, 480, 170},
+          {3, Centre, 480, 210},
+          {4, Centre, 480, 390},
+          {5, Centre, 480, 430}}},
+        {PageLanguage, {{10, Centre, 400, 30}, {1, Centre, 400, 200}, {2, Centre, 400, 240}}},
+        {PageQuit, {{1, Centre, 450, 320}, {2, Left, 358, 380}, {3, Right, 542, 380}}},
+    };
+    for (uint8_t language : {0, 1})
+        for (const PagePlaces& p : pages) {
+            SCOPED_TRACE("page " + std::to_string(p.page) + " language " + std::to_string(language));
+            Language = language;
+            PreviousMenuPage = 0;
+            Build(p.page);
+            for (const Place& c : p.places) {
+                const TLine& line = Lines[c.line];
+                SCOPED_TRACE("line " + std::to_string(c.line) + " " + line.Caption);
+                EXPECT_EQ(line.Y, c.y);
+                if (c.align == Centre) {
+                    EXPECT_NEAR(line.X + line.Width / 2.0, c.x, 1.0);
+                } else if (c.align == Right) {
+                    EXPECT_EQ(line.X + line.Width, c.x);
+                } else {
+                    EXPECT_EQ(line.X, c.x);
+                }
+            }
+        }
+}
+
 // Line sounds follow the line's state, the animation starts at the style's
 // resting value, and the hit boxes are design units times the scale.
 TEST_F(MenuPagesTest, SoundsAnimationAndHitBoxes)

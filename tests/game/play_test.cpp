@@ -411,6 +411,70 @@ TEST_F(Play, ATowerBuilderStoneNotAboveTheOneBeforeFailsTheTry)
     MainGame->UpdateTower();
     EXPECT_EQ(FinishCode, 3);
     EXPECT_EQ(FailReason, 10);
+    // At its edge: 0.5 higher is enough, 0.375 is not.
+    for (const auto& [step, fails] : {std::pair{0.5f, false}, std::pair{0.375f, true}}) {
+        SCOPED_TRACE(step);
+        FinishCode = FinishRunning;
+        FailReason = FailNotGiven;
+        for (TPXBody*& body : StoneBodies)
+            FreeStoneBody(body);
+        PlacedCount = 0;
+        PlaceStone(1, 1, Turned(0, 0, 1.0f));
+        PlaceStone(2, 1, Turned(0, 2, 1.0f + step));
+        MainGame->UpdateTower();
+        EXPECT_EQ(FinishCode, fails ? 2 : 0);
+    }
+}
+
+// A stone whose hull reaches down to -3.0 has fallen off; to -2.99 not yet.
+TEST_F(Play, AStoneReachingDownToMinusThreeHasFallen)
+{
+    Enter(1);
+    FreeStoneBody(HangingBody);
+    for (const auto& [lowest, fallen] : {std::pair{-2.99f, false}, std::pair{-3.0f, true}}) {
+        SCOPED_TRACE(lowest);
+        FinishCode = FinishRunning;
+        FailReason = FailNotGiven;
+        FreeStoneBody(StoneBodies[1]);
+        PlaceStone(1, 1, Turned(0, -5, lowest + 0.5f)); // kind 1 is the cube of half a unit
+        MainGame->UpdateTower();
+        EXPECT_EQ(FinishCode, fallen ? 1 : 0);
+        EXPECT_EQ(FailReason, fallen ? FailFellOff : FailNotGiven);
+    }
+}
+
+// Calm for a limit is slower than the level's calm speed; the goal holds at
+// that speed exactly and is lost just above it.
+TEST_F(Play, CalmBelowTheCalmSpeedForALimitAndUpToItForTheGoal)
+{
+    Enter(1);
+    FreeStoneBody(HangingBody);
+    ASSERT_FLOAT_EQ(LevelData.CalmSpeed, 0.1f);
+    LevelData.GoalHeight = 0;
+    LevelData.RequiredStones = 0;
+    struct Case {
+        float speed;
+        bool limitCounts, goalMet;
+    } const cases[] = {{0.09f, true, true}, {0.1f, false, true}, {0.11f, false, false}, {0.15f, false, false}};
+    PlaceStone(1, 1, Turned(0, 0, 0.5f));
+    StoneBodies[1]->SetMassMatrix(1, 1, 1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        // The limit, crossed in this frame and the one before.
+        LevelData.LimitHeight = 0.52f;
+        TowerHeight = 1;
+        MaxStoneSpeed = c.speed;
+        LimitCrossed = true;
+        LimitTime = 0;
+        MainGame->EvaluateGoals();
+        EXPECT_EQ(LimitTime > 0, c.limitCounts);
+        // The goal, with the stone moving at the speed.
+        LevelData.LimitHeight = 0;
+        GoalMissing = LimitCrossed = false;
+        StoneBodies[1]->SetVelocity(D3DXVECTOR3(0, 0, c.speed));
+        MainGame->CheckLevelGoal();
+        EXPECT_EQ(GoalMet, c.goalMet);
+    }
 }
 
 TEST_F(Play, TabSwapsTheNextTwoStonesOncePerPress)
