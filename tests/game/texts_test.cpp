@@ -456,6 +456,17 @@ TEST_F(Texts, TheMessageBoxFadesInAndOut)
     MainGame->DrawMessageBox();
     EXPECT_EQ(MessageDeadline, 14000u);
     IntroPending = false;
+    // A try started again with R (no fly-in): the start's own deadline, 5 s
+    // after the frame of the start.
+    game.GameEngine().ElapsedTime = GameHarness::FrameTime;
+    game.Key(19, true);
+    game.Frame();
+    game.Key(19, false);
+    ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateLevelChangeLoad; }, 200));
+    game.Frame();
+    ASSERT_EQ(GameState, GameStateLevelChangeLast);
+    ASSERT_FALSE(IntroPending);
+    EXPECT_EQ(MessageDeadline, FrameTick + 5000);
 }
 
 // The hint page of BASICS level 1 in both languages; its closing returns to
