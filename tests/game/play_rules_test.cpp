@@ -31,6 +31,49 @@ constexpr int Space = 57, Escape = 1, Tab = 15;
 constexpr int Cube = 1;
 constexpr float CubeHalf = 0.5f;
 
+// Level 6: level 1 with only cubes, the changes on top, entered.
+bool EnterCubes(GameHarness& game, const std::function<void(TLevelFile&)>& change)
+{
+    game.PutVariant(6, [&](TLevelFile& level) {
+        level.ShapeNumber[1] = Cube;
+        level.Sequence = std::vector<int8_t>(8, 1);
+        level.StoneCount = -8;
+        change(level);
+    });
+    return game.Enter("BASICS", 6);
+}
+
+// The frames of the countdown's run of a calm goal, counted from its first
+// frame: when the tower became calm, when the tick started, when the level
+// was solved (0 for what did not come), and the frame number of the tick.
+struct TCountdownFrames {
+    int calm = 0, tick = 0, solved = 0, tickFrame = 0;
+};
+
+TCountdownFrames PlayTheCountdown(GameHarness& game)
+{
+    TCountdownFrames f;
+    int run = 0;
+    for (int i = 0; i < 4000 && !Solved && FinishCode == FinishRunning; ++i) {
+        game.Frame();
+        if (!GoalMet) {
+            run = 0;
+            f = TCountdownFrames();
+            continue;
+        }
+        ++run;
+        if (TowerCalm && f.calm == 0)
+            f.calm = run;
+        if (game.PlayedIn(game.FrameNumber(), GameSound::Countdown)) {
+            f.tick = run;
+            f.tickFrame = game.FrameNumber();
+        }
+    }
+    if (Solved)
+        f.solved = run;
+    return f;
+}
+
 class PlayRules : public ::testing::Test {
 protected:
     void SetUp() override
@@ -38,16 +81,9 @@ protected:
         rtl::RandSeed = 4242;
         PlayerName = "TESTER";
     }
-    // Level 6: level 1 with only cubes, the changes on top.
     void EnterCubes(const std::function<void(TLevelFile&)>& change)
     {
-        game.PutVariant(6, [&](TLevelFile& level) {
-            level.ShapeNumber[1] = Cube;
-            level.Sequence = std::vector<int8_t>(8, 1);
-            level.StoneCount = -8;
-            change(level);
-        });
-        ASSERT_TRUE(game.Enter("BASICS", 6)) << int(GameState);
+        ASSERT_TRUE(::EnterCubes(game, change)) << int(GameState);
     }
     bool PlayedIn(int frame, int slot) const { return game.PlayedIn(frame, slot); }
     bool AskedIn(int frame, TSoundRequest request, int slot, uint32_t value = 0) const
@@ -73,25 +109,12 @@ TEST_F(PlayRules, TheCountdownOfACalmTowerToTheFrame)
         level.RequiredStones = 0;
     });
     ASSERT_TRUE(game.PlaceOnTop());
-    int run = 0, calmAt = 0, tickAt = 0, tickFrame = 0;
-    for (int i = 0; i < 2000 && !Solved && FinishCode == FinishRunning; ++i) {
-        game.Frame();
-        if (!GoalMet) {
-            run = calmAt = tickAt = 0;
-            continue;
-        }
-        ++run;
-        if (TowerCalm && calmAt == 0)
-            calmAt = run;
-        if (PlayedIn(game.FrameNumber(), GameSound::Countdown)) {
-            tickAt = run;
-            tickFrame = game.FrameNumber();
-        }
-    }
+    const TCountdownFrames f = PlayTheCountdown(game);
+    const int tickFrame = f.tickFrame;
     ASSERT_TRUE(Solved) << "finish " << int(FinishCode);
-    EXPECT_EQ(calmAt, 20);
-    EXPECT_EQ(tickAt, 51);
-    EXPECT_EQ(run, 397);
+    EXPECT_EQ(f.calm, 20);
+    EXPECT_EQ(f.tick, 51);
+    EXPECT_EQ(f.solved, 397);
     EXPECT_TRUE(AskedIn(tickFrame, TSoundRequest::Repeats, GameSound::Countdown, 0xFFFFFFFF)) << "the tick loops";
     const int solvedAt = game.FrameNumber();
     EXPECT_TRUE(PlayedIn(solvedAt, GameSound::NewRecord));
@@ -102,6 +125,24 @@ TEST_F(PlayRules, TheCountdownOfACalmTowerToTheFrame)
     EXPECT_EQ(EndTimer, FrameTick + 3000);
     EXPECT_EQ(FramesUntil([] { return GameState != GameStatePlay; }, 400), 193);
     EXPECT_EQ(GameState, GameStateReturnFirst) << "level 6 is the set's last";
+}
+
+// The same in seconds at a frame time of 1/32 s: calm on the 10th frame
+// (0.3125 s), the tick on the 25th (0.5 s of countdown), solved on the 198th.
+TEST(PlayRulesInTime, TheCountdownKeepsItsSecondsAtAnotherFrameTime)
+{
+    rtl::RandSeed = 4242;
+    GameHarness game(1.0f / 32);
+    ASSERT_TRUE(EnterCubes(game, [](TLevelFile& level) {
+        level.GoalHeight = 0;
+        level.RequiredStones = 0;
+    }));
+    ASSERT_TRUE(game.PlaceOnTop());
+    const TCountdownFrames f = PlayTheCountdown(game);
+    ASSERT_TRUE(Solved);
+    EXPECT_EQ(f.calm, 10);
+    EXPECT_EQ(f.tick, 25);
+    EXPECT_EQ(f.solved, 198);
 }
 
 // The tick of the countdown loops for as long as the countdown runs (the
@@ -447,8 +488,7 @@ TEST_F(PlayRules, DropsAndTabPlayTheirSounds)
 }
 
 // A level start plays 11; a level with its own ambient sound (the ICE set's
-// sound 12, slot 14) loops it from the start, and the end of the try stops
-// it with the tick and the limit warning.
+// sound 12, slot 14) loops it from the start, and the end of the try stops it.
 TEST_F(PlayRules, ALevelStartsWithItsSoundAndItsAmbientLoop)
 {
     EnterCubes([](TLevelFile& level) { level.SoundSet = "ICE"; });
@@ -470,6 +510,46 @@ TEST_F(PlayRules, ALevelStartsWithItsSoundAndItsAmbientLoop)
     game.Key(19, false);
     EXPECT_TRUE(AskedIn(game.FrameNumber(), TSoundRequest::Stop, GameSound::Ambient));
     EXPECT_FALSE(game.Sounding(GameSound::Ambient));
+}
+
+// Leaving a try with R or ESC stops what it sounds: the ambient loop, and
+// the countdown's tick or the limit's warning while they sound.
+TEST_F(PlayRules, LeavingATryStopsItsSounds)
+{
+    struct Case {
+        int key;
+        bool limit;
+        int sounding; // besides the ambient loop
+    } const cases[] = {{19, false, GameSound::Countdown},
+                       {19, true, GameSound::LimitWarning},
+                       {Escape, false, GameSound::Countdown},
+                       {Escape, true, GameSound::LimitWarning}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.limit ? " limit" : " countdown"));
+        EnterCubes([&](TLevelFile& level) {
+            level.SoundSet = "ICE";
+            level.GoalHeight = 0;
+            level.RequiredStones = 0;
+            level.LimitHeight = c.limit ? 1 : 0;
+        });
+        ASSERT_TRUE(game.PlaceOnTop());
+        ASSERT_TRUE(game.RunUntil([&] { return game.Sounding(c.sounding); }, 600));
+        ASSERT_TRUE(game.Sounding(GameSound::Ambient));
+        game.Key(c.key, true);
+        game.Frame();
+        game.Key(c.key, false);
+        EXPECT_TRUE(AskedIn(game.FrameNumber(), TSoundRequest::Stop, c.sounding));
+        EXPECT_TRUE(AskedIn(game.FrameNumber(), TSoundRequest::Stop, GameSound::Ambient));
+        EXPECT_FALSE(game.Sounding(c.sounding));
+        EXPECT_FALSE(game.Sounding(GameSound::Ambient));
+        ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu || GameState == GameStatePlay; }, 400));
+        if (GameState == GameStatePlay) {
+            game.Key(Escape, true);
+            game.Frames(2);
+            game.Key(Escape, false);
+            ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 400));
+        }
+    }
 }
 
 } // namespace

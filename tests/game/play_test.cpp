@@ -219,6 +219,11 @@ TEST_F(Play, TheSolvedLastLevelOfTheSetEndsInTheCompletionPage)
     EXPECT_TRUE(SetCompleted);
     ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateReturnLast; }, 100));
     EXPECT_EQ(MenuPage, 90);
+    // The set's win sound (SOUNDS\WIN.K4V, some seconds long where slot 12's
+    // own sound is half a second) is loaded into slot 12 and played.
+    EXPECT_TRUE(game.PlayedIn(game.FrameNumber(), 12));
+    EXPECT_GT(game.Music().SoundSlots[11]->Segment->Clip()->Frames(), 3u * dsound::MixRate);
+    EXPECT_TRUE(game.Sounding(12));
     EXPECT_TRUE(rtl::FileExists(RecordFileName("BASICS", 6)));
 }
 
