@@ -10,6 +10,7 @@
 #include "game/u_GameState.h"
 #include "game/u_GameTypes.h"
 #include "support/keep_values.h"
+#include "support/render_test_device.h"
 #include "support/scene_rig.h"
 #include "ui/u_Variables.h"
 
@@ -78,6 +79,15 @@ TEST_F(SceneRender, ALevelAtItsStart)
     QueueLength = queue;
     EXPECT_GT(rig.Differing(scene, rig.Pixels(), 0, 0, PictureWidth / 4, PictureHeight / 2), 300);
     EXPECT_EQ(rig.Differing(scene, rig.Pixels(), PictureWidth / 2, PictureHeight / 2, PictureWidth, PictureHeight), 0);
+    // Each shown stone k (2 to the queue's length + 1) at (-20, 23 - 4.3 k,
+    // 45) in camera space: its middle shows the stone, not the scene.
+    const D3DXMATRIX& projection = Camera->Projection;
+    for (int k = 2; k <= queue + 1; ++k) {
+        const float x = -20, y = 23 - 4.3f * static_cast<float>(k), z = 45;
+        const int px = static_cast<int>((x * projection(0, 0) / z + 1) * 0.5f * PictureWidth);
+        const int py = static_cast<int>((1 - y * projection(1, 1) / z) * 0.5f * PictureHeight);
+        EXPECT_GE(rig.Differing(scene, rig.Pixels(), px - 1, py - 1, px + 2, py + 2), 5) << "stone " << k;
+    }
 
     // The goal marker across the tower at its height: its stripes green
     // over whatever is behind them.
@@ -93,6 +103,35 @@ TEST_F(SceneRender, ALevelAtItsStart)
         greener += greenness(scene[i]) > greenness(rig.Pixels()[i]) + 30;
     }
     EXPECT_GT(greener, 10);
+    // Over a plain marker texture the bar's colour is the material's at
+    // alpha 180: green 255 where the goal is reached (the hanging stone is
+    // above it), 150 where not (a goal above the stone), the red of what lies
+    // behind kept by 75/255.
+    const TQVTexture markers = MinMarkerTexture;
+    MinMarkerTexture = OneColourTexture(0xFFFFFFFF);
+    for (const auto& [goal, green] : {std::pair{height, 255}, std::pair{8.52f, 150}}) {
+        SCOPED_TRACE(goal);
+        LevelData.GoalHeight = 0;
+        rig.DrawFrame();
+        const std::vector<uint32_t> behind = rig.Pixels();
+        LevelData.GoalHeight = goal;
+        rig.DrawFrame();
+        int checked = 0;
+        for (float x = -4; x <= 4; x += 0.5f) {
+            const TPixelPoint p = rig.OnScreen(x, goal, 0);
+            const size_t i = static_cast<size_t>(p.y) * PictureWidth + static_cast<size_t>(p.x);
+            const uint32_t bar = rig.Pixels()[i], back = behind[i];
+            if (bar == back)
+                continue; // between the bar's rows
+            ++checked;
+            EXPECT_NEAR(Red(bar), Red(back) * 75.0 / 255, 2) << std::hex << bar << " over " << back;
+            EXPECT_NEAR(Green(bar), green * 180.0 / 255 + Green(back) * 75.0 / 255, 2)
+                << std::hex << bar << " over " << back;
+        }
+        EXPECT_GT(checked, 10);
+    }
+    MinMarkerTexture = markers;
+    LevelData.GoalHeight = height;
 }
 
 TEST_F(SceneRender, ATowerCastsItsShadowAwayFromTheLight)

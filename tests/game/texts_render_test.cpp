@@ -30,22 +30,6 @@ int Brightness(uint32_t p)
     return static_cast<int>(Red(p) + Green(p) + Blue(p));
 }
 
-// A texture of 4 x 4 texels of one ARGB colour.
-TQVTexture OneColourTexture(uint32_t argb)
-{
-    std::vector<uint8_t> texels;
-    for (int i = 0; i < 16; ++i)
-        texels.insert(texels.end(), {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
-                                     static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
-    const std::string png = gltest::EncodeImage("png", 4, 4, 4, texels);
-    rtl::TMemoryStream image;
-    image.Write(png.data(), png.size());
-    image.SetPosition(0);
-    TQVTexture texture;
-    EXPECT_EQ(CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, texture), S_OK);
-    return texture;
-}
-
 // Pixels in the rectangle that differ from the clear colour.
 int Drawn(const RenderTestDevice& device, int left, int top, int right, int bottom)
 {

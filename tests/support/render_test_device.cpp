@@ -1,6 +1,7 @@
 #include "support/render_test_device.h"
 
 #include "framework/qv_engine.h"
+#include "platform/rtl/rtl_streams.h"
 
 RenderTestDevice::RenderTestDevice(int width, int height)
     : Width(width), Height(height), test_(static_cast<uint32_t>(width), static_cast<uint32_t>(height)),
@@ -41,4 +42,19 @@ void RenderTestDevice::Save(const std::string& name, const std::string& folder) 
 {
     gltest::WritePng(gltest::TestOutputFile(folder + "/" + name), pixels_, static_cast<uint32_t>(Width),
                      static_cast<uint32_t>(Height));
+}
+
+TQVTexture OneColourTexture(uint32_t argb)
+{
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 16; ++i)
+        texels.insert(texels.end(), {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                                     static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
+    const std::string png = gltest::EncodeImage("png", 4, 4, 4, texels);
+    rtl::TMemoryStream image;
+    image.Write(png.data(), png.size());
+    image.SetPosition(0);
+    TQVTexture texture;
+    CreateTextureFromStream(image, static_cast<int32_t>(png.size()), 0, 1, texture);
+    return texture;
 }

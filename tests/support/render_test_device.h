@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/u_texture.h"
 #include "support/gl_test_window.h"
 
 class TQVEngine;
@@ -45,3 +46,6 @@ private:
 public:
     IDirect3DDevice8* const Device;
 };
+
+// A texture of 4 x 4 texels of one ARGB colour, on the program's device.
+TQVTexture OneColourTexture(uint32_t argb);
