@@ -220,19 +220,27 @@ TEST_F(MenuScreensTest, ThePagePicturesShowThroughThePagesFade)
 }
 
 // The cover over the bar is drawn up to frame 94; from 95 on the bar shows
-// whole: the covered right end of the bar differs from frame 94 to 95.
+// whole: the band of the cover changes from frame 94 to 95 and not after.
 TEST_F(MenuScreensTest, TheBarsCoverIsGoneFromFrameNinetyFive)
 {
     GameState = GameStateFirstFrame;
     LoadCounter = 0;
     Frame();
     LoadCounter = 93;
+    const auto band = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 497; y < 533; ++y)
+            for (int x = 700; x < 757; ++x)
+                pixels.push_back(device.Pixel(x, y));
+        return pixels;
+    };
     Frame(); // frame 94
-    const uint32_t covered = device.Pixel(750, 515);
-    const uint32_t left = device.Pixel(40, 40);
+    const std::vector<uint32_t> covered = band();
     Frame(); // frame 95
-    EXPECT_NE(device.Pixel(750, 515), covered);
-    EXPECT_EQ(device.Pixel(40, 40), left);
+    const std::vector<uint32_t> uncovered = band();
+    Frame(); // frame 96
+    EXPECT_NE(covered, uncovered);
+    EXPECT_EQ(band(), uncovered);
 }
 
 TEST_F(MenuScreensTest, LoadingBarCoverShrinksFromTheLeft)
