@@ -392,6 +392,13 @@ TEST_F(Play, TheScanMeasuresTheTowerCountsTiltedStonesAndFailsAFallenOne)
     EXPECT_NEAR(TowerRight, 3 + half, 0.06);
     EXPECT_EQ(TowerLeft, 0);
     EXPECT_EQ(TopStone, 1);
+    // Tilted between 20 and 70 degrees from upright, at both edges.
+    for (const auto& [degrees, tilted] :
+         {std::pair{19.5f, false}, std::pair{20.5f, true}, std::pair{69.8f, true}, std::pair{70.5f, false}}) {
+        StoneBodies[1]->SetMatrix(Turned(degrees, 3, 2));
+        MainGame->UpdateTower();
+        EXPECT_EQ(TiltBonus, tilted ? 2 : 0) << degrees;
+    }
     // Upright again, and one stone below -3.0: the first such stone fails the try.
     PlaceStone(2, 1, Turned(0, -2, -3.5f));
     PlaceStone(3, 1, Turned(0, -4, -3.5f));

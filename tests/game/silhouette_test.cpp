@@ -232,6 +232,19 @@ TEST_F(Silhouette, OriginsRoundHalvesToEven)
         game_.CheckSilhouetteCoverage();
         EXPECT_EQ(Covered(), (std::set<TCell>{{cell, 0}})) << x;
     }
+    // Upward the same, from one unit below the stone's own offset: the cube
+    // (offset -0.5) at height y covers the row round(y - 0.5).
+    GridYLow = 0;
+    GridYHigh = 3;
+    for (int y = 0; y <= 3; ++y)
+        TargetCells(0, y) = 1;
+    const std::pair<float, int> rows[] = {{1.0f, 0}, {2.0f, 2}, {1.6f, 1}, {2.4f, 2}};
+    for (const auto& [y, row] : rows) {
+        PlacedCount = 0;
+        Place(1, Pose(0, 0.5f, y));
+        game_.CheckSilhouetteCoverage();
+        EXPECT_EQ(Covered(), (std::set<TCell>{{0, row}})) << y;
+    }
 }
 
 TEST_F(Silhouette, CoverageClearsLeavesTheGridEmpty)

@@ -123,6 +123,7 @@ TEST_F(Texts, TheHeadUpLinesOfATry)
 TEST_F(Texts, TheHeadUpLinesAtTheStartOfATry)
 {
     Enter(1);
+    EXPECT_EQ(LineCount, 9);
     RecordPoints[1] = 42;
     QueueLength = 1;
     MainGame->UpdateHudText(true);
