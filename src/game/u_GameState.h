@@ -189,6 +189,7 @@ extern bool QuickRestart;              // R during play: meshes, textures and ca
 extern bool ReplaySame;                // R during the end wait: the same level again
 extern bool RecordChanged;             // that try had set a record: its tower is reloaded
 extern bool TabRefused;                // TAB held after the refused-swap sound
+extern bool TouchDropped;              // the last stone dropped by touching the tower, not by SPACE
 extern float SwayAngleX, SwayAngleY;   // degrees
 extern float SwayOffsetX, SwayOffsetY; // of the last frame
 extern uint8_t MessageState;           // 255: the message of the moment is due

@@ -207,6 +207,7 @@ bool QuickRestart = false;
 bool ReplaySame = false;
 bool RecordChanged = false;
 bool TabRefused = false;
+bool TouchDropped = false;
 float SwayAngleX = 0, SwayAngleY = 0;
 float SwayOffsetX = 0, SwayOffsetY = 0;
 uint8_t MessageState = 255;
@@ -262,7 +263,7 @@ void ResetTryState()
     StoneHanging = DropReleased = StoneTilted = SwapLatch = false;
     AllowMove = AllowTurn = true;
     QuickRestart = ReplaySame = RecordChanged = false;
-    TabRefused = false;
+    TabRefused = TouchDropped = false;
     SwayAngleX = SwayAngleY = SwayOffsetX = SwayOffsetY = 0;
     MessageState = 255;
     MessageDeadline = 0;

@@ -239,6 +239,7 @@ void TMainGame::DropHeldStone()
     body->SetOmega(D3DXVECTOR3(0, 0, 0));
     StoneBodies[PlacedCount] = body;
     PlayGameSound(hit ? GameSound::DropTouch : GameSound::DropKey);
+    TouchDropped = hit;
     DropReleased = false;
     StoneHanging = false;
     FreeStoneBody(HangingBody);

@@ -56,9 +56,10 @@ bool PageEnded()
         return KeyDown(GameKey::Space);
     case WaitTouch:
         // The touch drops the stone in the same frame, and freeing it clears
-        // the event's hit: a drop without SPACE is that touch.
+        // the event's hit: a stone dropped by its touch since the page began
+        // is that touch (one dropped by SPACE is none).
         return (StoneContactEvent && StoneContactEvent->GetHit())
-               || (PlacedCount > Tutorial.LastPlaced && !KeyDown(GameKey::Space));
+               || (PlacedCount > Tutorial.LastPlaced && TouchDropped);
     case WaitDrop:
         return PlacedCount > Tutorial.LastPlaced;
     default:

@@ -163,6 +163,44 @@ TEST_F(Tutorials, TheShippedTutorialWaitsForEachPagesCondition)
     EXPECT_EQ(FinishCode, 0);
 }
 
+// A page's wait at its edges: a time ends it once more than its milliseconds
+// have passed (not on the millisecond itself); a wait for a touch ends with
+// the stone that touches the tower, not with one dropped by SPACE.
+TEST_F(Tutorials, APagesWaitEndsAtItsEdge)
+{
+    Enter(1);
+    const auto pages = [](const char* first) {
+        Tutorial.Lines.Clear();
+        Tutorial.Lines.Add(first);
+        Tutorial.Lines.Add("1;-1;0;0;50;0;0;0;3;");
+        Tutorial.Active = true;
+        Tutorial.Page = 0;
+        MainGame->ParseTutorialStep(0);
+    };
+    FrameTick = 5000;
+    pages("1;1000;0;0;0;0;0;0;3;");
+    FrameTick = 6000;
+    MainGame->AdvanceTutorial();
+    EXPECT_EQ(Tutorial.Page, 0);
+    FrameTick = 6001;
+    MainGame->AdvanceTutorial();
+    EXPECT_EQ(Tutorial.Page, 1);
+
+    pages("1;-256;0;0;50;0;0;0;3;"); // a height goal out of reach: no solve ends the try
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(-1.5f));
+    game.Key(Space, true);
+    ASSERT_TRUE(game.RunUntil([] { return PlacedCount == 1; }, 10));
+    game.Key(Space, false);
+    game.Frames(30);
+    EXPECT_EQ(Tutorial.Page, 0) << "a drop by SPACE is no touch";
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(StoneMatrices[1]._41));
+    ASSERT_TRUE(game.LowerUntilDropped());
+    EXPECT_EQ(Tutorial.Page, 1) << "the touch ends the page in its frame";
+    Tutorial.Active = false;
+}
+
 // BACKSPACE goes one page back (two where that page shows no message), once
 // per press and never before page 2; nothing moves once the try has ended.
 TEST_F(Tutorials, BackspaceStepsBackOncePerPress)
