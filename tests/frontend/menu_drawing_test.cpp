@@ -396,6 +396,20 @@ TEST_F(MenuDrawingTest, ScaledLinesAndThePreviewPicture)
         menu.DrawPagePictures();
     });
     Save("scaled_lines_preview");
+    // Page 4's preview: 300 x 225 design units at (250, 104): (200, 83) to
+    // (439, 262) at this scale.
+    const uint8_t page = MenuPage;
+    MenuPage = PageLevel;
+    DrawFrame([&] { menu.DrawPagePictures(); });
+    MenuPage = page;
+    for (const auto& [x, y] : {std::pair{200, 83}, {439, 83}, {200, 262}, {439, 262}})
+        EXPECT_EQ(device.Pixel(x, y) & 0xFFFFFF, 0xFF0000u) << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{199, 150}, {440, 150}, {300, 82}, {300, 263}})
+        EXPECT_EQ(device.Pixel(x, y), Backdrop) << x << ", " << y;
+    DrawFrame([&] {
+        menu.DrawLines();
+        menu.DrawPagePictures();
+    });
     PreviewTexture = TQVTexture{};
     for (int n = 1; n <= 2; ++n) {
         const TLine& line = Lines[n];
@@ -528,6 +542,27 @@ TEST_F(TransitionTest, CrossFadeHalfWay)
     EXPECT_EQ(device.Pixel(400, 300), Backdrop);
     EXPECT_EQ(CurrentPicture.Texture.get(), NextPicture.Texture.get());
     EXPECT_EQ(CurrentPictureName, "BLUE.K4G");
+}
+
+// Leaving the level page, its preview goes out with the outgoing picture:
+// halfway, green at alpha 127 over the incoming blue inside the preview's
+// rectangle (250, 104 to 549, 328), none beside it.
+TEST_F(TransitionTest, TheLevelPagesPreviewFadesOutWithItsPicture)
+{
+    PreviewTexture = OneColourTexture(0xFF00FF00);
+    PreviewTexture.Width = PreviewTexture.Height = 4;
+    PreviewFrame2Texture = TQVTexture{};
+    PreviousMenuPage = PageLevel;
+    Effects->Start("BLUE.K4G", EffectCrossFade, 250);
+    Frame(5000);
+    EXPECT_EQ(device.Pixel(400, 200) & 0xFFFFFF, 0x00FF00u) << "the first frame: opaque";
+    Frame(5000 + 125);
+    for (const auto& [x, y] : {std::pair{250, 104}, {549, 328}, {400, 200}})
+        EXPECT_NEAR(gltest::Green(device.Pixel(x, y)), 127, 2) << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{249, 200}, {550, 200}, {400, 103}, {400, 329}})
+        EXPECT_EQ(gltest::Green(device.Pixel(x, y)), 0u) << x << ", " << y;
+    PreviewTexture = TQVTexture{};
+    PreviousMenuPage = PageMain;
 }
 
 TEST_F(TransitionTest, StartsThatChangeNothingAndTheFade)

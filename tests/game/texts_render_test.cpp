@@ -132,6 +132,50 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
         EXPECT_GT(ink, 50) << k;
     }
 
+    // The box's picture by the try's state: frame 0 of the layout while it
+    // runs, 1 solved, 2 failed (the picture's part of the texture drawn
+    // there alone is the same).
+    {
+        const auto picture = [&] {
+            std::vector<uint32_t> pixels;
+            for (int y = p.Y; y < p.Y + 128; ++y)
+                for (int x = p.X; x < p.X + 128; ++x)
+                    pixels.push_back(device.Pixel(x, y));
+            return pixels;
+        };
+        struct State {
+            bool solved;
+            uint8_t finish;
+            int frame;
+        } const states[] = {{false, FinishRunning, 0}, {true, FinishRunning, 1}, {false, FinishNoStone, 2}};
+        std::vector<std::vector<uint32_t>> drawn;
+        for (const State& st : states) {
+            SCOPED_TRACE(st.frame);
+            Solved = st.solved;
+            FinishCode = st.finish;
+            MessageAlpha = 255;
+            MessageDeadline = FrameTick + 10000;
+            device.BeginFrame(Clear);
+            game.GameEngine().Sprites->BeginDraw();
+            MainGame->DrawMessageBox();
+            game.GameEngine().Sprites->EndDraw();
+            device.EndFrame();
+            drawn.push_back(picture());
+            device.BeginFrame(Clear);
+            game.GameEngine().Sprites->BeginDraw();
+            game.GameEngine().Sprites->DrawRectRotated(static_cast<uint16_t>(p.X), static_cast<uint16_t>(p.Y), 1, 1,
+                                                       p.Frames[static_cast<size_t>(st.frame)], PelkTexture, 0, 0, 0,
+                                                       true, 0xFFFFFFFF);
+            game.GameEngine().Sprites->EndDraw();
+            device.EndFrame();
+            EXPECT_EQ(drawn.back(), picture());
+        }
+        EXPECT_NE(drawn[0], drawn[1]);
+        EXPECT_NE(drawn[1], drawn[2]);
+        Solved = false;
+        FinishCode = FinishRunning;
+    }
+
     // The head-up lines while the countdown runs, drawn as the play frame
     // draws them.
     StableTime = 2.0f;
