@@ -170,6 +170,7 @@ TEST(PlayRender, TheHintPageShowsTheSceneWithoutGoalMarkers)
     RenderTestDevice device(640, 480);
     if (!device.Error().empty())
         GTEST_SKIP() << device.Error();
+    rtl::RandSeed = 12345; // the same stones whatever ran before
     GameHarness game;
     game.DrawOn(device);
     game.StartFromMenu("BASICS", 1);
@@ -178,7 +179,9 @@ TEST(PlayRender, TheHintPageShowsTheSceneWithoutGoalMarkers)
         game.Frame();
     for (int i = 0; i < 200; ++i)
         game.Frame();
-    // The hint page, without its picture (which would cover the base).
+    // The hint page, without its picture (which would cover the base). The
+    // goal below the hanging stone, whatever its kind: its marker is bright.
+    LevelData.GoalHeight = 1.52f;
     GameState = GameStateBigHint;
     LevelData.BigHint = 0;
     BigHintTexture = TQVTexture{};
