@@ -56,32 +56,31 @@ int InkIn(const TScreenImage& image, int left, int top, int w, int h)
     return image.Varied(left, top, w, h, 40);
 }
 
-// Pixels of the menu lines' gold (with their yellow when hovered).
-int GoldIn(const TScreenImage& image, int left, int top, int w, int h)
+// Pixels of a rectangle whose red, green and blue pass the test.
+template <typename Test>
+int PixelsIn(const TScreenImage& image, int left, int top, int w, int h, Test test)
 {
     int count = 0;
     for (int j = top; j < top + h; ++j)
         for (int i = left; i < left + w; ++i) {
             const uint32_t p = image.At(i, j);
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (r > 150 && g > 100 && b < 90 && r - b > 100)
-                ++count;
+            count +=
+                test(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
         }
     return count;
+}
+
+// Pixels of the menu lines' gold (with their yellow when hovered).
+int GoldIn(const TScreenImage& image, int left, int top, int w, int h)
+{
+    return PixelsIn(image, left, top, w, h,
+                    [](int r, int g, int b) { return r > 150 && g > 100 && b < 90 && r - b > 100; });
 }
 
 // Pixels of the green of the level page's record lines (style 3).
 int GreenIn(const TScreenImage& image, int left, int top, int w, int h)
 {
-    int count = 0;
-    for (int j = top; j < top + h; ++j)
-        for (int i = left; i < left + w; ++i) {
-            const uint32_t p = image.At(i, j);
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (g > 170 && r < 110 && b < 110)
-                ++count;
-        }
-    return count;
+    return PixelsIn(image, left, top, w, h, [](int r, int g, int b) { return g > 170 && r < 110 && b < 110; });
 }
 
 class EndToEnd : public ::testing::Test {

@@ -183,6 +183,22 @@ void FillRect(IDirect3DDevice8* d, float x1, float y1, float x2, float y2, D3DCO
     d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
 }
 
+// A white quad filling the view at the distortion's fixed depth of 20 (its
+// place in camera space, drawn at the world transform set).
+void DrawQuadAtTheFixedDepth(IDirect3DDevice8* d)
+{
+    const float z = 20 * Camera->Projection(2, 2) + Camera->Projection(2, 3);
+    const float h = z * std::tan(0.7854f / 2) * 1.1f;
+    struct TVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    const TVertex quad[4] = {
+        {-h, h, z, 0xFFFFFFFF}, {h, h, z, 0xFFFFFFFF}, {-h, -h, z, 0xFFFFFFFF}, {h, -h, z, 0xFFFFFFFF}};
+    d->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TVertex));
+}
+
 // With no shift the distorted stones show the off-screen image exactly
 // where they stand on the screen when they stand at the projection's fixed
 // depth; a shift moves what they show.
@@ -213,14 +229,6 @@ TEST_F(ScenePasses, StonesShowTheOffScreenImageWhereTheyStand)
     Camera->SetProjection(0.7854f, 1.0f, 5.0f, 400.0f);
     DistortionParam = 20;
     DistortionScale = 0.5f;
-    const float z = 20 * Camera->Projection(2, 2) + Camera->Projection(2, 3);
-    const float h = z * std::tan(0.7854f / 2) * 1.1f;
-    struct TVertex {
-        float x, y, z;
-        D3DCOLOR colour;
-    };
-    const TVertex quad[4] = {
-        {-h, h, z, 0xFFFFFFFF}, {h, h, z, 0xFFFFFFFF}, {-h, -h, z, 0xFFFFFFFF}, {h, -h, z, 0xFFFFFFFF}};
     const struct {
         const char* name;
         uint32_t bump;
@@ -238,8 +246,7 @@ TEST_F(ScenePasses, StonesShowTheOffScreenImageWhereTheyStand)
         D3DXMATRIX world;
         D3DXMatrixIdentity(&world);
         d->SetTransform(D3DTS_WORLD, &world);
-        d->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TVertex));
+        DrawQuadAtTheFixedDepth(d);
         game.ResetTextureStages();
         device.EndFrame();
         device.Save(std::string("distorted_") + (c.bump == 0xFF808080 ? "in_place" : "shifted"));
@@ -274,16 +281,7 @@ void ShowOffScreenImage(TMainGame& game, IDirect3DDevice8* d)
     D3DXMATRIX world;
     D3DXMatrixInverse(&world, nullptr, &Camera->View);
     d->SetTransform(D3DTS_WORLD, &world);
-    const float z = 20 * Camera->Projection(2, 2) + Camera->Projection(2, 3);
-    const float h = z * std::tan(0.7854f / 2) * 1.1f;
-    struct TVertex {
-        float x, y, z;
-        D3DCOLOR colour;
-    };
-    const TVertex quad[4] = {
-        {-h, h, z, 0xFFFFFFFF}, {h, h, z, 0xFFFFFFFF}, {-h, -h, z, 0xFFFFFFFF}, {h, -h, z, 0xFFFFFFFF}};
-    d->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TVertex));
+    DrawQuadAtTheFixedDepth(d);
     game.ResetTextureStages();
     d->SetRenderState(D3DRS_LIGHTING, 1);
     DistortTexture = TQVTexture();
