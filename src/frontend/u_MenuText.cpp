@@ -409,8 +409,16 @@ void TMenuText::BuildMenu(bool Reset)
         }
         line.Anim = LineStyles[line.Style].Lo;
     }
-    if (Reset)
+    if (Reset) {
         UpdateHints();
+    } else if (Hint.OwnerLine != 0 && Lines[Hint.OwnerLine].Hovered) {
+        // The page rebuilt under the pointer (an option changed, the language
+        // with it): the hint of the line there is written anew, in the box
+        // as it is shown.
+        for (int k = 1; k <= 3; ++k)
+            Hint.Text[k].clear();
+        UpdateHints();
+    }
 }
 
 void TMenuText::GetValueText(uint8_t Item, std::string& Text)

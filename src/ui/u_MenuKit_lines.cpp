@@ -98,14 +98,36 @@ void FadeHintIn()
         Hint.Fade = std::min<float>(Hint.Fade + style.FadeInSpeed * FrameTime(), style.Hi);
 }
 
+// A hit rectangle that spans nothing (the 0, 0, 0, 0 ClearLines leaves on
+// lines without one) is no rectangle: it would otherwise take the pointer
+// at the screen's top-left pixel.
+bool HasHitRectangle(const TLine& line)
+{
+    return line.HitRight > line.HitLeft && line.HitBottom > line.HitTop;
+}
+
 bool PointerOver(const TLine& line)
 {
     const int32_t x = MouseState.X;
     const int32_t y = MouseState.Y;
     const bool inBox = line.X <= x && x <= line.X + line.Width - FontMetrics[line.Font].CharSpacing && line.Y <= y
                        && y <= line.Y + line.Height;
-    const bool inHit = line.HitLeft <= x && x <= line.HitRight && line.HitTop <= y && y <= line.HitBottom;
+    const bool inHit =
+        HasHitRectangle(line) && line.HitLeft <= x && x <= line.HitRight && line.HitTop <= y && y <= line.HitBottom;
     return inBox || inHit;
+}
+
+// The line the pointer is on: of the active lines whose box or rectangle
+// holds it, the highest-numbered, which the hover pass would mark last of
+// them; 0 for none. Where two lines overlap only that one counts as under
+// the pointer, so that it is entered once and not the two in turn.
+int LineUnderPointer()
+{
+    int under = 0;
+    for (int i = 1; i <= LineCount; ++i)
+        if (Lines[i].State == 1 && PointerOver(Lines[i]))
+            under = i;
+    return under;
 }
 
 void StepOption(TLine& line, bool back)
@@ -304,12 +326,13 @@ uint32_t TMenuKit::LineColor(uint8_t lineNumber) const
 
 void TMenuKit::UpdateLineHover()
 {
+    const int under = LineUnderPointer();
     for (int i = 1; i <= LineCount; ++i) {
         TLine& line = Lines[i];
         if (line.State != 1)
             continue;
         const TLineStyle& style = LineStyles[line.Style];
-        const bool over = PointerOver(line);
+        const bool over = i == under;
         if (line.PulseSpeed > 0) {
             line.Anim += line.PulseSpeed * FrameTime();
             if (std::fabs(line.Anim) > style.PulseMax)
