@@ -81,6 +81,14 @@ void ShowDueMessage(uint8_t block, uint32_t colour)
     LayoutX("7-20,8-20,9-20,");
 }
 
+// The head-up label of a tutorial level: its title after "TUTORIAL: ", or
+// the title alone when it says that itself.
+std::string TutorialLabel(const std::string& title)
+{
+    const std::string word = "TUTORIAL";
+    return title.compare(0, word.size(), word) == 0 ? title : word + ": " + title;
+}
+
 uint32_t WhiteWithAlpha(float alpha)
 {
     return static_cast<uint32_t>(std::clamp(rtl::Round(alpha), 0, 255)) << 24 | 0xFFFFFF;
@@ -276,7 +284,7 @@ void TMainGame::UpdateHudText(bool Pre)
             silhouette ? std::string() : InLanguage("RECORD: ", "REKORD: ") + rtl::IntToStr(RecordPoints[level]);
         for (int line : {3, 4, 5, 7})
             Lines[line].Caption.clear();
-        Lines[6].Caption = level < 1 ? "TUTORIAL: " + LevelData.LevelTitle : "LEVEL " + rtl::IntToStr(level);
+        Lines[6].Caption = level < 1 ? TutorialLabel(LevelData.LevelTitle) : "LEVEL " + rtl::IntToStr(level);
         for (int line : {1, 2, 3, 4, 6})
             Lines[line].XOffset = 6;
         for (int line : {1, 2, 3, 6})
@@ -293,7 +301,7 @@ void TMainGame::UpdateHudText(bool Pre)
             Lines[line].FixedColour = HudColours[1];
         if (Tutorial.Active) {
             Lines[10].Caption = InLanguage("<RETURN> - NEXT SENTENCE", "<RETURN> - NÄCHSTER SATZ");
-            Lines[11].Caption = InLanguage("HOLD <RETURN> - WAIT", "HOLD <RETURN> - WARTEN");
+            Lines[11].Caption = InLanguage("HOLD <RETURN> - WAIT", "<RETURN> HALTEN - WARTEN");
             Lines[12].Caption = InLanguage("<BACKSPACE> - PREVIOUS SENTENCE.", "<BACKSPACE> - VORHERIGER SATZ");
             for (int line = 10; line <= 12; ++line) {
                 Lines[line].XOffset = 0;

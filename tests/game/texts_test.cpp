@@ -157,7 +157,7 @@ TEST_F(Texts, TheHeadUpLinesAtTheStartOfATry)
     Enter(0);
     ASSERT_TRUE(Tutorial.Active);
     EXPECT_EQ(LineCount, 12);
-    EXPECT_EQ(Lines[6].Caption, "TUTORIAL: TUTORIAL");
+    EXPECT_EQ(Lines[6].Caption, "TUTORIAL"); // the title says it: not "TUTORIAL: TUTORIAL"
     EXPECT_EQ(Lines[10].Caption, "<RETURN> - NEXT SENTENCE");
     EXPECT_EQ(Lines[11].Caption, "HOLD <RETURN> - WAIT");
     EXPECT_EQ(Lines[12].Caption, "<BACKSPACE> - PREVIOUS SENTENCE.");
@@ -165,6 +165,11 @@ TEST_F(Texts, TheHeadUpLinesAtTheStartOfATry)
     Enter(0);
     EXPECT_EQ(Lines[6].Caption, W("TUTORIAL: EINFÜHRUNG"));
     EXPECT_EQ(Lines[10].Caption, W("<RETURN> - NÄCHSTER SATZ"));
+    EXPECT_EQ(Lines[11].Caption, "<RETURN> HALTEN - WARTEN");
+    // A title that does not say it gets the label in front.
+    LevelData.LevelTitle = "FIRST STEPS";
+    MainGame->UpdateHudText(true);
+    EXPECT_EQ(Lines[6].Caption, "TUTORIAL: FIRST STEPS");
 }
 
 // The reason a try without one of its own failed for: each later test
