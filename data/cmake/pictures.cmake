@@ -27,6 +27,8 @@ list(APPEND picture_names_optional
   "TEXTURES\\PINES.ADD\\1.K4G" "TEXTURES\\PINES.ADD\\2.K4G" "TEXTURES\\MILL.ADD\\1.K4G")
 # The hint pages of the shipped levels.
 list(APPEND picture_names_optional "LEVELS\\BASICS\\BIGHINTS\\1.K4G")
+# The "no preview" picture of the German menus (LEVELS\NA.K4G is the others').
+list(APPEND picture_names_optional "LEVELS\\NA1.K4G")
 foreach(face N E S W U D)
   list(APPEND picture_names_optional "TEXTURES\\SKYBOX\\ICE${face}.K4G")
 endforeach()

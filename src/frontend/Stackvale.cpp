@@ -19,7 +19,6 @@
 #include "frontend/u_Startup.h"
 #include "game/u_GameState.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl/text1252.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
 #include "ui/u_Cursor.h"
@@ -118,12 +117,9 @@ void StartSoundEngine()
 
 int main(int argc, char** argv)
 {
-    if (TCheckSystem().IsAlreadyRunning()) {
-        MessageBeep(MB_DEFAULT_BEEP);
-        MessageBox(nullptr, text1252::FromUtf8("You can´t run multiple instances!").c_str(), "Stackvale",
-                   MB_OK | MB_ICONWARNING);
-        return ExitAlreadyRunning;
-    }
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    if (TCheckSystem().IsAlreadyRunning())
+        RefuseSecondInstance(args);
     CreateInstances();
     InstallMenus();
     InstallGameServices();
@@ -134,7 +130,7 @@ int main(int argc, char** argv)
     ScreenSetup.Bpp = 16;
     ScreenSetup.FullScreen = true;
     InitProgram();
-    Menu->ReadStartupConfig(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    Menu->ReadStartupConfig(args);
     SetUpEngine();
     ChooseStencil();
     if (FAILED(Engine->Initialize())) {

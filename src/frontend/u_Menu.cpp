@@ -72,7 +72,27 @@ std::optional<rtl::TStringList> ReadSettingsFile()
 
 uint8_t SystemLanguage()
 {
-    return static_cast<uint8_t>(rtl::StrToInt(CheckSystem->GetLanguage()));
+    return static_cast<uint8_t>(rtl::StrToInt(TCheckSystem().GetLanguage()));
+}
+
+// The settings file's language (a negative number, or no file: the system's),
+// then the first argument's: -E English, -G German.
+uint8_t LanguageOf(const std::optional<rtl::TStringList>& settings, const std::vector<std::string>& args)
+{
+    uint8_t language = SystemLanguage();
+    if (settings) {
+        const int32_t stored = NumberAt(*settings, SettingsLine::Language, -1);
+        if (stored >= 0)
+            language = static_cast<uint8_t>(stored);
+    }
+    if (!args.empty()) {
+        const std::string arg = rtl::UpperCase(args[0]);
+        if (arg == "-E")
+            language = 0;
+        if (arg == "-G")
+            language = 1;
+    }
+    return language;
 }
 
 // The entry of ResolutionList to open: Mode itself, else the first
@@ -138,29 +158,24 @@ void StopSoundsAndMusic()
         MusicEngine->StopSound(slot);
 }
 
+uint8_t StartLanguage(const std::vector<std::string>& Args)
+{
+    return LanguageOf(ReadSettingsFile(), Args);
+}
+
 void TMenu::ReadStartupConfig(const std::vector<std::string>& Args)
 {
     FirstMenuMusic = true;
     std::string mode = DefaultMode;
-    Language = 0;
-    if (const std::optional<rtl::TStringList> settings = ReadSettingsFile()) {
+    const std::optional<rtl::TStringList> settings = ReadSettingsFile();
+    if (settings) {
         const rtl::TStringList& list = *settings;
         mode = list.Count() > SettingsLine::Mode ? list[SettingsLine::Mode] : "";
-        const int32_t language = NumberAt(list, SettingsLine::Language, -1);
-        Language = language >= 0 ? static_cast<uint8_t>(language) : SystemLanguage();
         // Levels beyond 16 are no multisample type; they count as none.
         const int32_t level = NumberAt(list, SettingsLine::AntiAliasing, 0);
         MultiSampleTable.Active = level >= 0 && level <= 16 ? static_cast<uint8_t>(level) : 0;
-    } else {
-        Language = SystemLanguage();
     }
-    if (!Args.empty()) {
-        const std::string arg = rtl::UpperCase(Args[0]);
-        if (arg == "-E")
-            Language = 0;
-        if (arg == "-G")
-            Language = 1;
-    }
+    Language = LanguageOf(settings, Args);
     if (ResolutionList.Count() == 0)
         FailStartup(TextNoValidResolution, MB_OK | MB_ICONERROR, ExitNoDisplayMode);
     const int index = ChooseMode(mode);

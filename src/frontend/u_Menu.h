@@ -83,6 +83,11 @@ struct TLoadingCover {
 };
 TLoadingCover LoadingCoverRect(uint8_t C, float ScaleX, float ScaleY);
 
+// The language a start with these command-line arguments opens in: the
+// settings file's (a negative number there, or no file: the system's), unless
+// the first argument is -E (English) or -G (German).
+uint8_t StartLanguage(const std::vector<std::string>& Args);
+
 // Stops the music (stream slot 1) and every sound slot the menus load (1 to
 // SoundCount + 1); nothing without a sound engine.
 void StopSoundsAndMusic();

@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "audio/u_music.h"
+#include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
 #include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "platform/rtl/text1252.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
 #include "ui/u_Variables.h"
@@ -47,6 +49,23 @@ void FailLevelData(const std::string& text)
     MessageBox(nullptr, (text + "\r\nProgram terminates...").c_str(), "Stackvale", MB_OK | MB_ICONERROR);
     ShutdownGame();
     EndProgram(ExitDataFileError);
+}
+
+void RefuseSecondInstance(const std::vector<std::string>& args)
+{
+    // The settings file is read where and as the start reads it.
+    if (!Encrypt)
+        Encrypt = new TEncrypt();
+    rtl::SetDataFolder(ProgramFolder() + "/DATAS");
+    TextFileKey = DataFileKey;
+    const uint8_t language = StartLanguage(args);
+    MessageBeep(MB_DEFAULT_BEEP);
+    MessageBox(nullptr,
+               text1252::FromUtf8(language == 1 ? "Sie können das Programm nicht mehrmals starten!"
+                                                : "You can't run multiple instances!")
+                   .c_str(),
+               "Stackvale", MB_OK | MB_ICONWARNING);
+    EndProgram(ExitAlreadyRunning);
 }
 
 void BuildLevelSetList()

@@ -2,6 +2,7 @@
 // Start-up before the engine exists, the list of level sets, the shutdown,
 // and the ways the program ends.
 #include <string>
+#include <vector>
 
 // Exit status of the process. An orderly quit is 0; each fatal start-up
 // problem has its own status, after its message.
@@ -28,6 +29,10 @@ enum TExitCode : int {
 // broken; the text names it): a message box, the orderly shutdown, then
 // EndProgram with ExitDataFileError.
 [[noreturn]] void FailLevelData(const std::string& text);
+
+// Another instance runs: its warning, in the language this start would have
+// (StartLanguage), then EndProgram with ExitAlreadyRunning.
+[[noreturn]] void RefuseSecondInstance(const std::vector<std::string>& args);
 
 void InitProgram();
 // LevelSetNames := the sub-folders of DATAS\LEVELS, upper-cased, sorted by

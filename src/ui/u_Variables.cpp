@@ -60,6 +60,7 @@ uint8_t PreviousMenuPage = 0;
 bool MenuChanged = false;
 uint8_t InfoPageId = 0;
 uint8_t InfoPageNumber = 0;
+uint8_t InfoReturnPage = PageMain;
 uint8_t ClickedLineFont = 0;
 bool FirstMenuMusic = true;
 TPageTransition PageTransition;
@@ -143,6 +144,7 @@ void ResetProgramVariables()
     MenuChanged = false;
     InfoPageId = 0;
     InfoPageNumber = 0;
+    InfoReturnPage = PageMain;
     ClickedLineFont = 0;
     FirstMenuMusic = true;
     PageTransition = TPageTransition();

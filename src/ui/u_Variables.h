@@ -199,6 +199,9 @@ extern uint8_t PreviousMenuPage;
 extern bool MenuChanged;
 extern uint8_t InfoPageId;
 extern uint8_t InfoPageNumber;
+// The page an info page goes back to: the main menu, or the info menu it was
+// opened from.
+extern uint8_t InfoReturnPage;
 extern uint8_t ClickedLineFont;
 extern bool FirstMenuMusic;
 extern TPageTransition PageTransition;

@@ -70,16 +70,45 @@ TEST(Startup, RunsOnTheDefaultDataSet)
     EXPECT_EQ(end.err, "");
 }
 
+// The second instance says so in the language that start would have: the
+// arguments' (-E, -G), else the settings file's, else the system's.
 TEST(Startup, RefusesASecondInstanceWhileTheFirstRunsOn)
 {
+    // The first runs on into the menus meanwhile: the whole data set.
     ProgramFolder folder;
-    ProgramFolder::PutMinimalData(folder);
+    ProgramFolder::PutDefaultData(folder);
     ProgramRun first(folder, {});
     ASSERT_TRUE(first.WaitForWindow(Caption)) << first.Wait().err;
 
-    const ProgramExit second = RunProgramToEnd(folder, {});
-    EXPECT_EQ(second.status, 2);
-    EXPECT_EQ(second.err, "Stackvale: You can\u00b4t run multiple instances!\n");
+    const std::string english = "Stackvale: You can't run multiple instances!\n";
+    const std::string german = "Stackvale: Sie k\u00f6nnen das Programm nicht mehrmals starten!\n";
+    const std::vector<std::string> englishSystem = {"LANG=en_US.UTF-8", "LC_ALL=", "LC_MESSAGES="};
+    const std::vector<std::string> germanSystem = {"LANG=de_DE.UTF-8", "LC_ALL=", "LC_MESSAGES="};
+    struct Case {
+        const char* name;
+        std::vector<std::string> settings; // FIRSTINT.CFG, none when empty
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"English system", {}, {}, englishSystem, english},
+        {"German system", {}, {}, germanSystem, german},
+        {"-G", {}, {"-G"}, englishSystem, german},
+        {"German settings", {"9908000600", "1"}, {}, englishSystem, german},
+        {"German settings, -e", {"9908000600", "1"}, {"-e"}, germanSystem, english},
+        {"the system's by the settings", {"9908000600", "-1"}, {}, germanSystem, german},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.settings.empty())
+            folder.PutText("FIRSTINT.CFG", c.settings, TextFileKey);
+        else
+            std::filesystem::remove(folder.Datas().Path() + "/FIRSTINT.CFG");
+        const ProgramExit second = RunProgramToEnd(folder, c.args, c.env);
+        EXPECT_EQ(second.status, 2);
+        EXPECT_EQ(second.err, c.err);
+    }
 
     EXPECT_TRUE(first.Running());
     EXPECT_TRUE(first.WaitForWindow(Caption));
