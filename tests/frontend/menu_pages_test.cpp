@@ -4,8 +4,11 @@
 // texts, what the lines do, Escape and the hot keys, and the player-name keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -317,6 +320,45 @@ TEST_F(MenuPagesTest, SoundsAnimationAndHitBoxes)
     EXPECT_EQ(MouseState.CursorColour, 0xCCFF00FFu);
     Build(PageQuit);
     EXPECT_EQ(MouseState.CursorColour, 0xCCFFFF00u);
+}
+
+// The picture a level without a preview shows says so in the language:
+// LEVELS\NA<language>.K4G where there is one (the shipped German one), else
+// LEVELS\NA.K4G. Here the German one is a picture of another size.
+TEST_F(MenuPagesTest, TheNoPreviewPictureOfTheLanguage)
+{
+    TempDataFolder folder;
+    const TEncrypt encrypt;
+    // A shipped file under another program path, scrambled for that one.
+    const auto copyAs = [&](const std::string& from, const std::string& to) {
+        std::string rel = from;
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        std::ifstream in(std::string(STACKVALE_DATAS_DIR) + "/" + rel, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << from;
+        encrypt.ScrambleBytes(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 1,
+                              encrypt.KeyFromName(from, static_cast<int32_t>(DataFileKey), false));
+        folder.PutScrambled(to, bytes, static_cast<int32_t>(DataFileKey));
+    };
+    copyAs("LEVELS\\NA.K4G", "LEVELS\\NA.K4G");
+    copyAs("GRAPHICS\\CURSOR.K4P", "LEVELS\\NA1.K4G");
+    copyAs("GRAPHICS\\CORNER.K4P", "GRAPHICS\\CORNER.K4P");
+    PreviewNumber = 77; // no level's picture
+    struct Case {
+        uint8_t language;
+        bool own;
+    };
+    int noPreviewWidth = 0;
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE("language " + std::to_string(c.language));
+        Language = c.language;
+        Build(PageMain);
+        ASSERT_TRUE(PreviewTexture.Texture);
+        if (c.language == 0)
+            noPreviewWidth = PreviewTexture.Width;
+        EXPECT_EQ(PreviewTexture.Width == noPreviewWidth, !c.own) << PreviewTexture.Width;
+    }
+    EXPECT_GT(noPreviewWidth, 100);
 }
 
 // The start line and the level arrows of pages 1 and 4 by the level.
