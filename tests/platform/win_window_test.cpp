@@ -15,6 +15,10 @@
 #include "support/scoped_env.h"
 #include "support/x_input.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -490,6 +494,45 @@ TEST(MessageBox, WritesToStandardErrorWhenNobodyCanClick)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Stackvale: some files are missing!   \nProgram terminates...\n"
                    "Warn\u00B4: You can\u00B4t run\ntwice\n");
+}
+
+// Whoever runs the tests under whatever display, a message box of the code
+// under test writes to standard error at once instead of waiting for a click
+// (the test programs say that nobody can click: one test once waited ten
+// minutes on the box of a level whose data could not load). The box is shown
+// by a child of its own, which is ended, with whatever shows its box, when
+// it waits.
+TEST(MessageBox, NeverWaitsForAClickInATestProgram)
+{
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0);
+        dup2(err[1], STDERR_FILENO);
+        MessageBox(nullptr, "a level's data cannot load", "Stackvale", MB_OK | MB_ICONERROR);
+        _exit(0);
+    }
+    close(err[1]);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            SDL_Delay(50);
+    }
+    if (!ended) {
+        kill(-child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(err[0]);
+    EXPECT_TRUE(ended) << "the box waited for a click";
+    EXPECT_EQ(text, "Stackvale: a level's data cannot load\n");
 }
 
 TEST(DesktopMetrics, ReportTheScreen)
