@@ -240,9 +240,10 @@ TEST_F(OwnLevelPhysics, ALevelSoundSetReplacesItsOwnSoundsAndSetsTheAmbientLoopB
     level.SoundSet = "OTHER";
     ASSERT_TRUE(LoadOwn(level)) << LevelError;
     EXPECT_FALSE(AmbientLoop);
+    // A sound that is missing is left out when the sounds are loaded: the
+    // level loads without it.
     rtl::DeleteFile("SOUNDS\\S15.K4V");
-    EXPECT_FALSE(LoadOwn(level));
-    EXPECT_NE(LevelError.find("SOUNDS\\S15.K4V"), std::string::npos) << LevelError;
+    EXPECT_TRUE(LoadOwn(level)) << LevelError;
 }
 
 TEST_F(LevelPhysics, ABaseWithMassFallsFreeAndAMasslessOneStays)

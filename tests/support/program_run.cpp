@@ -219,10 +219,14 @@ void ProgramFolder::PutMinimalData(const ProgramFolder& folder)
                           encrypt.KeyFromName("LEVELS\\BASICS\\1.LVL", static_cast<int32_t>(TextFileKey), false));
     folder.Datas().PutScrambled("LEVELS\\EASY\\1.LVL", level, static_cast<int32_t>(TextFileKey));
     // What the loading screen cannot do without: the picture it shows when
-    // there is no splash, and the silhouette table.
+    // there is no splash, the silhouette table, and the meshes and textures
+    // the level is drawn with.
     folder.Datas().MakeFolder("GRAPHICS");
     for (const char* file : {"GRAPHICS/DEFAULT.K4G", "StSil.txt"})
         std::filesystem::copy_file(std::string(STACKVALE_DATAS_DIR) + "/" + file, folder.Datas().Path() + "/" + file);
+    for (const char* files : {"MESHES", "TEXTURES"})
+        std::filesystem::copy(std::string(STACKVALE_DATAS_DIR) + "/" + files, folder.Datas().Path() + "/" + files,
+                              std::filesystem::copy_options::recursive);
 }
 
 void ProgramFolder::PutDefaultData(const ProgramFolder& folder)
