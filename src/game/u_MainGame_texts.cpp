@@ -189,10 +189,11 @@ void TMainGame::ShowRecordNotSaved()
         Lines[6 + k].Caption = MessageParts[k];
     LineProperties("073-A0000,083-A0000,");
     MessageState = 0;
-    // The colour after the line properties, which reset it.
+    // The colour after the line properties, which reset it. Shown at once,
+    // also when the box only fades in (the fade to the menu draws it so).
     for (int line = 7; line <= 9; ++line) {
         Lines[line].FixedColour = HudColours[4];
-        Lines[line].Anim = MessageAlpha;
+        Lines[line].Anim = 255;
     }
     LayoutMessageLines();
     LayoutX("7-20,8-20,9-20,");
