@@ -646,26 +646,37 @@ void PaintMessenger(Canvas& c, float ox, float oy, int mood)
         [&](float, float) { return eye; });
 }
 
+// The message box: four faces of the stone messenger in row 0 (running,
+// solved, failed, spare), 128 texels each, and two speech bubbles of 512 x
+// 112 texels at rows 128 and 256 (TEXTURES\PELK.CFG places them). The
+// bubble's body is centred on x 266 of its rectangle, so that lines centred
+// on the screen sit in its middle where PELK.CFG puts the bubble at x 134 of
+// the 800 design units; the paper is light, for the dark ink of the messages.
+constexpr float BubbleHeight = 112;
+
 Canvas MessageBox()
 {
     Canvas c(512, 512);
     for (int mood = 0; mood < 4; ++mood)
         PaintMessenger(c, mood * 128.0f, 0, mood);
     for (int bubble = 0; bubble < 2; ++bubble) {
-        const float top = 128.0f + bubble * 128, cx = 266, cy = top + 64;
-        const Colour paper = bubble == 0 ? Rgb(0xF6EBD0) : Rgb(0xE3EEF7);
+        const float top = 128.0f + bubble * 128, cx = 266, cy = top + BubbleHeight / 2;
+        const Colour paper = bubble == 0 ? Rgb(0xFBF3DE) : Rgb(0xEEF4FA);
         auto body = [&](float x, float y) {
-            const float box = RoundedBox(x, y, cx, cy, 236, 54, 26);
+            const float box = RoundedBox(x, y, cx, cy, 236, BubbleHeight / 2 - 8, 24);
             // The tail points to the messenger on the left.
             const float t = Clamp01((30 - x) / 24);
-            const float tail = (x < 30 && x > 4) ? std::fabs(y - (cy + 20)) - 14 * (1 - t) : 10.0f;
+            const float tail = (x < 30 && x > 4) ? std::fabs(y - (cy + 16)) - 12 * (1 - t) : 10.0f;
             return std::min(box, tail);
         };
         c.Shape(
-            0, int(top), 511, int(top + 127), [&](float x, float y) { return body(x, y) - 3; },
+            0, int(top), 511, int(top + BubbleHeight - 1), [&](float x, float y) { return body(x, y) - 3; },
             [](float, float) { return Rgb(0x3A2A18); });
-        c.Shape(0, int(top), 511, int(top + 127), body,
-                [&](float, float y) { return Mix(paper, Lift(paper, -0.10f), (y - top) / 128); });
+        // Paper with a faint fibre and a shade toward its lower rim.
+        c.Shape(0, int(top), 511, int(top + BubbleHeight - 1), body, [&](float x, float y) {
+            const float fibre = 0.015f * Fbm(x * 0.05f, y * 0.3f, 18 + bubble, 3);
+            return Lift(Mix(paper, Lift(paper, -0.06f), (y - top) / BubbleHeight), fibre);
+        });
     }
     return c;
 }
