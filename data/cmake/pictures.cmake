@@ -14,7 +14,8 @@ foreach(face N E S W U D)
 endforeach()
 set(picture_names_optional
   "GRAPHICS\\SPLASH.K4G" "GRAPHICS\\SPLASHB.K4G" "GRAPHICS\\CURSOR.K4P"
-  "GRAPHICS\\M-1.K4G" "GRAPHICS\\M-2.K4G" "GRAPHICS\\M-3.K4G" "GRAPHICS\\M-99.K4G")
+  "GRAPHICS\\M-1.K4G" "GRAPHICS\\M-2.K4G" "GRAPHICS\\M-3.K4G" "GRAPHICS\\M-99.K4G"
+  "GRAPHICS\\M-10.K4G" "GRAPHICS\\M-11.K4G" "GRAPHICS\\M-12.K4G" "GRAPHICS\\M-13.K4G")
 # The levels' own textures (themes ICE, DESERT and the plain look's PLASTIC,
 # decoration sets MILL and PINES): found by the game when there, checked by
 # the data build for the levels that use them.

@@ -135,6 +135,8 @@ void PaintTower(Canvas& c, float x, float groundY, float unit, int stones, float
     }
 }
 
+// A landscape under a sky, with a tower of stones standing at towerX (a
+// share of the width; none when it is below 0).
 Canvas Landscape(int w, int h, const Palette& p, float seed, float towerX)
 {
     Canvas c(w, h);
@@ -143,10 +145,13 @@ Canvas Landscape(int w, int h, const Palette& p, float seed, float towerX)
     PaintRidge(c, 0.72f, 0.12f, 5.0f, seed + 7, p.nearHills, Mix(p.farHills, p.horizon, 0.3f), p.sunX);
     PaintRidge(c, 0.86f, 0.05f, 2.0f, seed + 13, p.valley, p.nearHills, p.sunX);
     const float unit = h * 0.032f;
-    PaintTower(c, towerX * w, h * 0.88f, unit, 8, seed, 0.55f + 0.45f * p.glow.g);
+    if (towerX >= 0)
+        PaintTower(c, towerX * w, h * 0.88f, unit, 8, seed, 0.55f + 0.45f * p.glow.g);
     c.Vignette(0.55f);
     return c;
 }
+
+constexpr float NoTower = -1;
 
 // ---------------------------------------------------------------------------
 // Lettering styles
@@ -698,8 +703,12 @@ std::map<std::string, Picture> Catalogue()
     add(
         "GRAPHICS\\SPLASH.K4G", [](Lettering& t) { return Splash(t); }, true);
     add("GRAPHICS\\SPLASHB.K4G", [](Lettering&) { return SplashCover(); });
+    // The pages' pictures keep their decoration clear of the pages' lines:
+    // the default one (level set solved, language choice) has its tower at
+    // the right edge, the quit question at the left, and the info pages
+    // (program, manual, credits, records), full of text, have none.
     add(
-        "GRAPHICS\\DEFAULT.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 5, 0.82f); }, true);
+        "GRAPHICS\\DEFAULT.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 5, 0.92f); }, true);
     add(
         "GRAPHICS\\M-1.K4G", [](Lettering&) { return MenuBackdrop(Day, 1, 0.80f); }, true);
     add(
@@ -709,7 +718,15 @@ std::map<std::string, Picture> Catalogue()
     add(
         "GRAPHICS\\M-4.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 4, 0.86f); }, true);
     add(
-        "GRAPHICS\\M-99.K4G", [](Lettering&) { return MenuBackdrop(Night, 6, 0.78f); }, true);
+        "GRAPHICS\\M-99.K4G", [](Lettering&) { return MenuBackdrop(Night, 6, 0.13f); }, true);
+    add(
+        "GRAPHICS\\M-10.K4G", [](Lettering&) { return MenuBackdrop(Morning, 10, NoTower); }, true);
+    add(
+        "GRAPHICS\\M-11.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 11, NoTower); }, true);
+    add(
+        "GRAPHICS\\M-12.K4G", [](Lettering&) { return MenuBackdrop(Evening, 12, NoTower); }, true);
+    add(
+        "GRAPHICS\\M-13.K4G", [](Lettering&) { return MenuBackdrop(Golden, 13, NoTower); }, true);
     add(
         "GRAPHICS\\CONGR.K4G", [](Lettering&) { return Congratulations(); }, true);
     add("GRAPHICS\\CORNER.K4P", [](Lettering&) { return PreviewFrame(Rgb(0xB8BEC8), Rgb(0x6A7280)); });
