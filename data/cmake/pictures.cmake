@@ -25,7 +25,8 @@ list(APPEND picture_names_optional
   "TEXTURES\\ICE\\Ground.K4G" "TEXTURES\\ICE\\Sockle.K4G"
   "TEXTURES\\DESERT\\Ground.K4G" "TEXTURES\\DESERT\\Sockle.K4G"
   "TEXTURES\\PLASTIC\\Ground.K4G" "TEXTURES\\PLASTIC\\Sockle.K4G"
-  "TEXTURES\\PINES.ADD\\1.K4G" "TEXTURES\\PINES.ADD\\2.K4G" "TEXTURES\\MILL.ADD\\1.K4G")
+  "TEXTURES\\PINES.ADD\\1.K4G" "TEXTURES\\PINES.ADD\\2.K4G" "TEXTURES\\MILL.ADD\\1.K4G"
+  "TEXTURES\\STONES\\TARGET.K4G")
 # The hint pages of the shipped levels.
 list(APPEND picture_names_optional "LEVELS\\BASICS\\BIGHINTS\\1.K4G")
 foreach(face N E S W U D)

@@ -15,6 +15,13 @@ namespace {
 using toolfiles::Fail;
 using write3ds::Vec3;
 
+// Sides of the turned decorations: enough that their outlines look round
+// and their shading smooth at play distance, a step of 15 degrees or less
+// between neighbouring faces.
+constexpr int TreeSides = 28;
+constexpr int MillSides = 24;
+constexpr int RockSides = 32;
+
 // Reads the numbers and words of one line in order.
 class LineReader {
 public:
@@ -135,7 +142,7 @@ MeshFile Tree(const std::string& path, LineReader& line)
     file.path = path;
     file.model.segmentStart = 0;
     file.model.segmentEnd = 100;
-    write3ds::Object tree = Lathe(profile, 14, foot, 0, ObjectName(path));
+    write3ds::Object tree = Lathe(profile, TreeSides, foot, 0, false, ObjectName(path));
     tree.positionKeys = {{0, foot}};
     const float a = sway * static_cast<float>(M_PI) / 180;
     tree.rotationKeys = {
@@ -172,7 +179,7 @@ MeshFile Windmill(const std::string& path, LineReader& line)
     const std::string name = ObjectName(path);
     // Object names in file order are in alphabetical order too, as plain
     // 3DS readers keep them.
-    file.model.objects.push_back(Lathe(tower, 8, foot, 0, name + "Mill"));
+    file.model.objects.push_back(Lathe(tower, MillSides, foot, 0, false, name + "Mill"));
 
     // The sails: a cross of four arms, each a slim board, around the hub.
     const Vec3 hub{foot.x, foot.y + height * 0.80f, foot.z - r * 0.75f};
@@ -209,13 +216,13 @@ MeshFile Rock(const std::string& path, LineReader& line)
     const float height = line.Positive("height");
     line.End();
     std::vector<ProfilePoint> profile;
-    const int rings = 7;
+    const int rings = 12;
     for (int i = 0; i <= rings; ++i) {
         const float t = static_cast<float>(i) / rings; // 0 foot .. 1 top
         const float angle = t * static_cast<float>(M_PI) / 2;
         profile.push_back({radius * (i == rings ? 0.0f : std::cos(angle * 0.95f)), height * std::sin(angle), 1 - t});
     }
-    return Single(path, Lathe(profile, 11, foot, 0.12f, ObjectName(path)));
+    return Single(path, Lathe(profile, RockSides, foot, 0.07f, true, ObjectName(path)));
 }
 
 } // namespace

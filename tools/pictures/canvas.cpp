@@ -154,7 +154,9 @@ float Fbm(float x, float y, float seed, int octaves, int wrapX, int wrapY)
     int wx = wrapX, wy = wrapY;
     float fx = x, fy = y;
     for (int o = 0; o < octaves; ++o) {
-        sum += amplitude * stb_perlin_noise3(fx, fy, seed, wx, wy, 0);
+        // The wrapping variant for any period: the plain one wraps at powers
+        // of two only, and a texture of another period would show a seam.
+        sum += amplitude * stb_perlin_noise3_wrap_nonpow2(fx, fy, seed, wx, wy, 0, 0);
         norm += amplitude;
         amplitude *= 0.5f;
         fx *= 2;
