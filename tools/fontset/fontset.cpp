@@ -58,7 +58,7 @@ const FontLook Looks[FontCount] = {
     {"DejaVu Sans:bold", 36, 1.6f, 2, 2, 0xFFFFFF, 0xBFC4CC, -3},
     {"DejaVu Sans Condensed:bold", 30, 1.5f, 2, 2, 0xFFFFFF, 0xC4C8D0, -3},
     {"DejaVu Sans Condensed:bold", 15, 1.0f, 1, 0, 0xFFFFFF, 0xE2E4E8, -4},
-    {"DejaVu Sans Condensed:bold", 19, 1.4f, 1, 1, 0xFFFFFF, 0xD6D9DE, -1},
+    {"DejaVu Sans Condensed:bold", 19, 1.4f, 1, 1, 0xFFFFFF, 0xE4E7EC, -1},
 };
 
 // The characters of glyphs 0 to 57, in Windows-1252 (as the game's GlyphIndex

@@ -71,10 +71,10 @@ LightDiffuse = 1, 1, 1
 LightAmbient = 0.5, 0.5, 0.5
 OutlineOn = 0
 OutlineColour = 0, 0, 0
-# The head-up lines in warm white (the font outlines them in dark, so they
+# The head-up lines in white (the font outlines them in dark, so that they
 # read on light and dark skies and grounds); the intro, success and failure
 # messages in dark ink on the message box's light paper.
-HudColours = 16773840, 2825486, 1396762, 7999504
+HudColours = 16775920, 2825486, 1396762, 7999504
 UnusedI8 = 0
 Mirror = 0
 MouseMulX = 1
