@@ -143,13 +143,19 @@ protected:
         // A paper pixel left of the text, at the line's middle row.
         const int y = line.Y + line.Height / 2;
         paper.colour = device.Pixel(std::min(line.X - 8, left + width / 6), y);
-        // A row of the body above the tail, from either side inwards to the paper.
+        // A row of the body above the tail, from either side inwards over the
+        // bubble's dark rim to the paper.
         const int middle = top + height * 3 / 8;
         const auto isPaper = [&](int x) { return ChannelDistance(device.Pixel(x, middle), paper.colour) < 24; };
+        const auto isRim = [&](int x) { return Luminance(device.Pixel(x, middle)) < 0.1; };
         paper.left = left;
+        while (paper.left < left + width / 4 && !isRim(paper.left))
+            ++paper.left;
         while (paper.left < left + width / 4 && !isPaper(paper.left))
             ++paper.left;
         paper.right = left + width - 1;
+        while (paper.right > left + width * 3 / 4 && !isRim(paper.right))
+            --paper.right;
         while (paper.right > left + width * 3 / 4 && !isPaper(paper.right))
             --paper.right;
         return paper;

@@ -175,4 +175,21 @@ TEST_F(LookScene, ATowerOnEveryLevelAndInThePlainLook)
     }
 }
 
+// The worn stone style of the meshes, close up beside the plain stones:
+// the same tower, its stones' edges cut wider.
+TEST_F(LookScene, TheWornStoneStyle)
+{
+    ASSERT_TRUE(rig.Load(1)) << rig.Error();
+    rig.BuildTower(4);
+    rig.PlaceCamera(0, 1.5f, 0, 10, 70);
+    rig.DrawFrame();
+    const std::vector<uint32_t> plain = rig.Pixels();
+    LevelData.StoneStyle = "WX";
+    ASSERT_TRUE(rig.Game().LoadLevelResources(false, true, false)) << ResourceError;
+    rig.DrawFrame();
+    Save("close-worn-stones");
+    const TPixelPoint low = rig.OnScreen(-1.5f, 0, 0), high = rig.OnScreen(1.5f, TowerHeight, 0);
+    EXPECT_GT(rig.Differing(plain, rig.Pixels(), low.x, high.y, high.x, low.y), 200) << "wider bevels";
+}
+
 } // namespace

@@ -159,6 +159,12 @@ TEST(MeshGenerator, StonesAreTheCellsOfTheirShapeBevelledAndClosed)
         EXPECT_GT(Volume(stone), 0.9 * cells);
         EXPECT_EQ(stone.uvs.size(), stone.positions.size());
 
+        // The worn style: the same cells with their edges cut wider.
+        const auto& worn = MeshOf(files, "MESHES\\STONES\\W" + std::to_string(shape.number) + ".K4M");
+        EXPECT_TRUE(Closed(worn));
+        EXPECT_LT(Volume(worn), Volume(stone));
+        EXPECT_GT(Volume(worn), 0.7 * cells);
+
         // The outline is the same cells grown and turned inside out.
         const auto& outline = MeshOf(files, "MESHES\\STONES\\COMIX" + std::to_string(shape.number) + ".K4M");
         EXPECT_TRUE(Closed(outline));
@@ -243,6 +249,9 @@ TEST(MeshGenerator, DescriptionErrorsNameTheLine)
         {"box A.K4M 0 0 0 1 1 1 0 1\nbox A.K4M 0 0 0 1 1 1 0 1\n", "M.txt:2: mesh A.K4M is described twice"},
         {"tree T.K4M 0 0 0 5 2 30\n", "M.txt:1: the sway"},
         {"windmill W.K4M 0 0 0 10 4 1.5\n", "M.txt:1: turns"},
+        {"stonestyle D 0.1 1\n", "M.txt:1: the style letter"},
+        {"stonestyle WW 0.1 1\n", "M.txt:1: the style letter"},
+        {"stonestyle W 0.3 1\n", "M.txt:1: the stone bevel"},
         {"rock R.K4M 0 0 0 1 -1\n", "M.txt:1: height must be above 0"},
     };
     for (const auto& c : cases) {

@@ -119,6 +119,27 @@ void AddStones(std::vector<MeshFile>& files, LineReader& line, const std::vector
     }
 }
 
+// A stone style: every shape as MESHES\STONES\<letter><n>.K4M, its cells
+// bevelled by its own width (the letter is the first of a level's
+// StoneStyle; the game takes the hulls and collision shapes from the plain
+// stones whatever the style).
+void AddStoneStyle(std::vector<MeshFile>& files, LineReader& line, const std::vector<stoneshapes::StoneShape>& shapes)
+{
+    const std::string letter = line.Word("style letter");
+    const float bevel = line.Number("bevel");
+    const float uvSize = line.Positive("texture size");
+    line.End();
+    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z' || letter == "D")
+        line.Error("the style letter must be one of A to Z other than D (the plain stones)");
+    if (bevel < 0 || bevel >= 0.25f)
+        line.Error("the stone bevel must lie from 0 to below 0.25");
+    for (const stoneshapes::StoneShape& shape : shapes) {
+        const std::string number = std::to_string(shape.number);
+        files.push_back(Single("MESHES\\STONES\\" + letter + number + ".K4M",
+                               BevelledPrism(StonePrism(shape), bevel, uvSize, "Stone" + letter + number)));
+    }
+}
+
 // A fir tree standing at `foot`: a trunk under three tiers of needles, one
 // object, swaying about its foot by `sway` degrees to either side over
 // frames 0 to 100. Bark takes the lowest fifth of the texture.
@@ -254,6 +275,10 @@ std::vector<MeshFile> BuildMeshes(const std::string& text, const std::string& so
         const std::string kind = line.Word("kind");
         if (kind == "stones") {
             AddStones(files, line, shapes);
+            continue;
+        }
+        if (kind == "stonestyle") {
+            AddStoneStyle(files, line, shapes);
             continue;
         }
         const std::string path = line.Word("path");
