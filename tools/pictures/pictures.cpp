@@ -655,10 +655,10 @@ Canvas SkyPicture(const Palette& p, float seed)
 
 // The message box: four faces of the stone messenger in row 0 (running,
 // solved, failed, spare) and two speech bubbles below.
-void PaintMessenger(Canvas& c, float ox, float oy, int mood, const Colour& tone)
+void PaintMessenger(Canvas& c, float ox, float oy, int mood)
 {
     const float cx = ox + 64, cy = oy + 68;
-    PaintStone(c, cx, cy, 50, 44, tone, 17 + mood);
+    PaintStone(c, cx, cy, 50, 44, Rgb(0x9C9488), 17 + mood);
     const Colour eye = Rgb(0x1A1410);
     for (float side : {-1.0f, 1.0f}) {
         const float ex = cx + side * 18, ey = cy - 8;
@@ -698,23 +698,14 @@ void PaintMessenger(Canvas& c, float ox, float oy, int mood, const Colour& tone)
 // the 800 design units; the paper is light, for the dark ink of the messages.
 constexpr float BubbleHeight = 112;
 
-// The look of a message box: the messenger's stone, the papers of the two
-// bubbles and their rim.
-struct TMessageBoxLook {
-    Colour stone, paper[2], rim;
-};
-const TMessageBoxLook CommonBox{Rgb(0x9C9488), {Rgb(0xFBF3DE), Rgb(0xEEF4FA)}, Rgb(0x3A2A18)};
-// The winter theme's: a messenger of blue-grey ice, frosty paper.
-const TMessageBoxLook IceBox{Rgb(0x8EA6BE), {Rgb(0xF0F6FC), Rgb(0xE6F0F8)}, Rgb(0x24405C)};
-
-Canvas MessageBox(const TMessageBoxLook& look)
+Canvas MessageBox()
 {
     Canvas c(512, 512);
     for (int mood = 0; mood < 4; ++mood)
-        PaintMessenger(c, mood * 128.0f, 0, mood, look.stone);
+        PaintMessenger(c, mood * 128.0f, 0, mood);
     for (int bubble = 0; bubble < 2; ++bubble) {
         const float top = 128.0f + bubble * 128, cx = 266, cy = top + BubbleHeight / 2;
-        const Colour paper = look.paper[bubble];
+        const Colour paper = bubble == 0 ? Rgb(0xFBF3DE) : Rgb(0xEEF4FA);
         auto body = [&](float x, float y) {
             const float box = RoundedBox(x, y, cx, cy, 236, BubbleHeight / 2 - 8, 24);
             // The tail points to the messenger on the left.
@@ -724,7 +715,7 @@ Canvas MessageBox(const TMessageBoxLook& look)
         };
         c.Shape(
             0, int(top), 511, int(top + BubbleHeight - 1), [&](float x, float y) { return body(x, y) - 3; },
-            [&](float, float) { return look.rim; });
+            [](float, float) { return Rgb(0x3A2A18); });
         // Paper with a faint fibre and a shade toward its lower rim.
         c.Shape(0, int(top), 511, int(top + BubbleHeight - 1), body, [&](float x, float y) {
             const float fibre = 0.015f * Fbm(x * 0.05f, y * 0.3f, 18 + bubble, 3);
@@ -783,9 +774,7 @@ std::map<std::string, Picture> Catalogue()
     add("LEVELS\\NA.K4G", [](Lettering& t) { return NoPreview(t); });
     add("TEXTURES\\BLACK.K4G", [](Lettering&) { return Canvas(8, 8, Rgb(0x000000)); });
     add("TEXTURES\\PARTICLE.K4P", [](Lettering&) { return Particle(); });
-    add("TEXTURES\\PELK.K4P", [](Lettering&) { return MessageBox(CommonBox); });
-    // The winter theme's own message box (with the common layout, PELK.CFG).
-    add("TEXTURES\\ICE\\PELK.K4P", [](Lettering&) { return MessageBox(IceBox); });
+    add("TEXTURES\\PELK.K4P", [](Lettering&) { return MessageBox(); });
     // The hint page of BASICS level 1: a tower standing four stones high.
     add("LEVELS\\BASICS\\BIGHINTS\\1.K4G", [](Lettering&) { return Landscape(256, 256, Day, 61, 0.5f); });
     add("TEXTURES\\STONES\\DEFAULT.K4G", [](Lettering&) { return StoneTexture(); });
