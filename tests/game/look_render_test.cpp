@@ -119,6 +119,25 @@ protected:
         device.EndFrame();
     }
 
+    // One frame of the hint page (state 25) as the dispatcher runs it.
+    void HintPageFrame()
+    {
+        device.BeginFrame(Clear);
+        MainGame->StateBigHint();
+        device.EndFrame();
+    }
+
+    // The hint page, when the level shows one, clicked away as a player does.
+    void ClickAwayHintPage()
+    {
+        if (GameState != GameStateBigHint)
+            return;
+        game.Button(0, true);
+        HintPageFrame();
+        game.Button(0, false);
+        ASSERT_EQ(GameState, GameStatePlay);
+    }
+
     // Frames until the message box has faded in (or the frames run out).
     void ShowMessageBox(int maxFrames = 120)
     {
@@ -292,17 +311,10 @@ TEST_F(LookRender, EveryShippedLevelStartsWithReadableTexts)
         SCOPED_TRACE(name);
         Start(set, level);
         if (GameState == GameStateBigHint) {
-            device.BeginFrame(Clear);
-            MainGame->StateBigHint();
-            device.EndFrame();
+            HintPageFrame();
             device.Save(name + "-hint", "look");
-            game.Button(0, true);
-            device.BeginFrame(Clear);
-            MainGame->StateBigHint();
-            device.EndFrame();
-            game.Button(0, false);
-            ASSERT_EQ(GameState, GameStatePlay);
         }
+        ClickAwayHintPage();
         ShowMessageBox();
         device.Save(name + "-start", "look");
         const double hud = ExpectReadableHud(name);
@@ -324,11 +336,7 @@ TEST_F(LookRender, TheMessageBoxAfterASolveAndAfterAFailure)
         rtl::RandSeed = 12345; // the stone sequence of a tower that stands
         const std::string suffix = language == 0 ? "-en" : "-de";
         Start("BASICS", 1);
-        if (GameState == GameStateBigHint) {
-            game.Button(0, true);
-            MainGame->StateBigHint();
-            game.Button(0, false);
-        }
+        ClickAwayHintPage();
         for (int n = 0; n < 10 && !GoalMet && FinishCode == 0; ++n) {
             ASSERT_TRUE(game.WaitForNextStone());
             const float x = PlacedCount > 0 && TopStone ? StoneMatrices[TopStone]._41 : 0.0f;
@@ -357,11 +365,7 @@ TEST_F(LookRender, TheMessageBoxAfterASolveAndAfterAFailure)
 
         // Once more, the first stone dropped beside the base.
         Start("BASICS", 1);
-        if (GameState == GameStateBigHint) {
-            game.Button(0, true);
-            MainGame->StateBigHint();
-            game.Button(0, false);
-        }
+        ClickAwayHintPage();
         ASSERT_TRUE(game.WaitForNextStone());
         ASSERT_TRUE(game.SteerTo(12.0f));
         game.Drop();
