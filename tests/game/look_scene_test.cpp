@@ -41,7 +41,8 @@ protected:
     }
 
     // The spread (standard deviation) of the brightness in a square round a
-    // point of the screen.
+    // point of the screen, in percent of its mean: the same for a stone of
+    // any colour.
     double Spread(TPixelPoint at, int half) const
     {
         double sum = 0, squares = 0;
@@ -55,7 +56,7 @@ protected:
                 ++n;
             }
         const double mean = sum / n;
-        return std::sqrt(std::max(0.0, squares / n - mean * mean));
+        return 100 * std::sqrt(std::max(0.0, squares / n - mean * mean)) / std::max(mean, 1.0);
     }
 
     // Grain: the mean step of brightness from a pixel to its right and lower
@@ -154,10 +155,10 @@ TEST_F(LookScene, ATowerOnEveryLevelAndInThePlainLook)
                     marker = static_cast<double>(changed) / samples;
                     EXPECT_GT(marker, 0.8) << "the height bar stands out";
                 }
-                std::printf("%-18s stone surface %4.1f, ground grain %4.1f, height bar %3.0f%% apart\n", name.c_str(),
+                std::printf("%-18s stone surface %4.1f%%, ground grain %4.1f, height bar %3.0f%% apart\n", name.c_str(),
                             surface, grain, 100 * marker);
                 if (!DistortionOn && !EnvMapOn) {
-                    EXPECT_GT(surface, 6.0) << "a stone shows its surface";
+                    EXPECT_GT(surface, 7.0) << "a stone shows its surface";
                 }
                 EXPECT_LT(grain, 1.5) << "the ground shows no grain";
                 if (level == sets[s].second.front()) {

@@ -369,8 +369,8 @@ Canvas StoneTexture()
         const float mottle = Fbm(u * 4, v * 4, 1, 4, 4, 4);
         const float grains = Fbm(u * 12, v * 12, 2, 3, 12, 12);
         const float fleck = Fbm(u * 24, v * 24, 4, 2, 24, 24);
-        Colour col = Mix(Rgb(0xB0AAA0), Rgb(0xF6F2EA), 0.5f + 0.45f * mottle);
-        col = Lift(col, -0.22f * SmoothStep(0.25f, 0.7f, grains) + 0.07f * SmoothStep(0.35f, 0.8f, -grains));
+        Colour col = Mix(Rgb(0x9E978C), Rgb(0xF8F4EC), 0.5f + 0.5f * mottle);
+        col = Lift(col, -0.26f * SmoothStep(0.2f, 0.65f, grains) + 0.08f * SmoothStep(0.3f, 0.8f, -grains));
         return Lift(col, -0.14f * SmoothStep(0.4f, 0.75f, fleck));
     });
 }
