@@ -40,23 +40,26 @@ protected:
         gltest::WritePng(gltest::TestOutputFile("look/" + name), rig.Pixels(), PictureWidth, PictureHeight);
     }
 
-    // The spread (standard deviation) of the brightness in a square round a
-    // point of the screen, in percent of its mean: the same for a stone of
-    // any colour.
-    double Spread(TPixelPoint at, int half) const
+    // How much a stone's texture varies its face: in a square round a point,
+    // the spread (standard deviation, in percent) of the brightness of the
+    // frame over that of the same frame with the stones untextured, so that
+    // the stone's colour and light, its bevels and the scene around it take
+    // no part.
+    double TextureSpread(const std::vector<uint32_t>& textured, const std::vector<uint32_t>& plain, TPixelPoint at,
+                         int half) const
     {
         double sum = 0, squares = 0;
         int n = 0;
-        for (int y = at.y - half; y <= at.y + half; ++y)
-            for (int x = at.x - half; x <= at.x + half; ++x) {
-                const double l =
-                    Luma(rig.Pixel(std::clamp(x, 0, PictureWidth - 1), std::clamp(y, 0, PictureHeight - 1)));
-                sum += l;
-                squares += l * l;
+        for (int y = std::max(0, at.y - half); y <= std::min(PictureHeight - 1, at.y + half); ++y)
+            for (int x = std::max(0, at.x - half); x <= std::min(PictureWidth - 1, at.x + half); ++x) {
+                const size_t i = static_cast<size_t>(y) * PictureWidth + static_cast<size_t>(x);
+                const double r = (Luma(textured[i]) + 1.0) / (Luma(plain[i]) + 1.0);
+                sum += r;
+                squares += r * r;
                 ++n;
             }
         const double mean = sum / n;
-        return 100 * std::sqrt(std::max(0.0, squares / n - mean * mean)) / std::max(mean, 1.0);
+        return 100 * std::sqrt(std::max(0.0, squares / n - mean * mean)) / mean;
     }
 
     // Grain: the mean step of brightness from a pixel to its right and lower
@@ -122,29 +125,40 @@ TEST_F(LookScene, ATowerOnEveryLevelAndInThePlainLook)
                 rig.DrawFrame();
                 Save(name);
                 const std::vector<uint32_t> scene = rig.Pixels();
-                // The second stone's front face, over most of one cell.
-                const float sx = StoneMatrices[2]._41, sy = StoneMatrices[2]._42;
-                const TPixelPoint face = rig.OnScreen(sx, sy, -0.5f);
-                const int cell = std::abs(rig.OnScreen(sx, sy + 0.5f, -0.5f).y - face.y) * 2;
-                const double surface = Spread(face, cell * 3 / 8);
+                // The same frame without the bar of the height goal or limit
+                // across the tower, for the stones and the ground behind it.
+                float& bar = LevelData.GoalHeight > 0.5f ? LevelData.GoalHeight : LevelData.LimitHeight;
+                const float height = bar;
+                bar = 0;
+                rig.DrawFrame();
+                bar = height;
+                // The front faces of the lowest three stones, each over most of
+                // the cell at its middle, against the same stones untextured:
+                // the least that the texture shows on one of them.
+                const std::vector<uint32_t> behind = rig.Pixels();
+                TQVTexture stoneTexture = std::move(PreviewFrame2Texture);
+                PreviewFrame2Texture = TQVTexture{};
+                rig.DrawFrame();
+                PreviewFrame2Texture = std::move(stoneTexture);
+                double surface = 100;
+                for (int i = 1; i <= 3; ++i) {
+                    const float sx = StoneMatrices[i]._41, sy = StoneMatrices[i]._42;
+                    const TPixelPoint face = rig.OnScreen(sx, sy, -0.5f);
+                    const int cell = std::abs(rig.OnScreen(sx, sy + 0.5f, -0.5f).y - face.y) * 2;
+                    surface = std::min(surface, TextureSpread(behind, rig.Pixels(), face, cell * 3 / 8));
+                }
                 // The ground in front of the base.
                 const TPixelPoint near = rig.OnScreen(0, -1.5f, -7.0f);
                 const double grain = Grain(near.x - 40, near.y - 12, near.x + 40, near.y + 12);
-                // The bar of the height goal or limit across the tower: where it
-                // changes the picture against the same frame without it.
+                // The bar: where it changes the picture against the frame without it.
                 double marker = 0;
-                float& bar = LevelData.GoalHeight > 0.5f ? LevelData.GoalHeight : LevelData.LimitHeight;
-                if (bar > 0.5f && !TowerBuilder) {
-                    const float height = bar;
-                    bar = 0;
-                    rig.DrawFrame();
-                    bar = height;
+                if (height > 0.5f && !TowerBuilder) {
                     int changed = 0, samples = 0;
                     for (float x = -6; x <= 6; x += 0.1f) {
                         for (float dy : {-0.1f, 0.0f, 0.1f}) {
                             const TPixelPoint p = rig.OnScreen(x, height + dy, 0);
                             const size_t i = static_cast<size_t>(p.y) * PictureWidth + static_cast<size_t>(p.x);
-                            const uint32_t a = scene[i], b = rig.Pixels()[i];
+                            const uint32_t a = scene[i], b = behind[i];
                             changed += std::max({std::abs(static_cast<int>(Red(a)) - static_cast<int>(Red(b))),
                                                  std::abs(static_cast<int>(Green(a)) - static_cast<int>(Green(b))),
                                                  std::abs(static_cast<int>(Blue(a)) - static_cast<int>(Blue(b)))})
@@ -157,8 +171,10 @@ TEST_F(LookScene, ATowerOnEveryLevelAndInThePlainLook)
                 }
                 std::printf("%-18s stone surface %4.1f%%, ground grain %4.1f, height bar %3.0f%% apart\n", name.c_str(),
                             surface, grain, 100 * marker);
-                if (!DistortionOn && !EnvMapOn) {
-                    EXPECT_GT(surface, 7.0) << "a stone shows its surface";
+                // (The plain look's plastic is smooth but for the rims of the
+                // cells; stones that mirror the scene show it instead.)
+                if (!plain && !DistortionOn && !EnvMapOn) {
+                    EXPECT_GT(surface, 5.0) << "a stone shows its surface";
                 }
                 EXPECT_LT(grain, 1.5) << "the ground shows no grain";
                 if (level == sets[s].second.front()) {
