@@ -1,9 +1,10 @@
 // The look of the scene of every shipped level, close up: a tower of stones
 // on the base, drawn as the play frame draws its scene (tests/support/
 // scene_rig.h), and the plain look. The pictures go to test-output/look/.
-// Checked at pixels: the stones show a surface (their texture and bevels,
-// not one flat colour), the ground in front of the base shows no grain, and
-// the goal marker across the tower stands out from what is behind it.
+// Checked at pixels: the stones' faces show their texture (not one flat
+// colour), the ground in front of the base shows no grain, and the bar of
+// the height goal or limit across the tower stands out from what is behind
+// it. Also the worn stone style beside the plain stones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
