@@ -319,10 +319,10 @@ Track PlayTune()
 // the mixer plays it at full slot volume: the loudest 200 ms of an effect,
 // the median of the music's. The music is made at MusicLevel; the default
 // music setting (stream volume 80) plays it 5 dB lower, at -21 dBFS, and the
-// effects lie around that level: the short
-// signals of the menus and the game at it, the fanfares of a solve or a
-// failure a little above, the ticks a little below, and the background
-// sounds (a stone appearing, the level's wind) well under the music.
+// effects lie around that level: the short signals of the menus and the
+// game at it, the fanfares of a solve or a failure a little above, the ticks
+// a little below, and the background sounds (a stone appearing, the level's
+// wind) well under the music.
 constexpr double MusicLevel = -16.0;
 constexpr float MaxPeak = 0.95f;
 
