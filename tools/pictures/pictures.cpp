@@ -5,6 +5,7 @@
 // other one PNG (RGBA for .K4P, RGB for .K4G).
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -555,7 +556,7 @@ Canvas PlankTexture()
     return Tileable(128, [](float u, float v) {
         const float plank = std::fmod(v * 8, 1.0f);
         const float seam = SmoothStep(0.0f, 0.08f, std::min(plank, 1 - plank));
-        const float grain = Fbm(u * 3, v * 60, 63, 4, 3, 60);
+        const float grain = Fbm(u * 3, v * 60, 63, 3, 3, 60);
         Colour wood = Mix(Rgb(0xC9BFAE), Rgb(0xF0EADF), 0.5f + 0.5f * grain);
         return Mix(Rgb(0x5A4A3A), wood, seam);
     });
@@ -852,7 +853,13 @@ int main(int argc, char** argv)
         }
         const std::string path = OutputPath(outDir, name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        const Canvas canvas = entry->second.paint(lettering);
+        Canvas canvas(1, 1);
+        try {
+            canvas = entry->second.paint(lettering);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "pictures: %s: %s\n", name.c_str(), error.what());
+            return 1;
+        }
         if (!canvas.Save(path, HasAlpha(name), entry->second.jpeg)) {
             std::fprintf(stderr, "pictures: cannot write %s\n", path.c_str());
             return 1;
