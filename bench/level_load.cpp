@@ -6,6 +6,8 @@
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
 #include "framework/u_SkyBox.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/render_test_device.h"

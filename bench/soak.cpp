@@ -12,7 +12,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "game/u_MainGame.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "physics/u_pxWorld.h"
 #include "platform/newton/newton.h"
 #include "platform/rtl/rtl_random.h"

@@ -1,4 +1,5 @@
-// Collision files (COLS\...\*.COL, stored plain) made into shapes.
+// Collision files (COLS\...\*.COL, stored plain) made into shapes, and a body
+// made of each shape read, as the game makes the bodies of a level.
 #include <memory>
 
 #include "fuzz_support.h"
@@ -12,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Fill(*stream, data, size);
     try {
         auto collision = TPXCollision::CreateFromStream(world.Handle, std::move(stream));
-        collision->GetHandle();
+        TPXBody body(world.Handle, collision->GetHandle());
+        body.SetMassMatrix(1, 1, 1, 1);
+        world.Update(1.0f / 60);
     } catch (const EPXCollisionError&) {
     }
     return 0;

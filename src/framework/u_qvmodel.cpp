@@ -3,6 +3,7 @@
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
 #include "framework/u_helperfunctions.h"
+#include "platform/rtl/rtl_strings.h"
 
 #include <cmath>
 #include <cstring>
@@ -284,8 +285,8 @@ HRESULT TQVModel::BuildNodeGeometry(const TObjectTree& node, const T3DModel& mod
     for (const auto& face : source.Faces) {
         for (int32_t index : face) {
             if (index < 0 || index >= object.NumVertices) {
-                loadError_ = "object \"" + source.Name + "\" names vertex " + std::to_string(index) + " of "
-                             + std::to_string(object.NumVertices);
+                loadError_ = "object " + rtl::QuotedValue(source.Name) + " names vertex " + std::to_string(index)
+                             + " of " + std::to_string(object.NumVertices);
                 return E_FAIL;
             }
             object.Indices.push_back(static_cast<uint16_t>(index));
@@ -294,7 +295,7 @@ HRESULT TQVModel::BuildNodeGeometry(const TObjectTree& node, const T3DModel& mod
 
     D3DXMATRIX inverse;
     if (object.NumVertices > 0 && !D3DXMatrixInverse(&inverse, nullptr, &object.WorldMatrix)) {
-        loadError_ = "object \"" + source.Name + "\" has a pose that cannot be undone (a scale of 0)";
+        loadError_ = "object " + rtl::QuotedValue(source.Name) + " has a pose that cannot be undone (a scale of 0)";
         return E_FAIL;
     }
     object.Vertices.assign(source.Verts.size(), TModelVertex{});

@@ -17,6 +17,7 @@
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/text1252.h"
 #include "platform/win/win_system.h"
@@ -42,21 +43,19 @@ void CreateInstances()
     Cursor = new TCursor();
 }
 
-// The loading screen, the menus and the hint page run in their game states;
-// the menu texts build the pages and act on their lines.
+// Each game state runs its handler; the menu texts build the pages and act
+// on their lines.
 void InstallMenus()
 {
+    StateHandlers = ProgramStateHandlers();
     MenuPages = MenuText;
-    StateHandlers.LoadingFrame = [] { Menu->LoadingFrame(); };
-    StateHandlers.MenuFrame = [] { Menu->MenuFrame(); };
-    StateHandlers.StateBigHint = [] { MainGame->StateBigHint(); };
-    StateHandlers.NameKey = EditPlayerName;
 }
 
-// What the game asks of the front end.
-void InstallGameHost()
+// What the game asks of the front end, and of the engine when a level loads.
+void InstallGameServices()
 {
     GameHost = new TFrontEndHost();
+    LevelServices = new TEngineLevelServices();
 }
 
 void SetUpEngine()
@@ -127,7 +126,7 @@ int main(int argc, char** argv)
     }
     CreateInstances();
     InstallMenus();
-    InstallGameHost();
+    InstallGameServices();
     DesktopWidth = static_cast<uint16_t>(GetSystemMetrics(SM_CXSCREEN));
     DesktopHeight = static_cast<uint16_t>(GetSystemMetrics(SM_CYSCREEN));
     ScreenSetup.Width = 640;

@@ -2,6 +2,8 @@
 
 #include "framework/u_camera.h"
 #include "frontend/u_CheckSystem.h"
+#include "frontend/u_Menu.h"
+#include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
 #include "game/u_MainGame.h"
 #include "platform/win/win_clock.h"
@@ -9,26 +11,19 @@
 
 TStateHandlers StateHandlers;
 
-namespace {
-
-void PlayFrame()
+TStateHandlers ProgramStateHandlers()
 {
-    MainGame->StatePlay();
+    TStateHandlers h;
+    h.LoadingFrame = [] { Menu->LoadingFrame(); };
+    h.MenuFrame = [] { Menu->MenuFrame(); };
+    h.Play = [] { MainGame->StatePlay(); };
+    h.BigHint = [] { MainGame->StateBigHint(); };
+    h.LevelChange = [] { MainGame->StateLevelChange(); };
+    h.MenuFadeOut = [] { MainGame->StateMenuFadeOut(); };
+    h.ReturnToMenu = [] { MainGame->StateReturnToMenu(); };
+    h.NameKey = EditPlayerName;
+    return h;
 }
-void LevelChangeFrame()
-{
-    MainGame->StateLevelChange();
-}
-void MenuFadeOutFrame()
-{
-    MainGame->StateMenuFadeOut();
-}
-void ReturnToMenuFrame()
-{
-    MainGame->StateReturnToMenu();
-}
-
-} // namespace
 
 TNotifyProc HandlerOfState(uint8_t state)
 {
@@ -37,22 +32,22 @@ TNotifyProc HandlerOfState(uint8_t state)
     if (state == GameStateMenu)
         return StateHandlers.MenuFrame;
     if (state == GameStatePlay)
-        return PlayFrame;
+        return StateHandlers.Play;
     if (state == GameStateBigHint)
-        return StateHandlers.StateBigHint;
+        return StateHandlers.BigHint;
     if (state >= GameStateLevelChangeFirst && state <= GameStateLevelChangeLast)
-        return LevelChangeFrame;
+        return StateHandlers.LevelChange;
     if (state == GameStateMenuFadeOut)
-        return MenuFadeOutFrame;
+        return StateHandlers.MenuFadeOut;
     if (state >= GameStateReturnFirst && state <= GameStateReturnLast)
-        return ReturnToMenuFrame;
+        return StateHandlers.ReturnToMenu;
     return nullptr;
 }
 
 void BeginFrame()
 {
     // Game frames last at least 15 ms; the loading screen and the menus run free.
-    if (GameState > 19)
+    if (IsGameState(GameState))
         Engine->WaitFrame(0.015f);
     FrameTick = GetTickCount();
     if (Engine->ElapsedTime == 0.0f)
@@ -68,7 +63,7 @@ void OnKeyUp(uint16_t, TShiftState) {}
 void OnCloseQuery(bool& CanClose)
 {
     CanClose = false;
-    PreviousMenuPage = 1;
+    PreviousMenuPage = PageMain;
     QuitRequested = true;
 }
 

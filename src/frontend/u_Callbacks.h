@@ -6,17 +6,25 @@
 
 #include "framework/qv_engine.h"
 
-// What the loading screen, the menu and the hint page run per frame (the
-// game's own states 20, 30 to 40, 50 and 60 to 70 run the game controller's
-// handlers). Their parts set the entries; an empty entry draws nothing.
+// What each game state runs per frame, and the player-name keys. The main
+// block installs the program's (ProgramStateHandlers); a test may install
+// its own. An empty entry runs nothing.
 struct TStateHandlers {
     TNotifyProc LoadingFrame = nullptr; // 0, 1
     TNotifyProc MenuFrame = nullptr;    // 10
-    TNotifyProc StateBigHint = nullptr; // 25
+    TNotifyProc Play = nullptr;         // 20
+    TNotifyProc BigHint = nullptr;      // 25
+    TNotifyProc LevelChange = nullptr;  // 30 to 40
+    TNotifyProc MenuFadeOut = nullptr;  // 50
+    TNotifyProc ReturnToMenu = nullptr; // 60 to 70
     // The player-name keys of the level-and-player page.
     TKeyProc NameKey = nullptr;
 };
 extern TStateHandlers StateHandlers;
+
+// The program's handlers: the menu's loading screen and menu frame, the
+// game controller's states, the name editing of the menu texts.
+TStateHandlers ProgramStateHandlers();
 
 // The handler of a game state (null for a state that runs nothing).
 TNotifyProc HandlerOfState(uint8_t state);

@@ -15,9 +15,13 @@ void TFrontEndHost::BuildMenuPage()
         MenuPages->BuildMenu(true);
 }
 
-void TFrontEndHost::MenuKeys()
+void TFrontEndHost::MenuKeyEdges()
 {
     Menu->ReadKeyEdges();
+}
+
+void TFrontEndHost::MenuHotkeys()
+{
     Menu->HandleHotkeys();
 }
 

@@ -7,6 +7,7 @@ class TFrontEndHost : public TGameHost {
 public:
     [[noreturn]] void EndOnBrokenData(const std::string& text) override;
     void BuildMenuPage() override;
-    void MenuKeys() override;
+    void MenuKeyEdges() override;
+    void MenuHotkeys() override;
     void PlayMenuMusic() override;
 };

@@ -1,8 +1,7 @@
 #include "frontend/u_Menu.h"
 
-#include "ui/u_MenuKit.h"
-
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "audio/u_music.h"
@@ -13,6 +12,7 @@
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/win/win_window.h"
+#include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
 
 TMenu* Menu = nullptr;
@@ -117,8 +117,8 @@ void ReadDesignSize()
     const std::optional<rtl::TStringList> list = ReadSettingsLines(DesignSizeFile, DataFileKey);
     if (!list)
         return;
-    ScreenSetup.DesignWidth = DesignValue(*list, 0, 800);
-    ScreenSetup.DesignHeight = DesignValue(*list, 1, 600);
+    ScreenSetup.DesignWidth = DesignValue(*list, DesignSizeLine::Width, 800);
+    ScreenSetup.DesignHeight = DesignValue(*list, DesignSizeLine::Height, 600);
 }
 
 TD3DDeviceInfo& CurrentDeviceRecord()
@@ -145,18 +145,17 @@ void TMenu::ReadStartupConfig(const std::vector<std::string>& Args)
     Language = 0;
     if (const std::optional<rtl::TStringList> settings = ReadSettingsFile()) {
         const rtl::TStringList& list = *settings;
-        mode = list.Count() > 0 ? list[0] : "";
-        const int32_t language = NumberAt(list, 1, -1);
+        mode = list.Count() > SettingsLine::Mode ? list[SettingsLine::Mode] : "";
+        const int32_t language = NumberAt(list, SettingsLine::Language, -1);
         Language = language >= 0 ? static_cast<uint8_t>(language) : SystemLanguage();
         // Levels beyond 16 are no multisample type; they count as none.
-        const int32_t level = NumberAt(list, 12, 0);
+        const int32_t level = NumberAt(list, SettingsLine::AntiAliasing, 0);
         MultiSampleTable.Active = level >= 0 && level <= 16 ? static_cast<uint8_t>(level) : 0;
     } else {
         Language = SystemLanguage();
     }
     if (!Args.empty()) {
-        std::string arg = Args[0];
-        std::transform(arg.begin(), arg.end(), arg.begin(), [](unsigned char c) { return std::toupper(c); });
+        const std::string arg = rtl::UpperCase(Args[0]);
         if (arg == "-E")
             Language = 0;
         if (arg == "-G")
@@ -189,21 +188,21 @@ void TMenu::ReadSettings()
         return;
     }
     const rtl::TStringList& list = *settings;
-    MeshSetIndex = static_cast<uint8_t>(NumberAt(list, 2, 0));
-    TextureSetIndex = static_cast<uint8_t>(NumberAt(list, 3, 0));
-    MusicMode = static_cast<uint8_t>(NumberAt(list, 4, 0));
+    MeshSetIndex = static_cast<uint8_t>(NumberAt(list, SettingsLine::MeshSet, 0));
+    TextureSetIndex = static_cast<uint8_t>(NumberAt(list, SettingsLine::TextureSet, 0));
+    MusicMode = static_cast<uint8_t>(NumberAt(list, SettingsLine::MusicMode, 0));
     // A mode past the last track (the catalogue shrank) plays the last one;
     // with fewer than two tracks 2 is the mode that plays music.
     MusicMode = static_cast<uint8_t>(std::min<int>(MusicMode, std::max(MusicCount + 1, 2)));
     CurrentMusic = 0;
-    MusicVolume = static_cast<uint8_t>(NumberAt(list, 6, 0));
+    MusicVolume = static_cast<uint8_t>(NumberAt(list, SettingsLine::MusicVolume, 0));
     if (!SoundAvailable)
         MusicMode = 0;
-    SoundOn = TruthAt(list, 7) && SoundAvailable;
-    FontSetIndex = static_cast<uint8_t>(NumberAt(list, 9, 0));
-    Brightness = static_cast<int8_t>(NumberAt(list, 10, 0));
-    HintsOn = TruthAt(list, 11);
-    ShadowsOn = TruthAt(list, 13) && ShadowsPossible;
+    SoundOn = TruthAt(list, SettingsLine::SoundOn) && SoundAvailable;
+    FontSetIndex = static_cast<uint8_t>(NumberAt(list, SettingsLine::FontSet, 0));
+    Brightness = static_cast<int8_t>(NumberAt(list, SettingsLine::Brightness, 0));
+    HintsOn = TruthAt(list, SettingsLine::HintsOn);
+    ShadowsOn = TruthAt(list, SettingsLine::ShadowsOn) && ShadowsPossible;
     Engine->QuadBrightness = Brightness * 18;
     Engine->SetBrightness(Engine->QuadBrightness);
 }
@@ -218,21 +217,24 @@ void TMenu::WriteSettings()
     // Until the loading screen has read the settings there is nothing to keep.
     if (LoadCounter < 100)
         return;
+    std::array<std::string, SettingsLine::Count> lines;
+    lines[SettingsLine::Mode] = ModeKey(Engine->FullScreen ? Engine->BitsPerPixel : 99, Engine->Width, Engine->Height);
+    lines[SettingsLine::Language] = rtl::IntToStr(Language);
+    lines[SettingsLine::MeshSet] = rtl::IntToStr(MeshSetIndex);
+    lines[SettingsLine::TextureSet] = rtl::IntToStr(TextureSetIndex);
+    lines[SettingsLine::MusicMode] = rtl::IntToStr(MusicMode);
+    lines[SettingsLine::CurrentMusic] = rtl::IntToStr(CurrentMusic);
+    lines[SettingsLine::MusicVolume] = rtl::IntToStr(MusicVolume);
+    lines[SettingsLine::SoundOn] = rtl::BoolToStr(SoundOn);
+    lines[SettingsLine::Reserved] = "-1";
+    lines[SettingsLine::FontSet] = rtl::IntToStr(FontSetIndex);
+    lines[SettingsLine::Brightness] = rtl::IntToStr(Brightness);
+    lines[SettingsLine::HintsOn] = rtl::BoolToStr(HintsOn);
+    lines[SettingsLine::AntiAliasing] = rtl::IntToStr(MultiSampleTable.Active);
+    lines[SettingsLine::ShadowsOn] = rtl::BoolToStr(ShadowsOn);
     rtl::TStringList list;
-    list.Add(ModeKey(Engine->FullScreen ? Engine->BitsPerPixel : 99, Engine->Width, Engine->Height));
-    list.Add(rtl::IntToStr(Language));
-    list.Add(rtl::IntToStr(MeshSetIndex));
-    list.Add(rtl::IntToStr(TextureSetIndex));
-    list.Add(rtl::IntToStr(MusicMode));
-    list.Add(rtl::IntToStr(CurrentMusic));
-    list.Add(rtl::IntToStr(MusicVolume));
-    list.Add(rtl::BoolToStr(SoundOn));
-    list.Add("-1");
-    list.Add(rtl::IntToStr(FontSetIndex));
-    list.Add(rtl::IntToStr(Brightness));
-    list.Add(rtl::BoolToStr(HintsOn));
-    list.Add(rtl::IntToStr(MultiSampleTable.Active));
-    list.Add(rtl::BoolToStr(ShadowsOn));
+    for (const std::string& line : lines)
+        list.Add(line);
     // Written whole: the old file stays until the new one is complete.
     Encrypt->SaveStrings(SettingsFile, 0, list, static_cast<int32_t>(TextFileKey), true);
 }

@@ -11,6 +11,37 @@
 
 #include "platform/d3d/qv_d3dx8.h"
 
+// The lines of the settings file FIRSTINT.CFG, one value each. A new setting
+// goes at the end, before Count, so that the files of older versions still
+// read.
+namespace SettingsLine {
+enum : uint8_t {
+    Mode = 0,          // the display-mode key of the running mode
+    Language = 1,      // a negative number asks for the system's language
+    MeshSet = 2,       // MeshSetIndex
+    TextureSet = 3,    // TextureSetIndex
+    MusicMode = 4,     // off, random or one track
+    CurrentMusic = 5,  // written, not read: the music starts anew
+    MusicVolume = 6,   // 0 to 49
+    SoundOn = 7,       // truth value
+    Reserved = 8,      // always -1, not read
+    FontSet = 9,       // FontSetIndex
+    Brightness = 10,   // signed
+    HintsOn = 11,      // truth value
+    AntiAliasing = 12, // the Active level of MultiSampleTable
+    ShadowsOn = 13,    // truth value
+    Count = 14,
+};
+}
+
+// The lines of DEFRESO.TXT: the design size of all layouts.
+namespace DesignSizeLine {
+enum : uint8_t {
+    Width = 0,
+    Height = 1,
+};
+}
+
 class TMenu {
 public:
     // Language, display mode, anti-aliasing level and design size, before

@@ -5,30 +5,16 @@
 
 #include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/text1252.h"
+#include "ui/u_Language.h"
 #include "ui/u_Variables.h"
 
 TMenuText* MenuText = nullptr;
 
 namespace {
-
-// The caption of the current language; other languages have none.
-std::string Tr(const char* english, const char* german)
-{
-    if (Language == 0)
-        return text1252::FromUtf8(english);
-    if (Language == 1)
-        return text1252::FromUtf8(german);
-    return "";
-}
-
-std::string Num(int64_t value)
-{
-    return rtl::IntToStr(value);
-}
 
 // Hit rectangle in design units.
 void SetHitBox(int line, int left, int right, int top, int bottom)
@@ -84,7 +70,7 @@ bool SeveralLevelSets()
 // preview" picture; and the frame over it.
 void LoadPreviewPictures()
 {
-    const std::string number = Num(PreviewNumber);
+    const std::string number = rtl::IntToStr(PreviewNumber);
     std::string name = "LEVELS\\" + LevelSetName() + "\\" + number + ".K4G";
     if (!rtl::FileExists(name))
         name = "LEVELS\\" + number + ".K4G";
@@ -94,11 +80,11 @@ void LoadPreviewPictures()
     LoadTexture("GRAPHICS\\CORNER.K4P", 0, 1, PreviewFrameTexture, 1, static_cast<int32_t>(DataFileKey), true);
 }
 
-// The start line (page 1 line 1, page 4 line 5): inert beyond the unlocked
-// levels; with the manual still unread the click opens it first.
+// The start line (MainLine::Start, LevelLine::Start): inert beyond the
+// unlocked levels; with the manual still unread the click opens it first.
 void LayoutStartLine(int line)
 {
-    const std::string number = (line < 10 ? "0" : "") + Num(line);
+    const std::string number = (line < 10 ? "0" : "") + rtl::IntToStr(line);
     if (LevelData.CurLevel > UnlockedLevel) {
         MenuKit->SetLineProperties(number + "2-A0100,");
     } else if (ManualPending) {
@@ -121,26 +107,34 @@ bool AtHighestLevel()
 
 void BuildMainPage()
 {
-    Lines[1].Caption = Tr("START GAME", "SPIEL STARTEN");
-    Lines[2].Caption = Tr("LEVEL & PLAYER", "LEVEL & SPIELER");
-    Lines[3].Caption = Tr("SETUP", "EINSTELLUNGEN");
-    Lines[4].Caption = Tr("HOW TO PLAY", "ANLEITUNG");
-    Lines[5].Caption = Tr("EXIT", "EXIT");
-    Lines[6].Caption = Tr("CREDITS", "DANKSAGUNG");
-    Lines[7].Caption = LevelData.CurLevel >= 1 ? "LEVEL " + Num(LevelData.CurLevel) : "TUTORIAL";
-    Lines[8].Caption = "LEVELSET: " + LevelSetName();
-    Lines[9].Caption = "VERSION 1.14";
-    Lines[12].Caption = "<";
-    Lines[13].Caption = ">";
-    SetSpacing({1, 2, 3, 4, 5, 6}, -3);
-    SetSpacing({7, 8, 9}, -4);
-    SetXOffset({1, 2, 3, 4, 5, 6, 7, 8}, 240);
-    Lines[9].XOffset = -6;
-    const int top[7] = {0, 17, 99, 149, 199, 299, 249};
-    for (int line = 1; line <= 6; ++line)
-        SetHitBox(line, 496, 782, top[line], top[line] + 41);
-    SetHitBox(12, 17, 60, 175, 218);
-    SetHitBox(13, 76, 119, 175, 218);
+    Lines[MainLine::Start].Caption = InLanguage("START GAME", "SPIEL STARTEN");
+    Lines[MainLine::LevelPlayer].Caption = InLanguage("LEVEL & PLAYER", "LEVEL & SPIELER");
+    Lines[MainLine::Setup].Caption = InLanguage("SETUP", "EINSTELLUNGEN");
+    Lines[MainLine::HowToPlay].Caption = InLanguage("HOW TO PLAY", "ANLEITUNG");
+    Lines[MainLine::Exit].Caption = InLanguage("EXIT", "EXIT");
+    Lines[MainLine::Credits].Caption = InLanguage("CREDITS", "DANKSAGUNG");
+    Lines[MainLine::Level].Caption =
+        LevelData.CurLevel >= 1 ? "LEVEL " + rtl::IntToStr(LevelData.CurLevel) : "TUTORIAL";
+    Lines[MainLine::LevelSet].Caption = "LEVELSET: " + LevelSetName();
+    Lines[MainLine::Version].Caption = "VERSION 1.14";
+    Lines[MainLine::PreviousLevel].Caption = "<";
+    Lines[MainLine::NextLevel].Caption = ">";
+    // The six buttons stand in one column, each hit box 41 high.
+    const struct {
+        int line;
+        int top;
+    } buttons[] = {{MainLine::Start, 17},      {MainLine::LevelPlayer, 99}, {MainLine::Setup, 149},
+                   {MainLine::HowToPlay, 199}, {MainLine::Exit, 299},       {MainLine::Credits, 249}};
+    for (const auto& button : buttons) {
+        Lines[button.line].Spacing = -3;
+        Lines[button.line].XOffset = 240;
+        SetHitBox(button.line, 496, 782, button.top, button.top + 41);
+    }
+    SetSpacing({MainLine::Level, MainLine::LevelSet, MainLine::Version}, -4);
+    SetXOffset({MainLine::Level, MainLine::LevelSet}, 240);
+    Lines[MainLine::Version].XOffset = -6;
+    SetHitBox(MainLine::PreviousLevel, 17, 60, 175, 218);
+    SetHitBox(MainLine::NextLevel, 76, 119, 175, 218);
 
     Layout("1-11,2-11,3-11,4-11,5-11,6-11,9a20,12B01,13D01,", "1018,2102,3152,4202,5302,6252,9579,12175,13175,",
            "021-A0104,031-A0102,041-A0111,051-A0100,061-A0111,093-A0000,");
@@ -149,7 +143,7 @@ void BuildMainPage()
         Layout("7-20,8-20,", "7055,8070,", "073-A0000,083-A0000,");
     else
         Layout("7-20,", "7061,", "073-A0000,");
-    LayoutStartLine(1);
+    LayoutStartLine(MainLine::Start);
     MenuKit->SetLineProperties(AtLowestLevel() ? "122-A0101," : "121-A0101,");
     MenuKit->SetLineProperties(AtHighestLevel() ? "132-A0101," : "131-A0101,");
 
@@ -160,47 +154,50 @@ void BuildMainPage()
 void BuildSetupPage(TMenuText& texts)
 {
     std::string text;
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[SetupLine::Back].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
     texts.GetValueText(ValueScreen, text);
-    Lines[2].Caption = Tr("SCREEN: ", "BILDSCHIRM: ") + text;
+    Lines[SetupLine::Screen].Caption = InLanguage("SCREEN: ", "BILDSCHIRM: ") + text;
     texts.GetValueText(ValueAntiAliasing, text);
-    Lines[3].Caption = Tr("ANTI-ALIASING: ", "ANTI-ALIASING: ") + text;
+    Lines[SetupLine::AntiAliasing].Caption = InLanguage("ANTI-ALIASING: ", "ANTI-ALIASING: ") + text;
     texts.GetValueText(ValueShadows, text);
-    Lines[4].Caption = Tr("SHADOW: ", "SCHATTEN: ") + text;
+    Lines[SetupLine::Shadows].Caption = InLanguage("SHADOW: ", "SCHATTEN: ") + text;
     texts.GetValueText(ValueSound, text);
-    Lines[6].Caption = Tr("SOUND: ", "SOUND: ") + text;
+    Lines[SetupLine::Sound].Caption = InLanguage("SOUND: ", "SOUND: ") + text;
     if (MusicCount > 0) {
         texts.GetValueText(ValueMusic, text);
-        Lines[7].Caption = Tr("MUSIC: ", "MUSIK: ") + text;
-        Lines[8].Caption = Tr("VOLUME MUSIC: ", "LAUTSTÄRKE MUSIK: ") + Num(MusicVolume * 2 + 2);
+        Lines[SetupLine::Music].Caption = InLanguage("MUSIC: ", "MUSIK: ") + text;
+        Lines[SetupLine::MusicVolume].Caption =
+            InLanguage("VOLUME MUSIC: ", "LAUTSTÄRKE MUSIK: ") + rtl::IntToStr(MusicVolume * 2 + 2);
     }
     texts.GetValueText(ValueLanguage, text);
-    Lines[9].Caption = Tr("LANGUAGE: ", "SPRACHE: ") + text;
-    Lines[10].Caption = PlainLook ? Tr("ONLY DEFAULT GRAPHICS: ON", "NUR STANDARD-GRAFIK: AN")
-                                  : Tr("ONLY DEFAULT GRAPHICS: OFF", "NUR STANDARD-GRAFIK: AUS");
-    SetSpacing({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, -3);
+    Lines[SetupLine::Language].Caption = InLanguage("LANGUAGE: ", "SPRACHE: ") + text;
+    Lines[SetupLine::PlainLook].Caption = PlainLook
+                                              ? InLanguage("ONLY DEFAULT GRAPHICS: ON", "NUR STANDARD-GRAFIK: AN")
+                                              : InLanguage("ONLY DEFAULT GRAPHICS: OFF", "NUR STANDARD-GRAFIK: AUS");
+    for (int line = SetupLine::Back; line <= SetupLine::PlainLook; ++line)
+        Lines[line].Spacing = -3;
 
     Layout("1-01,2-11,3-11,", "1055,2135,3175,", "011-A0101,021-A0002,");
     Layout("4-11,5-11,6-11,7-11,8-11,9-11,10-11,", "4215,5295,6315,10255,", "051-A0102,061-A0202,101-A0102,");
     MenuKit->SetLineProperties(ShadowsPossible ? "041-A0102," : "042-A0000,");
     MenuKit->SetLineProperties(ChosenMultiSampleRow()[1] != 0 ? "031-A0102," : "032-A0000,");
-    Lines[2].OptionCount = static_cast<uint8_t>(ResolutionList.Count());
-    Lines[2].OptionValue = static_cast<uint8_t>(ResolutionIndex + 1);
+    Lines[SetupLine::Screen].OptionCount = static_cast<uint8_t>(ResolutionList.Count());
+    Lines[SetupLine::Screen].OptionValue = static_cast<uint8_t>(ResolutionIndex + 1);
     if (LanguageCount > 1) {
         MenuKit->LayoutLinesY("9455,");
-        MenuKit->SetLineProperties("091-A0" + Num(LanguageCount) + "02,");
-        Lines[9].OptionValue = static_cast<uint8_t>(Language + 1);
+        MenuKit->SetLineProperties("091-A0" + rtl::IntToStr(LanguageCount) + "02,");
+        Lines[SetupLine::Language].OptionValue = static_cast<uint8_t>(Language + 1);
     }
     if (MusicCount > 0) {
         MenuKit->LayoutLinesY("7355,8395,");
         MenuKit->SetLineProperties("071-A0002,081-A5002,");
-        Lines[7].OptionCount = static_cast<uint8_t>(MusicCount + 2);
-        Lines[7].OptionValue = static_cast<uint8_t>(MusicMode + 1);
+        Lines[SetupLine::Music].OptionCount = static_cast<uint8_t>(MusicCount + 2);
+        Lines[SetupLine::Music].OptionValue = static_cast<uint8_t>(MusicMode + 1);
     }
-    Lines[6].OptionValue = SoundOn ? 1 : 2;
-    Lines[8].OptionValue = static_cast<uint8_t>(MusicVolume + 1);
+    Lines[SetupLine::Sound].OptionValue = SoundOn ? 1 : 2;
+    Lines[SetupLine::MusicVolume].OptionValue = static_cast<uint8_t>(MusicVolume + 1);
     if (!SoundAvailable)
-        for (int line : {6, 7, 8}) {
+        for (int line : {SetupLine::Sound, SetupLine::Music, SetupLine::MusicVolume}) {
             Lines[line].State = 2;
             Lines[line].Style = 2;
         }
@@ -209,11 +206,11 @@ void BuildSetupPage(TMenuText& texts)
 
 void BuildInfoMenuPage()
 {
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
-    Lines[2].Caption = Tr("PROGRAM-INFOS", "PROGRAMMINFOS");
-    Lines[3].Caption = Tr("HOW TO PLAY", "ANLEITUNG");
-    Lines[4].Caption = Tr("CREDITS", "CREDITS");
-    Lines[5].Caption = Tr("HI-SCORES", "EHRENHALLE");
+    Lines[InfoMenuLine::Back].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[InfoMenuLine::ProgramInfo].Caption = InLanguage("PROGRAM-INFOS", "PROGRAMMINFOS");
+    Lines[InfoMenuLine::Manual].Caption = InLanguage("HOW TO PLAY", "ANLEITUNG");
+    Lines[InfoMenuLine::Credits].Caption = InLanguage("CREDITS", "CREDITS");
+    Lines[InfoMenuLine::HiScores].Caption = InLanguage("HI-SCORES", "EHRENHALLE");
     Layout("1-01,2-01,3-01,4-01,5-01,", "1080,2200,3260,4320,5380,",
            "011-A0101,021-A0110,031-A0111,041-A0112,051-A0113,");
 }
@@ -229,32 +226,39 @@ void BuildLevelPage()
     if (PreviousMenuPage != PageLevel)
         NameEditing = false;
     const int level = LevelData.CurLevel;
-    LevelData.SilhouetteMode = rtl::FileExists("LEVELS\\" + LevelSetName() + "\\TGR\\" + Num(level) + ".RTG");
+    LevelData.SilhouetteMode = rtl::FileExists("LEVELS\\" + LevelSetName() + "\\TGR\\" + rtl::IntToStr(level) + ".RTG");
     const uint16_t points = HasRecordEntry(level) ? RecordPoints[level] : 0;
 
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
-    Lines[2].Caption = ">";
-    Lines[3].Caption = "<";
-    Lines[4].Caption = LevelData.SilhouetteMode ? Tr("SOLVED BY:", "GELÖST VON:") : Tr("HISCORE:", "REKORD:");
-    Lines[5].Caption = Tr("START ", "STARTE ") + GameTitle;
-    Lines[6].Caption = points == 0 ? "--" : RecordName[level];
+    Lines[LevelLine::Back].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[LevelLine::NextLevel].Caption = ">";
+    Lines[LevelLine::PreviousLevel].Caption = "<";
+    Lines[LevelLine::RecordLabel].Caption =
+        LevelData.SilhouetteMode ? InLanguage("SOLVED BY:", "GELÖST VON:") : InLanguage("HISCORE:", "REKORD:");
+    Lines[LevelLine::Start].Caption = InLanguage("START ", "STARTE ") + GameTitle;
+    Lines[LevelLine::RecordName].Caption = points == 0 ? "--" : RecordName[level];
     if (LevelData.SilhouetteMode)
-        Lines[7].Caption = Tr("SILHOUETTE LEVEL", "SILHOUETTEN-LEVEL");
+        Lines[LevelLine::RecordPoints].Caption = InLanguage("SILHOUETTE LEVEL", "SILHOUETTEN-LEVEL");
     else
-        Lines[7].Caption = Tr("POINTS: ", "PUNKTE: ") + (points == 0 ? "--" : Num(points));
-    Lines[9].Caption = "LEVEL: " + Num(level);
-    Lines[10].Caption = "LEVELSET: " + LevelSetName();
-    Lines[11].Caption = Tr("PLAYER: ", "SPIELER: ") + PlayerName + (NameEditing ? "_" : "");
+        Lines[LevelLine::RecordPoints].Caption =
+            InLanguage("POINTS: ", "PUNKTE: ") + (points == 0 ? "--" : rtl::IntToStr(points));
+    Lines[LevelLine::Number].Caption = "LEVEL: " + rtl::IntToStr(level);
+    Lines[LevelLine::LevelSet].Caption = "LEVELSET: " + LevelSetName();
+    Lines[LevelLine::Player].Caption = InLanguage("PLAYER: ", "SPIELER: ") + PlayerName + (NameEditing ? "_" : "");
+    // The record and the level number of a tutorial level are not shown.
+    const std::initializer_list<int> recordLines = {LevelLine::RecordLabel, LevelLine::RecordName,
+                                                    LevelLine::RecordPoints, LevelLine::Number};
     if (level < 1)
-        for (int line : {4, 6, 7, 9})
+        for (int line : recordLines)
             Lines[line].Caption.clear();
-    Lines[2].XOffset = 183;
-    Lines[3].XOffset = 180;
-    SetHitBox(2, 559, 602, 228, 271);
-    SetHitBox(3, 559, 602, 287, 330);
-    SetSpacing({1, 4, 5, 6, 7, 8, 9, 10, 11}, -3);
-    SetXOffset({4, 6, 7, 9}, -10);
-    Lines[8].XOffset = 0;
+    Lines[LevelLine::NextLevel].XOffset = 183;
+    Lines[LevelLine::PreviousLevel].XOffset = 180;
+    SetHitBox(LevelLine::NextLevel, 559, 602, 228, 271);
+    SetHitBox(LevelLine::PreviousLevel, 559, 602, 287, 330);
+    SetSpacing({LevelLine::Back, LevelLine::RecordLabel, LevelLine::Start, LevelLine::RecordName,
+                LevelLine::RecordPoints, LevelLine::Empty, LevelLine::Number, LevelLine::LevelSet, LevelLine::Player},
+               -3);
+    SetXOffset(recordLines, -10);
+    Lines[LevelLine::Empty].XOffset = 0;
 
     MenuKit->LayoutLinesX("1-01,2-01,3-01,4a30,5-01,6a30,7a30,8-30,9a30,11a20,12a20,");
     MenuKit->SetLineProperties(AtLowestLevel() ? "032-A0104," : "031-A0104,");
@@ -262,7 +266,7 @@ void BuildLevelPage()
     MenuKit->LayoutLinesY("1040,2228,3287,4200,5400,6225,7145,8340,9120,12200,");
     MenuKit->SetLineProperties("011-A0101,043-A0000,063-A0000,073-A0000,083-A0000,093-A0000,123-A0000,");
     LoadPreviewPictures();
-    LayoutStartLine(5);
+    LayoutStartLine(LevelLine::Start);
     if (SeveralLevelSets()) {
         Layout("10-11,", "10470,", "101-A0104,");
         MenuKit->LayoutLinesX("11-11,");
@@ -277,24 +281,28 @@ void BuildLevelPage()
 
 void BuildSetSolvedPage()
 {
-    Lines[1].Caption = Tr("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
-    Lines[2].Caption = Tr("CONGRATULATIONS!", "GRATULATION!");
-    Lines[3].Caption = Tr("YOU HAVE SOLVED THIS LEVELSET!", "SIE HABEN DAS LEVELSET GELÖST");
-    SetXOffset({1, 2, 3}, 80);
-    SetSpacing({1, 2, 3}, -3);
+    Lines[SetSolvedLine::Back].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+    Lines[SetSolvedLine::Congratulations].Caption = InLanguage("CONGRATULATIONS!", "GRATULATION!");
+    Lines[SetSolvedLine::Solved].Caption =
+        InLanguage("YOU HAVE SOLVED THIS LEVELSET!", "SIE HABEN DAS LEVELSET GELÖST");
+    const std::initializer_list<int> message = {SetSolvedLine::Back, SetSolvedLine::Congratulations,
+                                                SetSolvedLine::Solved};
+    SetXOffset(message, 80);
+    SetSpacing(message, -3);
     Layout("1-01,2-11,3-11,", "1076,2170,3210,", "011-A0101,023-A0000,033-A0000,");
     if (SeveralLevelSets()) {
-        Lines[4].Caption = Tr("CHANGE LEVELSET", "LEVELSET WECHSELN");
-        Lines[5].Caption = "LEVELSET: " + LevelSetName();
-        SetXOffset({4, 5}, 80);
-        SetSpacing({4, 5}, -3);
+        Lines[SetSolvedLine::ChangeLevelSet].Caption = InLanguage("CHANGE LEVELSET", "LEVELSET WECHSELN");
+        Lines[SetSolvedLine::LevelSet].Caption = "LEVELSET: " + LevelSetName();
+        const std::initializer_list<int> change = {SetSolvedLine::ChangeLevelSet, SetSolvedLine::LevelSet};
+        SetXOffset(change, 80);
+        SetSpacing(change, -3);
         Layout("4-11,5-11,", "4390,5430,", "043-A0000,051-A0190,");
     }
 }
 
 void BuildLanguagePage(TMenuText& texts)
 {
-    Lines[10].Caption = text1252::FromUtf8("CHOOSE LANGUAGE / WÄHLE SPRACHE:");
+    Lines[LanguageLine::Title].Caption = text1252::FromUtf8("CHOOSE LANGUAGE / WÄHLE SPRACHE:");
     Layout("10-11,", "10030,", "103-A0141,");
     std::string unused;
     texts.GetValueText(ValueLanguageLines, unused);
@@ -302,10 +310,10 @@ void BuildLanguagePage(TMenuText& texts)
 
 void BuildQuitPage()
 {
-    Lines[1].Caption = Tr("REALLY QUIT?", "WIRKLICH BEENDEN?");
-    Lines[2].Caption = Tr("YES", "JA");
-    Lines[3].Caption = Tr("NO", "NEIN");
-    SetXOffset({1, 2, 3}, 50);
+    Lines[QuitLine::Question].Caption = InLanguage("REALLY QUIT?", "WIRKLICH BEENDEN?");
+    Lines[QuitLine::Yes].Caption = InLanguage("YES", "JA");
+    Lines[QuitLine::No].Caption = InLanguage("NO", "NEIN");
+    SetXOffset({QuitLine::Question, QuitLine::Yes, QuitLine::No}, 50);
     Layout("1-01,2K11,3k11,", "1320,2380,3380,", "013-A0000,021-A0100,031-A0101,");
     MouseState.CursorColour = 0xCCFFFF00;
 }
@@ -342,11 +350,6 @@ void CorrectEditedMultiSampling()
 
 } // namespace
 
-std::string InLanguage(const char* english, const char* german)
-{
-    return Tr(english, german);
-}
-
 bool ChosenModeIsFullScreen()
 {
     if (ResolutionIndex >= ResolutionList.Count())
@@ -381,10 +384,10 @@ void TMenuText::BuildMenu(bool Reset)
     case PageQuit:
         BuildQuitPage();
         break;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
+    case PageProgramInfo:
+    case PageManual:
+    case PageCredits:
+    case PageHiScores:
         BuildInfoPage();
         break;
     default:
@@ -417,22 +420,23 @@ void TMenuText::GetValueText(uint8_t Item, std::string& Text)
         Text = ResolutionIndex < ResolutionList.Count() ? ModeText(ResolutionList[ResolutionIndex]) : "";
         break;
     case ValueShadows:
-        Text = ShadowsOn && ShadowsPossible ? Tr("ON", "AN") : Tr("OFF", "AUS");
+        Text = ShadowsOn && ShadowsPossible ? InLanguage("ON", "AN") : InLanguage("OFF", "AUS");
         break;
     case ValueSound:
-        Text = SoundOn && SoundAvailable ? Tr("ON", "AN") : Tr("OFF", "AUS");
+        Text = SoundOn && SoundAvailable ? InLanguage("ON", "AN") : InLanguage("OFF", "AUS");
         break;
     case ValueMusic:
         if (MusicMode == 0)
-            Text = Tr("OFF", "AUS");
+            Text = InLanguage("OFF", "AUS");
         else if (MusicMode == 1)
-            Text = Tr("RANDOM", "ZUFALL");
+            Text = InLanguage("RANDOM", "ZUFALL");
         else
-            Text = Language <= 1 ? CatalogueLine("MUSIC.TXT", MusicMode - 2 + Language * MusicCount) : "";
+            Text = HasOwnTexts() ? CatalogueLine("MUSIC.TXT", MusicMode - 2 + Language * MusicCount) : "";
         break;
     case ValueAntiAliasing:
         CorrectEditedMultiSampling();
-        Text = MultiSampleTable.Edited == 0 ? Tr("OFF", "AUS") : Num(MultiSampleTable.Edited) + Tr("-FOLD", "-FACH");
+        Text = MultiSampleTable.Edited == 0 ? InLanguage("OFF", "AUS")
+                                            : rtl::IntToStr(MultiSampleTable.Edited) + InLanguage("-FOLD", "-FACH");
         break;
     case ValueLanguage:
         Text = CatalogueLine("LANGS.TXT", Language);
@@ -441,12 +445,15 @@ void TMenuText::GetValueText(uint8_t Item, std::string& Text)
         rtl::TStringList list;
         if (rtl::FileExists("LANGS.TXT"))
             Encrypt->LoadStrings("LANGS.TXT", 1, list, static_cast<int32_t>(DataFileKey), true);
-        // The page has room for eight languages (its items 1 to 8).
-        for (int i = 0; i < list.Count() && i < 8; ++i) {
-            const std::string line = Num(i + 1);
-            Lines[i + 1].Caption = list[i];
+        // Language i on line LanguageLine::First + i; the page has room for
+        // eight.
+        const int room = LanguageLine::Last - LanguageLine::First + 1;
+        for (int i = 0; i < list.Count() && i < room; ++i) {
+            const int n = LanguageLine::First + i;
+            const std::string line = rtl::IntToStr(n);
+            Lines[n].Caption = list[i];
             MenuKit->LayoutLinesX(line + "-11,");
-            MenuKit->LayoutLinesY(line + Num(200 + 40 * i) + ",");
+            MenuKit->LayoutLinesY(line + rtl::IntToStr(200 + 40 * i) + ",");
             MenuKit->SetLineProperties("0" + line + "1-A0101,");
         }
         break;

@@ -7,17 +7,12 @@
 #include <string>
 
 #include "framework/qv_engine.h"
+#include "frontend/u_MenuText_lines.h"
+#include "ui/u_Language.h"
 #include "ui/u_MenuKit.h"
 
-// Menu pages (MenuPage).
-constexpr uint8_t PageMain = 1;
-constexpr uint8_t PageSetup = 2;
-constexpr uint8_t PageInfoMenu = 3;
-constexpr uint8_t PageLevel = 4;
-constexpr uint8_t PageManual = 11;
-constexpr uint8_t PageSetSolved = 90;
-constexpr uint8_t PageLanguage = 98;
-constexpr uint8_t PageQuit = 99;
+// The manual has four pages (InfoPageNumber 0 to 3).
+constexpr uint8_t ManualLastPage = 3;
 
 // Items of GetValueText.
 constexpr uint8_t ValueScreen = 0;
@@ -48,23 +43,20 @@ public:
     void UpdateHints() override;
 
 private:
-    // The info pages 10 to 13: the frame (back and page lines) and the text
+    // The info pages: the frame (back and page lines) and the text
     // lines of the current page of the info file (GetValueText item 101).
     void BuildInfoPage();
     void GetInfoLines();
 };
 
-// A caption in the current language from its UTF-8 source texts; other
-// languages have none.
-std::string InLanguage(const char* english, const char* german);
-
-// Text lines an info page shows: 13 on menu page 11, 8 on the others.
+// Text lines an info page shows: 13 on page PageManual (the manual, and the
+// credits opened from the main menu), 8 on the others.
 constexpr int InfoLinesLargePage = 13;
 constexpr int InfoLinesSmallPage = 8;
 int InfoLinesPerPage();
 
-// The info file of InfoPageId (10 program information, 11 manual, 12
-// credits, 13 high scores) for a language: INFOS\<NAME><language>.TXT, else
+// The info file of InfoPageId (PageProgramInfo, PageManual, PageCredits,
+// PageHiScores) for a language: INFOS\<NAME><language>.TXT, else
 // INFOS\<NAME>.TXT; empty when neither exists.
 std::string InfoFilePath(uint8_t id, uint8_t language);
 

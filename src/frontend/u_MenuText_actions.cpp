@@ -5,6 +5,7 @@
 #include "audio/u_music.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
@@ -14,26 +15,12 @@
 
 namespace {
 
-constexpr uint8_t FirstInfoPage = 10;
-constexpr uint8_t LastInfoPage = 13;
-constexpr uint8_t ManualLastPage = 3;
 constexpr size_t NameLength = 15;
 
-std::string Num(int64_t value)
-{
-    return rtl::IntToStr(value);
-}
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
+// The level a level arrow steps to is loaded before it becomes current.
 void StepLevel(bool up)
 {
-    LevelData.CurLevel = MainGame->NeighbourLevel(up);
-    MainGame->LoadLevel(true);
+    MainGame->EnterLevel(MainGame->NeighbourLevel(up), true);
 }
 
 // The start line: the level, or first the manual while it is unread.
@@ -55,19 +42,19 @@ void NextLevelSet()
     const int count = LevelSetNames.Count();
     if (count == 0)
         return;
-    const std::string current = Upper(LevelSetName());
+    const std::string current = rtl::UpperCase(LevelSetName());
     int k = 0;
     for (int i = 0; i < count; ++i)
-        if (Upper(LevelSetNames[i]) == current) {
+        if (rtl::UpperCase(LevelSetNames[i]) == current) {
             k = i + 1;
             break;
         }
+    const TLevelPlace back{CurLevelSet, LevelData.CurLevel};
     CurLevelSet = static_cast<uint8_t>(k == count ? 0 : k);
     MainGame->ScanLevelFiles();
     MainGame->LoadRecords();
     LevelData.CurLevel = 0;
-    LevelData.CurLevel = MainGame->NeighbourLevel(true);
-    MainGame->LoadLevel(true);
+    MainGame->EnterLevel(MainGame->NeighbourLevel(true), true, back);
 }
 
 // Off and the supported levels 2 to 16: a left click steps up, a right click
@@ -124,24 +111,24 @@ void SetupAction(uint8_t item)
 {
     TLine& line = Lines[item];
     switch (item) {
-    case 1:
+    case SetupLine::Back:
         if (ResolutionIndex < ResolutionList.Count())
             Menu->ApplyDisplayMode(ResolutionList[ResolutionIndex].substr(0, 10), false);
         ApplyMusicChoice();
         break;
-    case 2:
+    case SetupLine::Screen:
         ResolutionIndex = static_cast<uint16_t>(line.OptionValue - 1);
         break;
-    case 3:
+    case SetupLine::AntiAliasing:
         StepAntiAliasing();
         break;
-    case 4:
+    case SetupLine::Shadows:
         ShadowsOn = !ShadowsOn;
         break;
-    case 6:
+    case SetupLine::Sound:
         SoundOn = line.OptionValue == 1;
         break;
-    case 7:
+    case SetupLine::Music:
         if (MusicCount < 2) {
             if (MusicMode == 0) {
                 MusicMode = 2;
@@ -155,15 +142,15 @@ void SetupAction(uint8_t item)
             MusicMode = static_cast<uint8_t>(line.OptionValue - 1);
         }
         break;
-    case 8:
+    case SetupLine::MusicVolume:
         MusicVolume = static_cast<uint8_t>(line.OptionValue - 1);
         if (MusicEngine)
             MusicEngine->SetOggVolume(MusicVolume * 2 + 2, 1);
         break;
-    case 9:
+    case SetupLine::Language:
         Language = static_cast<uint8_t>(line.OptionValue - 1);
         break;
-    case 10:
+    case SetupLine::PlainLook:
         PlainLook = !PlainLook;
         break;
     default:
@@ -173,27 +160,27 @@ void SetupAction(uint8_t item)
 
 void LevelPageAction(uint8_t item)
 {
-    if (item != 11)
+    if (item != LevelLine::Player)
         NameEditing = false;
     switch (item) {
-    case 1:
+    case LevelLine::Back:
         MenuChanged = true;
         break;
-    case 2:
+    case LevelLine::NextLevel:
         MenuChanged = false;
         StepLevel(true);
         break;
-    case 3:
+    case LevelLine::PreviousLevel:
         MenuChanged = false;
         StepLevel(false);
         break;
-    case 5:
+    case LevelLine::Start:
         StartGame();
         break;
-    case 10:
+    case LevelLine::LevelSet:
         NextLevelSet();
         break;
-    case 11:
+    case LevelLine::Player:
         NameEditing = !NameEditing;
         if (NameEditing)
             PreviousPlayerName = PlayerName;
@@ -205,12 +192,12 @@ void LevelPageAction(uint8_t item)
 
 void InfoPageAction(uint8_t item)
 {
-    if (item == 1) {
+    if (item == InfoLine::Back) {
         InfoPageId = 0;
         InfoPageNumber = 0;
-    } else if (item == 3) {
+    } else if (item == InfoLine::PreviousPage) {
         --InfoPageNumber;
-    } else if (item == 4) {
+    } else if (item == InfoLine::NextPage) {
         if (InfoPageId == PageManual && InfoPageNumber == ManualLastPage) {
             InfoPageId = 0;
             InfoPageNumber = 0;
@@ -225,35 +212,35 @@ void InfoPageAction(uint8_t item)
 void MainPageAction(uint8_t item)
 {
     switch (item) {
-    case 1:
+    case MainLine::Start:
         StartGame();
         break;
-    case 2:
+    case MainLine::LevelPlayer:
         MenuChanged = true;
         break;
-    case 3:
+    case MainLine::Setup:
         MenuChanged = true;
         MultiSampleTable.Edited = MultiSampleTable.Active;
         break;
-    case 4:
+    case MainLine::HowToPlay:
         MenuChanged = true;
         InfoPageId = PageManual;
         ManualPending = false;
         StartAfterManual = false;
         break;
-    case 5:
+    case MainLine::Exit:
         MenuChanged = true;
-        Lines[5].TargetPage = PageQuit;
+        Lines[MainLine::Exit].TargetPage = PageQuit;
         break;
-    case 6:
+    case MainLine::Credits:
         MenuChanged = true;
-        InfoPageId = 12;
+        InfoPageId = PageCredits;
         break;
-    case 12:
+    case MainLine::PreviousLevel:
         StepLevel(false);
         MenuChanged = false;
         break;
-    case 13:
+    case MainLine::NextLevel:
         StepLevel(true);
         MenuChanged = false;
         break;
@@ -271,14 +258,14 @@ bool PictureExists(const std::string& name)
 // by its id and page number; else the default picture.
 std::string BackgroundOf(uint8_t page)
 {
-    const std::string p = Num(page);
-    const std::string l = Num(Language);
+    const std::string p = rtl::IntToStr(page);
+    const std::string l = rtl::IntToStr(Language);
     for (const std::string& name : {"M-" + p + ".K4G", "M-" + l + "-" + p + ".K4G"})
         if (PictureExists(name))
             return name;
-    if (page >= FirstInfoPage && page <= LastInfoPage) {
-        const std::string d = Num(InfoPageId);
-        const std::string n = Num(InfoPageNumber);
+    if (IsInfoPage(page)) {
+        const std::string d = rtl::IntToStr(InfoPageId);
+        const std::string n = rtl::IntToStr(InfoPageNumber);
         for (const std::string& name :
              {"Mp" + p + "-" + d + "-" + n + ".K4G", "Mp" + p + "-" + l + "-" + d + "-" + n + ".K4G",
               "MpX" + d + n + ".K4G", "Mp" + n + d + ".K4G"})
@@ -292,9 +279,9 @@ std::string BackgroundOf(uint8_t page)
 void RefreshNameLine(const std::string& name, bool mark)
 {
     if (Language == 0)
-        Lines[11].Caption = "PLAYER: " + name + (mark ? "_" : "");
+        Lines[LevelLine::Player].Caption = "PLAYER: " + name + (mark ? "_" : "");
     else if (Language == 1)
-        Lines[11].Caption = "SPIELER: " + name + (mark ? "_" : "");
+        Lines[LevelLine::Player].Caption = "SPIELER: " + name + (mark ? "_" : "");
 }
 
 std::string Trimmed(const std::string& text)
@@ -318,7 +305,7 @@ bool EscapeTakenByName = false;
 
 void TMenuText::DoItemAction(uint8_t Item)
 {
-    if (MenuPage >= FirstInfoPage && MenuPage <= LastInfoPage) {
+    if (IsInfoPage(MenuPage)) {
         InfoPageAction(Item);
         return;
     }
@@ -337,17 +324,17 @@ void TMenuText::DoItemAction(uint8_t Item)
         LevelPageAction(Item);
         break;
     case PageSetSolved:
-        if (Item == 1 && MusicMode != 0)
+        if (Item == SetSolvedLine::Back && MusicMode != 0)
             Menu->PlayMenuMusic();
-        if (Item == 5)
+        if (Item == SetSolvedLine::LevelSet)
             NextLevelSet();
         break;
     case PageLanguage:
-        if (Item >= 1 && Item <= 8)
-            Language = static_cast<uint8_t>(Item - 1);
+        if (Item >= LanguageLine::First && Item <= LanguageLine::Last)
+            Language = static_cast<uint8_t>(Item - LanguageLine::First);
         break;
     case PageQuit:
-        if (Item == 2)
+        if (Item == QuitLine::Yes)
             QuitRequested = true;
         break;
     default:

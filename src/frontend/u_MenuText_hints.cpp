@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "frontend/u_MenuText.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "ui/u_Variables.h"
 
 namespace {
@@ -20,53 +20,56 @@ struct THintText {
 };
 
 const std::vector<THintText> HintTexts = {
-    {1, 1, 3, "START @", "@ STARTEN"},
-    {1, 2, 2, "CHOOSE LEVEL, VIEW HIGH SCORES", "LEVEL AUSWÄHLEN, REKORDE ANZEIGEN"},
-    {1, 3, 3, "SETUP GRAPHICS AND SOUND", "GRAFIK UND SOUND EINSTELLEN"},
-    {1, 4, 3, "SHOWS THE MANUAL", "ANLEITUNG ANZEIGEN"},
-    {1, 5, 3, "QUIT @ AND EXIT TO WINDOWS", "@ VERLASSEN UND ZURÜCK ZU WINDOWS"},
-    {1, 12, 3, "LOAD PREVIOUS LEVEL", "VORHERIGEN LEVEL LADEN"},
-    {1, 13, 3, "LOAD NEXT LEVEL", "NÄCHSTEN LEVEL LADEN"},
-    {2, 1, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {2, 2, 3, "CHANGE SCREEN RESOLUTION", "BILDSCHIRMAUFLÖSUNG ÄNDERN"},
-    {2, 3, 1, "CHANGE THE ANTI ALIASING QUALITY", "ANTI-ALIASING QUALITÄT EINSTELLEN."},
-    {2, 3, 2, "THE HIGHER THE VALUE, THE BETTER THE EDGE SMOOTHING WILL BECOME,",
+    {PageMain, MainLine::Start, 3, "START @", "@ STARTEN"},
+    {PageMain, MainLine::LevelPlayer, 2, "CHOOSE LEVEL, VIEW HIGH SCORES", "LEVEL AUSWÄHLEN, REKORDE ANZEIGEN"},
+    {PageMain, MainLine::Setup, 3, "SETUP GRAPHICS AND SOUND", "GRAFIK UND SOUND EINSTELLEN"},
+    {PageMain, MainLine::HowToPlay, 3, "SHOWS THE MANUAL", "ANLEITUNG ANZEIGEN"},
+    {PageMain, MainLine::Exit, 3, "QUIT @ AND EXIT TO WINDOWS", "@ VERLASSEN UND ZURÜCK ZU WINDOWS"},
+    {PageMain, MainLine::PreviousLevel, 3, "LOAD PREVIOUS LEVEL", "VORHERIGEN LEVEL LADEN"},
+    {PageMain, MainLine::NextLevel, 3, "LOAD NEXT LEVEL", "NÄCHSTEN LEVEL LADEN"},
+    {PageSetup, SetupLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
+    {PageSetup, SetupLine::Screen, 3, "CHANGE SCREEN RESOLUTION", "BILDSCHIRMAUFLÖSUNG ÄNDERN"},
+    {PageSetup, SetupLine::AntiAliasing, 1, "CHANGE THE ANTI ALIASING QUALITY", "ANTI-ALIASING QUALITÄT EINSTELLEN."},
+    {PageSetup, SetupLine::AntiAliasing, 2, "THE HIGHER THE VALUE, THE BETTER THE EDGE SMOOTHING WILL BECOME,",
      "JE HÖHER DER WERT, DESTO BESSER WERDEN DIE KANTEN GEGLÄTTET,"},
-    {2, 3, 3, "BUT THE PC BECOMES SLOWER. DEACTIVATE ON OLDER SYSTEMS!",
+    {PageSetup, SetupLine::AntiAliasing, 3, "BUT THE PC BECOMES SLOWER. DEACTIVATE ON OLDER SYSTEMS!",
      "ABER DESTO LANGSAMER WIRD DER PC. AUF ÄLTEREN SYSTEMEN DEAKTIVIEREN!"},
-    {2, 4, 3, "ENABLE / DISABLE OBJECT SHADOW", "OBJEKT-SCHATTEN EIN- / AUSSCHALTEN"},
-    {2, 6, 3, "TURN SOUNDEFFECTS ON / OFF", "SOUNDEFFEKTE EIN- / AUSSCHALTEN"},
-    {2, 7, 3, "CHOOSE BACKGROUND MUSIC", "HINTERGRUNDMUSIK AUSWÄHLEN"},
-    {2, 8, 3, "SET VOLUME OF BACKGROUND MUSIC", "LAUTSTÄRKE DER HINTERGRUNDMUSIK EINSTELLEN"},
-    {2, 9, 3, "CHANGE LANGUAGE", "SPRACHE ÄNDERN"},
-    {2, 10, 1, "IF ENABLED YOU WILL ONLY SEE A BLUE BACKGROUND AND THE",
+    {PageSetup, SetupLine::Shadows, 3, "ENABLE / DISABLE OBJECT SHADOW", "OBJEKT-SCHATTEN EIN- / AUSSCHALTEN"},
+    {PageSetup, SetupLine::Sound, 3, "TURN SOUNDEFFECTS ON / OFF", "SOUNDEFFEKTE EIN- / AUSSCHALTEN"},
+    {PageSetup, SetupLine::Music, 3, "CHOOSE BACKGROUND MUSIC", "HINTERGRUNDMUSIK AUSWÄHLEN"},
+    {PageSetup, SetupLine::MusicVolume, 3, "SET VOLUME OF BACKGROUND MUSIC",
+     "LAUTSTÄRKE DER HINTERGRUNDMUSIK EINSTELLEN"},
+    {PageSetup, SetupLine::Language, 3, "CHANGE LANGUAGE", "SPRACHE ÄNDERN"},
+    {PageSetup, SetupLine::PlainLook, 1, "IF ENABLED YOU WILL ONLY SEE A BLUE BACKGROUND AND THE",
      "FALLS AKTIVIERT, BESCHRÄNKT SICH DIE GRAFIK AUF EINEN BLÄULICHEN"},
-    {2, 10, 2, "DEFAULT STONES LIKE IN THE TUTORIALS WITHOUT ANIMATIONS",
+    {PageSetup, SetupLine::PlainLook, 2, "DEFAULT STONES LIKE IN THE TUTORIALS WITHOUT ANIMATIONS",
      "HINTERGRUND UND DEN VOREINGESTELLTEN STEINEN WIE IM TUTORIAL."},
-    {2, 10, 3, "OR DIFFERENT THEMES. USE THIS SETTINGS ONLY ON SLOW PCS.",
+    {PageSetup, SetupLine::PlainLook, 3, "OR DIFFERENT THEMES. USE THIS SETTINGS ONLY ON SLOW PCS.",
      "VERWENDEN SIE DIESEN MODUS NUR AUF LANGSAMEN PCS."},
-    {3, 1, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {3, 2, 3, "INFOS ABOUT THE PROGRAM (E.G. VERSION)", "INFOS ÜBER PROGRAMMVERSION ETC."},
-    {3, 3, 3, "A SHORT EXPLANATION OF THE RULES AND GAME MODES", "EINE KURZE ERKLÄRUNG DER REGELN UND SPIELMODI"},
-    {3, 4, 3, "THE TEAM WHICH HAS CREATED @", "DAS TEAM, DAS @ ERSCHAFFEN HAT"},
-    {3, 5, 3, "HISCORE OF THE BEST PLAYERS", "HISCORE DER BESTEN SPIELER"},
-    {4, 1, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {4, 2, 3, "LOAD NEXT LEVEL", "NÄCHSTEN LEVEL LADEN"},
-    {4, 3, 3, "LOAD PREVIOUS LEVEL", "VORHERIGEN LEVEL LADEN"},
-    {4, 5, 3, "START @", "@ STARTEN"},
-    {4, 10, 3, "CHANGE LEVELSET (CLICK TO LOAD A NEW SET OF LEVELS)", "NEUES LEVELSET LADEN"},
-    {4, 11, 3, "CLICK AND ENTER NAME OF PLAYER", "KLICKEN UND SPIELERNAME EINGEBEN"},
-    {10, 1, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {10, 3, 3, "PREVIOUS PAGE", "VORHERIGE SEITE"},
-    {10, 4, 3, "NEXT PAGE", "NÄCHSTE SEITE"},
-    {11, 1, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {11, 3, 3, "PREVIOUS PAGE", "VORHERIGE SEITE"},
-    {11, 4, 3, "NEXT PAGE", "NÄCHSTE SEITE"},
-    {12, 1, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {12, 3, 3, "PREVIOUS PAGE", "VORHERIGE SEITE"},
-    {12, 4, 3, "NEXT PAGE", "NÄCHSTE SEITE"},
-    {90, 1, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {90, 5, 3, "CLICK TO CHANGE LEVELSET", "KLICKEN, UM LEVELSET ZU WECHSELN"},
+    {PageInfoMenu, InfoMenuLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
+    {PageInfoMenu, InfoMenuLine::ProgramInfo, 3, "INFOS ABOUT THE PROGRAM (E.G. VERSION)",
+     "INFOS ÜBER PROGRAMMVERSION ETC."},
+    {PageInfoMenu, InfoMenuLine::Manual, 3, "A SHORT EXPLANATION OF THE RULES AND GAME MODES",
+     "EINE KURZE ERKLÄRUNG DER REGELN UND SPIELMODI"},
+    {PageInfoMenu, InfoMenuLine::Credits, 3, "THE TEAM WHICH HAS CREATED @", "DAS TEAM, DAS @ ERSCHAFFEN HAT"},
+    {PageInfoMenu, InfoMenuLine::HiScores, 3, "HISCORE OF THE BEST PLAYERS", "HISCORE DER BESTEN SPIELER"},
+    {PageLevel, LevelLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
+    {PageLevel, LevelLine::NextLevel, 3, "LOAD NEXT LEVEL", "NÄCHSTEN LEVEL LADEN"},
+    {PageLevel, LevelLine::PreviousLevel, 3, "LOAD PREVIOUS LEVEL", "VORHERIGEN LEVEL LADEN"},
+    {PageLevel, LevelLine::Start, 3, "START @", "@ STARTEN"},
+    {PageLevel, LevelLine::LevelSet, 3, "CHANGE LEVELSET (CLICK TO LOAD A NEW SET OF LEVELS)", "NEUES LEVELSET LADEN"},
+    {PageLevel, LevelLine::Player, 3, "CLICK AND ENTER NAME OF PLAYER", "KLICKEN UND SPIELERNAME EINGEBEN"},
+    {PageProgramInfo, InfoLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
+    {PageProgramInfo, InfoLine::PreviousPage, 3, "PREVIOUS PAGE", "VORHERIGE SEITE"},
+    {PageProgramInfo, InfoLine::NextPage, 3, "NEXT PAGE", "NÄCHSTE SEITE"},
+    {PageManual, InfoLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
+    {PageManual, InfoLine::PreviousPage, 3, "PREVIOUS PAGE", "VORHERIGE SEITE"},
+    {PageManual, InfoLine::NextPage, 3, "NEXT PAGE", "NÄCHSTE SEITE"},
+    {PageCredits, InfoLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
+    {PageCredits, InfoLine::PreviousPage, 3, "PREVIOUS PAGE", "VORHERIGE SEITE"},
+    {PageCredits, InfoLine::NextPage, 3, "NEXT PAGE", "NÄCHSTE SEITE"},
+    {PageSetSolved, SetSolvedLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
+    {PageSetSolved, SetSolvedLine::LevelSet, 3, "CLICK TO CHANGE LEVELSET", "KLICKEN, UM LEVELSET ZU WECHSELN"},
 };
 
 // The text in the current language with the game's title in place of "@";
@@ -97,11 +100,11 @@ void TMenuText::UpdateHints()
     for (const THintText& h : HintTexts)
         if (h.page == MenuPage && h.line == line)
             Hint.Text[h.hintLine] = HintIn(h.english, h.german);
-    if (MenuPage == PageMain && line == 2)
+    if (MenuPage == PageMain && line == MainLine::LevelPlayer)
         Hint.Text[3] = LevelSetNames.Count() > 1
                            ? HintIn("CHANGE LEVELSETS & PLAYERS NAME", "LEVELSETS WECHSELN & SPIELERNAME ÄNDERN")
                            : HintIn("AND CHANGE PLAYERS NAME", "UND SPIELERNAME ÄNDERN");
-    if (MenuPage == PageMain && line == 6) {
+    if (MenuPage == PageMain && line == MainLine::Credits) {
         if (Language == 1) {
             Hint.Text[2] = HintIn("", "AUFLISTUNG DERJENIGEN,");
             Hint.Text[3] = HintIn("", "DIE AN DEM SPIEL MITGEWIRKT HABEN");

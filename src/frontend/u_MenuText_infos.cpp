@@ -2,23 +2,18 @@
 // page through a text file of the data folder.
 #include "framework/u_Encrypt.h"
 #include "frontend/u_MenuText.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "ui/u_Variables.h"
 
 namespace {
 
-constexpr uint8_t PageProgramInfo = 10;
-constexpr uint8_t ManualLastPage = 3;
-constexpr int FirstTextLine = 5;   // screen line of the first text line
 constexpr int FileHeaderLines = 3; // the three colours in front of the text lines
+// The program information's first page shows the version on its fourth text
+// line.
+constexpr int VersionTextLine = 3;
 const char* const Version = "VERSION 1.14";
-
-std::string Num(int64_t value)
-{
-    return rtl::IntToStr(value);
-}
 
 bool IsManual()
 {
@@ -43,13 +38,13 @@ void MakeInert(std::initializer_list<int> lines)
 const char* InfoFileName(uint8_t id)
 {
     switch (id) {
-    case 10:
+    case PageProgramInfo:
         return "PROGRAM";
-    case 11:
+    case PageManual:
         return "MANUAL";
-    case 12:
+    case PageCredits:
         return "CREDITS";
-    case 13:
+    case PageHiScores:
         return "HISCORE";
     default:
         return nullptr;
@@ -63,8 +58,8 @@ uint32_t InfoColour(const std::string& file, const rtl::TStringList& list, int k
     try {
         return static_cast<uint32_t>(rtl::StrToInt64(text));
     } catch (const rtl::EConvertError&) {
-        throw std::runtime_error(file + " line " + Num(k + 1) + ": colour " + Num(k + 1) + " \"" + text
-                                 + "\" is not a decimal number");
+        throw std::runtime_error(file + " line " + rtl::IntToStr(k + 1) + ": colour " + rtl::IntToStr(k + 1) + " \""
+                                 + text + "\" is not a decimal number");
     }
 }
 
@@ -81,15 +76,15 @@ void LayOutInfoText(const std::string& file, const rtl::TStringList& list, int p
         if (k >= list.Count())
             break;
         const std::string& text = list[k];
-        const int n = FirstTextLine + i;
+        const int n = InfoLine::FirstText + i;
         const char align = text.empty() || text[0] == ',' ? '-' : text[0];
         const char colour = text.size() > 1 ? text[1] : ' ';
         Lines[n].Caption = text.size() > 3 ? text.substr(3) : "";
-        if (InfoPageId == PageProgramInfo && InfoPageNumber == 0 && i == 3)
+        if (InfoPageId == PageProgramInfo && InfoPageNumber == 0 && i == VersionTextLine)
             Lines[n].Caption = Version;
-        const std::string line = Num(n);
+        const std::string line = rtl::IntToStr(n);
         MenuKit->LayoutLinesX(line + align + (large ? "30," : "10,"));
-        MenuKit->LayoutLinesY(line + Num(large ? 140 + 25 * i : 140 + 40 * i) + ",");
+        MenuKit->LayoutLinesY(line + rtl::IntToStr(large ? 140 + 25 * i : 140 + 40 * i) + ",");
         MenuKit->SetLineProperties("0" + line + (colour == '5' ? "5" : "4") + "-A0000,");
         if (colour >= '1' && colour <= '3')
             Lines[n].FixedColour = InfoColour(file, list, colour - '1');
@@ -104,7 +99,7 @@ std::string InfoFilePath(uint8_t id, uint8_t language)
     if (!name)
         return "";
     const std::string base = std::string("INFOS\\") + name;
-    const std::string own = base + Num(language) + ".TXT";
+    const std::string own = base + rtl::IntToStr(language) + ".TXT";
     if (rtl::FileExists(own))
         return own;
     if (rtl::FileExists(base + ".TXT"))
@@ -120,38 +115,41 @@ int InfoLinesPerPage()
 void TMenuText::BuildInfoPage()
 {
     const bool manual = IsManual();
+    TLine& back = Lines[InfoLine::Back];
+    TLine& previous = Lines[InfoLine::PreviousPage];
+    TLine& next = Lines[InfoLine::NextPage];
     if (!manual) {
-        Lines[1].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
-        Lines[3].Caption = InLanguage("< PAGE", "< SEITE");
-        Lines[4].Caption = InLanguage("PAGE >", "SEITE >");
+        back.Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+        previous.Caption = InLanguage("< PAGE", "< SEITE");
+        next.Caption = InLanguage("PAGE >", "SEITE >");
     } else {
-        Lines[4].Caption = InfoPageNumber == ManualLastPage ? InLanguage("OK", "OK") : InLanguage("NEXT", "WEITER");
+        next.Caption = InfoPageNumber == ManualLastPage ? InLanguage("OK", "OK") : InLanguage("NEXT", "WEITER");
     }
-    Lines[1].Spacing = -3;
-    const std::string page = (MenuPage < 10 ? "0" : "") + Num(MenuPage);
+    back.Spacing = -3;
+    const std::string page = (MenuPage < 10 ? "0" : "") + rtl::IntToStr(MenuPage);
     if (!manual) {
-        for (int line = 2; line <= 17; ++line)
+        for (int line = InfoLine::Spare; line <= InfoLine::LastText; ++line)
             Lines[line].Spacing = -2;
         Layout("1-01,2-11,3D11,4d11,", "1080,3520,4520,", "011-A0101,031-A01" + page + ",041-A01" + page + ",");
     } else {
-        Lines[4].Spacing = -2;
-        Lines[4].XOffset = InfoPageNumber == ManualLastPage ? 0 : 9;
+        next.Spacing = -2;
+        next.XOffset = InfoPageNumber == ManualLastPage ? 0 : 9;
         MenuKit->LayoutLinesX("4b10,");
         MenuKit->LayoutLinesY("4552,");
         if (InfoPageNumber != ManualLastPage)
             MenuKit->SetLineProperties("041-A01" + page + ",");
         else
             MenuKit->SetLineProperties(StartAfterManual ? "041-A0100," : "041-A0101,");
-        Lines[4].HitLeft = rtl::Round(633 * static_cast<double>(ScaleX));
-        Lines[4].HitRight = rtl::Round(781 * static_cast<double>(ScaleX));
-        Lines[4].HitTop = rtl::Round(552 * static_cast<double>(ScaleY));
-        Lines[4].HitBottom = rtl::Round(589 * static_cast<double>(ScaleY));
+        next.HitLeft = rtl::Round(633 * static_cast<double>(ScaleX));
+        next.HitRight = rtl::Round(781 * static_cast<double>(ScaleX));
+        next.HitTop = rtl::Round(552 * static_cast<double>(ScaleY));
+        next.HitBottom = rtl::Round(589 * static_cast<double>(ScaleY));
     }
     std::string unused;
     GetValueText(ValueInfoLines, unused);
-    if (Lines[3].State == 2 && Lines[4].State == 2) {
-        Lines[3].Caption.clear();
-        Lines[4].Caption.clear();
+    if (previous.State == 2 && next.State == 2) {
+        previous.Caption.clear();
+        next.Caption.clear();
         Layout("3-10,4-10,", "3000,4000,", "032-A0000,042-A0000,");
     }
 }
@@ -160,29 +158,31 @@ void TMenuText::GetInfoLines()
 {
     const int perPage = InfoLinesPerPage();
     const std::string file = InfoFilePath(InfoPageId, Language);
-    // The manual's line 4 is its only way out (also to the level a new
+    // The manual's next-page line is its only way out (also to the level a new
     // player's first START leads to): it is never made inert.
     const bool manual = IsManual();
     if (file.empty()) {
         if (InfoPageId == PageProgramInfo) {
-            Lines[5].Caption = GameTitle;
-            Lines[6].Caption = Version;
+            Lines[InfoLine::NoFileTitle].Caption = GameTitle;
+            Lines[InfoLine::NoFileVersion].Caption = Version;
             Layout("5-10,6-10,", "5180,6220,", "054-A0000,064-A0000,");
         }
-        Lines[8].Caption = InLanguage("FILE NOT FOUND...", "FILE NICHT GEFUNDEN...");
+        Lines[InfoLine::NoFileMessage].Caption = InLanguage("FILE NOT FOUND...", "FILE NICHT GEFUNDEN...");
         Layout("8-10,", "8320,", "084-A0000,");
-        MakeInert({3});
+        MakeInert({InfoLine::PreviousPage});
         if (!manual)
-            MakeInert({4});
+            MakeInert({InfoLine::NextPage});
         return;
     }
     rtl::TStringList list;
     Encrypt->LoadStrings(file, 1, list, static_cast<int32_t>(DataFileKey), true);
     LayOutInfoText(file, list, perPage);
+    TLine& previous = Lines[InfoLine::PreviousPage];
+    TLine& next = Lines[InfoLine::NextPage];
     if (InfoPageNumber == 0)
-        MakeInert({3});
+        MakeInert({InfoLine::PreviousPage});
     if (list.Count() < (InfoPageNumber + 1) * perPage + FileHeaderLines && !manual)
-        MakeInert({4});
-    if (Lines[3].State == 2 && Lines[4].State == 2)
-        Lines[3].TextLength = Lines[4].TextLength = 0;
+        MakeInert({InfoLine::NextPage});
+    if (previous.State == 2 && next.State == 2)
+        previous.TextLength = next.TextLength = 0;
 }

@@ -10,6 +10,7 @@
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/dinput/dinput_keys.h"
 #include "platform/rtl/rtl_convert.h"
@@ -123,7 +124,7 @@ void RunLoadingStep(TMenu& menu, uint8_t c)
         MainGame->CreatePhysicsWorld();
         break;
     case 75:
-        MainGame->LoadLevel(true);
+        MainGame->EnterLevel(LevelData.CurLevel, true);
         break;
     case 80:
         MainGame->LoadLevelResources(false, true, true);
@@ -229,13 +230,7 @@ void TMenu::MenuFrame()
         DrawCursor();
         Engine->Sprites->EndDraw();
     } else {
-        DrawBackground();
-        MenuKit->DrawLines();
-        if (MenuPage == PageLevel || MenuPage == PageMain)
-            MenuKit->DrawPagePictures();
-        if (HintsOn)
-            MenuKit->DrawHint();
-        DrawCursor();
+        MenuKit->DrawMenuPage();
         Engine->Sprites->EndDraw();
         MenuKit->UpdateLineHover();
         MenuKit->HandleLineClick();

@@ -7,7 +7,9 @@
 #include "audio/u_music.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
+#include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
@@ -23,14 +25,6 @@ void EnterFolder(const std::string& folder)
 {
     if (chdir(folder.c_str()) != 0)
         FailStartup("Cannot enter the folder " + folder + ".", MB_OK | MB_ICONERROR, ExitNoDataFolder);
-}
-
-std::string UpperCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 } // namespace
@@ -52,7 +46,7 @@ void FailLevelData(const std::string& text)
 {
     MessageBox(nullptr, (text + "\r\nProgram terminates...").c_str(), "Stackvale", MB_OK | MB_ICONERROR);
     ShutdownGame();
-    EndProgram(ExitFilesMissing);
+    EndProgram(ExitDataFileError);
 }
 
 void BuildLevelSetList()
@@ -64,7 +58,7 @@ void BuildLevelSetList()
     EnterFolder(rtl::ResolvePath("LEVELS"));
     for (const std::string& name : rtl::ListFolders("LEVELS"))
         if (name[0] != '.')
-            LevelSetNames.Add(UpperCase(name));
+            LevelSetNames.Add(rtl::UpperCase(name));
 }
 
 void InitProgram()
@@ -73,6 +67,7 @@ void InitProgram()
     GameTitle = "STACKVALE";
     BuildLevelSetList();
     EnterFolder(rtl::DataFolder());
+    rtl::RemoveWriteLeftovers("", true); // what writes cut short by a kill left behind
     SlowFrameTime = 1.0f / 15.0f;
     TextFileKey = DataFileKey;
     CheckSystem->CheckDirectXVersion();

@@ -26,7 +26,7 @@ enum TExitCode : int {
 
 // A level whose data cannot be loaded (a file of the data set missing or
 // broken; the text names it): a message box, the orderly shutdown, then
-// EndProgram with ExitFilesMissing.
+// EndProgram with ExitDataFileError.
 [[noreturn]] void FailLevelData(const std::string& text);
 
 void InitProgram();

@@ -15,8 +15,11 @@ public:
     [[noreturn]] virtual void EndOnBrokenData(const std::string& text) = 0;
     // The menu page MenuPage built anew (the return to the menu).
     virtual void BuildMenuPage() = 0;
-    // The menu's key edges and hot keys, read in the return to the menu.
-    virtual void MenuKeys() = 0;
+    // The menu's key edges (ESC and SPACE as they went down), then its hot
+    // keys (the frame counter, ESC back to the main menu), as the return to
+    // the menu reads them.
+    virtual void MenuKeyEdges() = 0;
+    virtual void MenuHotkeys() = 0;
     // The menu music in music slot 1.
     virtual void PlayMenuMusic() = 0;
 };

@@ -1,6 +1,6 @@
 #include "game/u_LevelPaths.h"
 
-#include "game/u_MainGame.h"
+#include "game/u_GameTypes.h"
 #include "platform/rtl/rtl_files.h"
 
 namespace {
@@ -10,10 +10,12 @@ std::string Either(const std::string& own, const std::string& common, const TFil
     return exists(own) ? own : common;
 }
 
+// The theme's own file, else the common one; without a theme, the common one
+// (an empty theme never forms a path).
 std::string Themed(const std::string& folder, const std::string& theme, const std::string& name,
                    const TFileTest& exists)
 {
-    return Either(folder + theme + "\\" + name, folder + name, exists);
+    return theme.empty() ? folder + name : Either(folder + theme + "\\" + name, folder + name, exists);
 }
 
 // The stone mesh of a style letter: "MESHES\STONES\" + letter + shape, else
@@ -151,7 +153,7 @@ TLevelTextureFiles ChooseTextureFiles(const TLevelData& level, uint8_t decoratio
     t.TargetTower = TargetTowerFile(level.TargetTexture, exists);
     t.Base = Themed("TEXTURES\\", theme, "Sockle.K4G", exists);
     const std::string ownGround = "TEXTURES\\" + theme + "\\Ground.K4P";
-    t.GroundAlpha = exists(ownGround);
+    t.GroundAlpha = !theme.empty() && exists(ownGround);
     t.Ground = t.GroundAlpha ? ownGround : Themed("TEXTURES\\", theme, "Ground.K4G", exists);
     t.Stones = Either("TEXTURES\\STONES\\" + level.StoneTexture + ".K4G", "TEXTURES\\STONES\\DEFAULT.K4G", exists);
     const std::string mirror = level.Mirror ? "S" : "";
@@ -161,7 +163,7 @@ TLevelTextureFiles ChooseTextureFiles(const TLevelData& level, uint8_t decoratio
     if (distortion)
         t.Distort = Themed("TEXTURES\\", theme, "DISORT.K4G", exists);
     const std::string ownPelk = "TEXTURES\\" + theme + "\\PELK.K4P";
-    if (exists(ownPelk)) {
+    if (!theme.empty() && exists(ownPelk)) {
         t.Pelk = ownPelk;
         t.PelkLayout = Themed("TEXTURES\\", theme, "PELK.CFG", exists);
     } else {

@@ -5,9 +5,14 @@
 #include <cstdlib>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_LevelFile.h"
 #include "game/u_LevelPhysics.h"
+#include "game/u_MainGame_internal.h"
 #include "physics/u_qvxEvents.h"
+#include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "ui/u_Variables.h"
 
@@ -186,8 +191,8 @@ float TowerLeft = 0, TowerRight = 0;
 float MaxStoneSpeed = 0;
 int16_t DropPoints = 0;
 int16_t TiltBonus = 0;
-uint8_t FinishCode = 0;
-uint8_t FailReason = 255;
+uint8_t FinishCode = FinishRunning;
+uint8_t FailReason = FailNotGiven;
 bool Solved = false;
 bool SetCompleted = false;
 uint32_t EndTimer = 0;
@@ -247,8 +252,8 @@ void ResetTryState()
     TowerLeft = TowerRight = 0;
     MaxStoneSpeed = 0;
     DropPoints = TiltBonus = 0;
-    FinishCode = 0;
-    FailReason = 255;
+    FinishCode = FinishRunning;
+    FailReason = FailNotGiven;
     Solved = SetCompleted = false;
     EndTimer = 0;
     StableTime = CalmTime = NoStonesTime = SettleTime = LimitTime = 0;
@@ -291,11 +296,7 @@ std::string MusicKey(const std::string& name)
         ++first;
     while (last > first && static_cast<uint8_t>(name[last - 1]) <= ' ')
         --last;
-    std::string key = name.substr(first, last - first);
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return key;
+    return rtl::UpperCase(name.substr(first, last - first));
 }
 
 std::string TutorialFileName(int level)
@@ -636,6 +637,23 @@ bool TMainGame::LoadLevel(bool dataOnly)
         }
     }
     return true;
+}
+
+void TMainGame::EnterLevel(int16_t level, bool dataOnly)
+{
+    EnterLevel(level, dataOnly, TLevelPlace{CurLevelSet, LevelData.CurLevel});
+}
+
+void TMainGame::EnterLevel(int16_t level, bool dataOnly, const TLevelPlace& back)
+{
+    LevelData.CurLevel = level;
+    if (LoadLevel(dataOnly))
+        return;
+    const std::string fault =
+        LevelError.empty() ? LevelFileName(LevelSetName(), level) + ": the level file is missing" : LevelError;
+    CurLevelSet = back.Set;
+    LevelData.CurLevel = back.Level;
+    EndOnBrokenData(fault);
 }
 
 void TMainGame::ScanLevelFiles()

@@ -7,6 +7,8 @@
 #include "framework/qv_engine.h"
 #include "framework/u_camera.h"
 #include "framework/u_helperfunctions.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "ui/u_Variables.h"
@@ -117,7 +119,7 @@ void TMainGame::AdvanceCamera(const TCameraFrame& f)
         const float overview = LevelData.OverviewDistance;
         const float rate = std::max(LeastOverviewRate, std::fabs(overview - CameraDistance));
         CameraDistance = Toward(CameraDistance, overview, rate * f.Dt);
-    } else if (f.FinishCode > 0) {
+    } else if (f.FinishCode != FinishRunning) {
         CameraGoal = {0, FailureLookAtY};
     } else {
         CameraGoal = {f.HangingX, std::max(f.HangingY, LeastLookAtY)};

@@ -7,6 +7,8 @@
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "platform/rtl/rtl_convert.h"

@@ -14,8 +14,12 @@
 #include "framework/u_surface.h"
 #include "framework/u_texture.h"
 #include "game/u_GameHost.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
+#include "game/u_ScenePasses.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
@@ -37,8 +41,6 @@ constexpr float FadeRate = 300.0f;
 // The level music must report playing within this time, or it is switched off.
 constexpr uint32_t MusicStartWait = 5000;
 constexpr uint32_t MessageShowTime = 5000;
-constexpr uint8_t CongratulationPage = 90;
-constexpr uint8_t LevelPage = 4;
 
 void StartMusicAndWait()
 {
@@ -64,7 +66,7 @@ void ClearTry()
         FreeStoneBody(body);
     FreeStoneBody(HangingBody);
     FollowTarget.reset();
-    FinishCode = 0;
+    FinishCode = FinishRunning;
     TowerHeight = TowerLeft = TowerRight = 0;
     PlacedCount = 0;
 }
@@ -87,36 +89,16 @@ void LoadPicture(const std::string& name, TQVTexture& texture)
         LoadTexture(name, 0, 1, texture, 1, static_cast<int32_t>(DataFileKey), true);
 }
 
-// The menu page under the fades of states 50 and 70: background, page
-// pictures, lines, hint, cursor, then the fade.
+// The menu page under the fades of states 50 and 70, drawn as the menu frame
+// draws it, then the fade.
 void DrawMenuUnderFade()
 {
-    if (!CanDraw())
+    if (!CanDraw() || !MenuKit)
         return;
     BeginSprites();
-    if (CurrentPicture.Texture)
-        Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
-                                    CurrentPicture, true, 0xFFFFFFFF);
-    if (MenuKit) {
-        if (MenuPage == 1 || MenuPage == 4)
-            MenuKit->DrawPagePictures();
-        MenuKit->DrawLines();
-        if (HintsOn)
-            MenuKit->DrawHint();
-    }
-    if (Cursor)
-        Cursor->Draw(0, 0, 1.0f, MouseState.CursorColour);
+    MenuKit->DrawMenuPage();
     DrawFade();
     EndSprites();
-}
-
-// A level whose data cannot be loaded ends the program, through the front end.
-[[noreturn]] void EndOnBrokenData(const std::string& text)
-{
-    if (GameHost)
-        GameHost->EndOnBrokenData(text);
-    std::fprintf(stderr, "Stackvale: %s\n", text.c_str());
-    std::abort();
 }
 
 void LoadWinSound()
@@ -131,6 +113,15 @@ void LoadWinSound()
 }
 
 } // namespace
+
+// A level whose data cannot be loaded ends the program, through the front end.
+[[noreturn]] void EndOnBrokenData(const std::string& text)
+{
+    if (GameHost)
+        GameHost->EndOnBrokenData(text);
+    std::fprintf(stderr, "Stackvale: %s\n", text.c_str());
+    std::abort();
+}
 
 bool KeyDown(int key)
 {
@@ -182,6 +173,20 @@ D3DXMATRIX PoseAt(float x, float y, float z)
 bool CanDraw()
 {
     return Engine && Engine->Device;
+}
+
+void BeginShine()
+{
+    if (!EnvMapOn || !CanDraw())
+        return;
+    Engine->BindTexture(1, ShineTexture);
+    Engine->EnableScreenProjection(1, IdentityMatrix(), 1);
+}
+
+void EndShine()
+{
+    if (EnvMapOn && CanDraw())
+        Engine->DisableScreenProjection(1);
 }
 
 bool StepFade(bool out, bool belowZero)
@@ -322,7 +327,7 @@ void TMainGame::StartLevelFromMenu()
     StoneHanging = false;
     AppearAlpha = -100;
     EndTimer = 0;
-    LoadLevel(false);
+    EnterLevel(LevelData.CurLevel, false);
     RecordTowerCount = 0;
     Solved = false;
     LoadRecordTower();
@@ -359,7 +364,7 @@ void TMainGame::StartLevel()
     if (GroundContactEvent)
         GroundContactEvent->SecondMarker = 0;
     BurstTime = 0;
-    FailReason = 255;
+    FailReason = FailNotGiven;
     MessageState = 255;
     AppearAlpha = 255.3f;
     EndTimer = 0;
@@ -440,7 +445,7 @@ void TMainGame::StateLevelChange()
     // The state as the keys left it (ESC in state 30 goes to 60).
     const uint8_t state = GameState;
     if (state == GameStateLevelChangeFirst || state == GameStateLevelChangeLast)
-        RenderLevelScene(DistortionOn, state == GameStateLevelChangeLast || FinishCode == 0);
+        RenderLevelScene(DistortionOn, state == GameStateLevelChangeLast || FinishCode == FinishRunning);
     if (state == GameStateLevelChangeFirst) {
         const bool done = StepFade(true, false);
         BeginSprites();
@@ -451,13 +456,12 @@ void TMainGame::StateLevelChange()
             GameState = GameStateLevelChangeLoad;
     } else if (state == GameStateLevelChangeLoad) {
         if (Solved && !ReplaySame) {
-            LevelData.CurLevel = NeighbourLevel(true);
-            LoadLevel(false);
+            EnterLevel(NeighbourLevel(true), false);
             RecordTowerCount = 0;
             LoadRecordTower();
         } else if (TowerBuilder && ReplaySame) {
             // The tower-builder sequence grows with the record.
-            LoadLevel(false);
+            EnterLevel(LevelData.CurLevel, false);
             RecordTowerCount = 0;
         }
         if (ReplaySame && RecordChanged)
@@ -466,7 +470,7 @@ void TMainGame::StateLevelChange()
         if (!QuickRestart && !LoadLevelResources(CanDraw(), true, false))
             EndOnBrokenData(ResourceError);
         QuickRestart = false;
-        if (FinishCode != 0)
+        if (FinishCode != FinishRunning)
             Tutorial.StartValue = static_cast<int8_t>(std::abs(Tutorial.StartValue));
         StartLevel();
         GameState = GameStateLevelChangeLast;
@@ -492,7 +496,7 @@ void TMainGame::StateReturnToMenu()
     if (GameState == GameStateReturnFirst) {
         if (LevelData.LightSpin != 0)
             RotateLight();
-        RenderLevelScene(false, FinishCode == 0);
+        RenderLevelScene(false, FinishCode == FinishRunning);
         const bool done = StepFade(true, false);
         BeginSprites();
         DrawMessageBox();
@@ -506,12 +510,12 @@ void TMainGame::StateReturnToMenu()
         GameState = GameStateReturnLast;
         HoveredLine = 0;
         if (SetCompleted) {
-            MenuPage = CongratulationPage;
+            MenuPage = PageSetSolved;
             const std::string own = "LEVELS\\" + LevelSetName() + "\\CONGR.K4G";
             LoadPicture(rtl::FileExists(own) ? own : "GRAPHICS\\CONGR.K4G", CurrentPicture);
             LoadWinSound();
         } else {
-            MenuPage = LevelPage;
+            MenuPage = PageLevel;
             LoadPicture("GRAPHICS\\M-" + std::to_string(MenuPage) + ".K4G", CurrentPicture);
             LoadPicture("GRAPHICS\\CORNER2.K4P", PreviewFrame2Texture);
         }
@@ -519,7 +523,7 @@ void TMainGame::StateReturnToMenu()
             GameHost->BuildMenuPage();
         if (MusicEngine)
             MusicEngine->StopOgg(1);
-        if (MusicMode > 0 && MenuPage != CongratulationPage && GameHost)
+        if (MusicMode > 0 && MenuPage != PageSetSolved && GameHost)
             GameHost->PlayMenuMusic();
         FadeAlpha = 255;
         BeginSprites();
@@ -527,12 +531,14 @@ void TMainGame::StateReturnToMenu()
         EndSprites();
     } else {
         if (GameHost)
-            GameHost->MenuKeys();
-        if (MenuPage == 1) {
+            GameHost->MenuKeyEdges();
+        if (MenuPage == PageMain) {
             GameState = GameStateMenu;
             MouseState.LeftClick = MouseState.LeftDown = MouseState.RightClick = MouseState.RightDown = false;
             return;
         }
+        if (GameHost)
+            GameHost->MenuHotkeys();
         const bool done = StepFade(false, false);
         DrawMenuUnderFade();
         if (done) {

@@ -2,6 +2,7 @@
 // Helpers shared by the game controller's own source files.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "framework/u_qvmodel.h"
 #include "platform/d3d/qv_d3dx8.h"
@@ -38,6 +39,10 @@ constexpr int F3 = 61;
 constexpr int Up = 200;
 constexpr int Down = 208;
 } // namespace GameKey
+
+// A level whose data cannot be loaded (the text names the file and the
+// fault) ends the program in order, through the front end.
+[[noreturn]] void EndOnBrokenData(const std::string& text);
 
 // Keys and mouse buttons held, as the input engine read them last.
 bool KeyDown(int key);
@@ -99,9 +104,16 @@ void EndSprites();
 void BeginStateFrame(bool shake);
 // Whether the graphics device exists (the rules also run headless).
 bool CanDraw();
+// The shine of a level with EnvMapOn: ShineTexture on stage 1 with the
+// screen projection, for one drawing of a stone (BeginShine before it,
+// EndShine after it); nothing without EnvMapOn.
+void BeginShine();
+void EndShine();
 
 // The level scene of the play frame and the change states, without the
-// physics step and the goal test: background, camera, the hanging stone
-// (with UpdateStone), the scan and drawing of the tower, the foreground.
-void RenderLevelScene(bool distortion, bool updateStone);
+// physics step: background, camera, the hanging stone (with updateStone),
+// the scan and drawing of the tower, the foreground; with goals the goal
+// and limit markers and the goals and limits against the scan (the hint
+// page has neither).
+void RenderLevelScene(bool distortion, bool updateStone, bool goals = true);
 int KindAt(int position); // the kind at a sequence position; 0 beyond the sequence

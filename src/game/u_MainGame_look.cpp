@@ -1,4 +1,10 @@
-// The plain look: one fixed, neutral look in place of every level's own.
+// The look of a level beyond its files: the engine's clear colour, fog and
+// light, the camera and the sky box as a level load sets them; and the plain
+// look, one fixed, neutral look in place of every level's own.
+#include "framework/qv_engine.h"
+#include "framework/u_SkyBox.h"
+#include "framework/u_camera.h"
+#include "game/u_GameState.h"
 #include "game/u_LevelPaths.h"
 #include "game/u_MainGame.h"
 #include "ui/u_Variables.h"
@@ -29,7 +35,62 @@ constexpr std::array<TColour, 4> PlainHudColours{{{128, 128, 255}, {255, 255, 0}
 
 constexpr uint8_t PlainShadowAlpha = 60;
 
+bool DeviceThere()
+{
+    return Engine && Engine->Device;
+}
+
+D3DCOLORVALUE ColourValue(const std::array<float, 4>& c)
+{
+    return D3DCOLORVALUE{c[0], c[1], c[2], c[3]};
+}
+
 } // namespace
+
+void TEngineLevelServices::ResetSkyRotation()
+{
+    if (SkyBox)
+        SkyBox->ResetRotation();
+}
+
+void TEngineLevelServices::SetClearColour(uint32_t colour)
+{
+    if (Engine)
+        Engine->ClearColor = 0xFF000000 | colour;
+}
+
+void TEngineLevelServices::SetFog(uint32_t colour, float start, float end)
+{
+    if (DeviceThere())
+        Engine->SetFog(0xFF000000 | colour, start, end);
+}
+
+void TEngineLevelServices::FogOn()
+{
+    if (DeviceThere())
+        Engine->FogOn();
+}
+
+void TEngineLevelServices::FogOff()
+{
+    if (DeviceThere())
+        Engine->FogOff();
+}
+
+void TEngineLevelServices::SetDirectionalLight(const std::array<float, 4>& diffuse, const std::array<float, 4>& ambient,
+                                               const std::array<float, 4>& specular,
+                                               const std::array<float, 3>& direction, float range, int index)
+{
+    if (DeviceThere())
+        Engine->SetDirectionalLight(ColourValue(diffuse), ColourValue(ambient), ColourValue(specular),
+                                    D3DXVECTOR3(direction[0], direction[1], direction[2]), range, index);
+}
+
+void TEngineLevelServices::SetCameraUp(float x, float y, float z)
+{
+    if (Camera)
+        Camera->Up = D3DXVECTOR3(x, y, z);
+}
 
 void TMainGame::ApplyPlainLook()
 {

@@ -9,6 +9,9 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_qvmodel.h"
 #include "framework/u_shadowvolumes.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_ScenePasses.h"
 #include "physics/u_pxBody.h"
@@ -18,6 +21,9 @@ namespace {
 
 // The queue hangs in camera space at the upper left of the view.
 constexpr float QueueX = -20.0f, QueueTopY = 23.0f, QueueStepY = 4.3f, QueueZ = 45.0f;
+// The share of the depth range a mirrored level's queue is drawn in: enough
+// for the stones to hide their own back faces, in front of all else.
+constexpr float QueueDepthShare = 0.05f;
 constexpr float QueueAngleZ = 1.5707f;
 // The side markers follow the hanging stone's height at this speed (units per second).
 constexpr float MarkerSpeed = 2.0f;
@@ -84,7 +90,7 @@ int NextKind()
 bool HangingStoneShown()
 {
     return AppearAlpha > 0 && NextKind() > 0 && StoneHanging && !TowerCalm
-           && (FinishCode == 0 || GameState == GameStateLevelChangeLast);
+           && (FinishCode == FinishRunning || GameState == GameStateLevelChangeLast);
 }
 
 D3DXMATRIX HangingPose()
@@ -122,8 +128,21 @@ void DrawMarkerSet(const TMarkerSet& set)
         SetMaterialColor(set.Red ? c : 0, set.Red ? 0 : c, 0, MarkerAlpha);
         DrawModelAt(model, Translation(x, y, 0), false, false, true);
     };
-    if (set.Height > 0.5f)
-        draw(GoalTModel, 0, set.Height, HeightReached(set.Height));
+    if (set.Height > 0.5f) {
+        // The camera of a mirrored level looks at the tower from nearly its
+        // own height, where the flat bar shows only its edge: there the bar
+        // stands up, facing the camera.
+        if (LevelData.Mirror && GoalTModel) {
+            const uint8_t c = HeightReached(set.Height) ? set.Bright : set.Dark;
+            SetMaterialColor(set.Red ? c : 0, set.Red ? 0 : c, 0, MarkerAlpha);
+            D3DXMATRIX upright, place;
+            D3DXMatrixRotationX(&upright, D3DX_PI / 2);
+            MatrixMultiply(upright, Translation(0, set.Height, 0), place);
+            DrawModelAt(GoalTModel, place, false, false, true);
+        } else {
+            draw(GoalTModel, 0, set.Height, HeightReached(set.Height));
+        }
+    }
     if (set.Left < -0.5f)
         draw(GoalLModel, set.Left, set.SideY, LeftReached(set.Left));
     if (set.Right > 0.5f)
@@ -152,6 +171,16 @@ void TMainGame::RenderStoneQueue()
     }
     if (LevelFogOn)
         Engine->FogOff();
+    // The queue hangs in camera space beside the view. Under the upside-down
+    // view of a mirrored level that place lies below the ground, which would
+    // hide it: there the queue is drawn in the front of the depth range.
+    D3DVIEWPORT8 viewport{};
+    const bool inFront = LevelData.Mirror && SUCCEEDED(Engine->Device->GetViewport(&viewport));
+    if (inFront) {
+        D3DVIEWPORT8 front = viewport;
+        front.MaxZ = viewport.MinZ + (viewport.MaxZ - viewport.MinZ) * QueueDepthShare;
+        Engine->Device->SetViewport(&front);
+    }
     for (int k = 2; k <= QueueLength + 1; ++k) {
         const int at = PlacedCount + k;
         if (at > 255)
@@ -173,6 +202,8 @@ void TMainGame::RenderStoneQueue()
         KindColour(kind);
         DrawModelAt(model, m, false, false, false);
     }
+    if (inFront)
+        Engine->Device->SetViewport(&viewport);
     if (EnvMapOn)
         Engine->DisableScreenProjection(1);
     if (LevelFogOn)

@@ -2,6 +2,8 @@
 // bodies of the ground and the base, the stones' collision shapes, the
 // material pairs and the level's sounds.
 #include "audio/u_music.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_LevelPhysics.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxBody.h"

@@ -9,6 +9,9 @@
 #include "framework/u_helperfunctions.h"
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
@@ -47,8 +50,10 @@ void DrawPlacedStone(int i, int k, const D3DXMATRIX& matrix)
     if (WobbleStones)
         MatrixMultiply(WobbleMatrices[i], matrix, world);
     StoneModels[k]->SetWorldMatrix(world);
+    BeginShine();
     SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k], 255);
     StoneModels[k]->Render(false, false, false);
+    EndShine();
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
 }
 
@@ -67,14 +72,15 @@ void SceneBeforeStones()
         MainGame->RenderSceneBeforeStones();
 }
 
-void SceneStones(bool updateStone)
+void SceneStones(bool updateStone, bool goals)
 {
     if (updateStone)
         MainGame->UpdateActiveStone();
     MainGame->UpdateTower();
     if (CanDraw())
-        MainGame->RenderSceneAfterStones(true);
-    MainGame->EvaluateGoals();
+        MainGame->RenderSceneAfterStones(goals);
+    if (goals)
+        MainGame->EvaluateGoals();
 }
 
 // The goal test's own failures (no stones left, a stone outside the
@@ -82,17 +88,17 @@ void SceneStones(bool updateStone)
 // stopped, the hanging stone gone, the camera backing off.
 void FailByGoalTest(uint8_t reason)
 {
-    if (reason != 255)
+    if (reason != FailNotGiven)
         FailReason = reason;
     MainGame->FinishLevel(1);
 }
 
-int Points()
+} // namespace
+
+int TryPoints()
 {
     return RoundHalfEven(TowerHeight) + DropPoints + TiltBonus;
 }
-
-} // namespace
 
 int CountdownSeconds()
 {
@@ -100,27 +106,27 @@ int CountdownSeconds()
     return RoundHalfEven(Countdown - static_cast<double>(StableTime));
 }
 
-void RenderLevelScene(bool distortion, bool updateStone)
+void RenderLevelScene(bool distortion, bool updateStone, bool goals)
 {
     SceneBackground(distortion);
     SceneBeforeStones();
-    SceneStones(updateStone);
+    SceneStones(updateStone, goals);
 }
 
 void TMainGame::StatePlay()
 {
     const float dt = Engine->ElapsedTime;
     BeginStateFrame(true);
-    if (FinishCode > 0 && EndTimer == 0)
+    if (FinishCode != FinishRunning && EndTimer == 0)
         EndTimer = FrameTick + EndWait;
     SceneBackground(DistortionOn);
     // A solved tower stands still through its end wait; a failing one moves on.
-    if (!(FinishCode == 0 && EndTimer != 0) && PhysicsWorld)
+    if (!(FinishCode == FinishRunning && EndTimer != 0) && PhysicsWorld)
         PhysicsWorld->Update(dt);
     WaitDroppedStoneSettled();
     SceneBeforeStones();
-    SceneStones(FinishCode == 0);
-    if (FinishCode == 0)
+    SceneStones(FinishCode == FinishRunning, true);
+    if (FinishCode == FinishRunning)
         CheckLevelGoal();
     BeginSprites();
     DrawMessageBox();
@@ -132,7 +138,7 @@ void TMainGame::StatePlay()
     }
     EndSprites();
     HandleGameKeys();
-    if (AppearAlpha >= 255 && FinishCode == 0 && EndTimer == 0)
+    if (AppearAlpha >= 255 && FinishCode == FinishRunning && EndTimer == 0)
         DropHeldStone();
     if (SlowFrame && CanDraw()) {
         BeginSprites();
@@ -154,12 +160,12 @@ void TMainGame::UpdateTower()
     TowerHeight = TowerLeft = TowerRight = 0;
     TiltBonus = 0;
     const bool grounded = GroundContactEvent && GroundContactEvent->SecondMarker > 0;
-    if (FinishCode == 0 && (grounded || LimitTime > LimitWait)) {
+    if (FinishCode == FinishRunning && (grounded || LimitTime > LimitWait)) {
         if (grounded) {
-            FailReason = 0;
+            FailReason = FailGroundContact;
             ShakeEnd = FrameTick + GroundShake;
         }
-        FinishLevel(255);
+        FinishLevel(FinishNoStone);
     }
     for (int i = 1; i <= PlacedCount; ++i) {
         const int k = StoneSequence[i];
@@ -167,9 +173,9 @@ void TMainGame::UpdateTower()
             continue;
         StoneBodies[i]->GetMatrix(StoneMatrices[i]);
         const D3DXMATRIX& m = StoneMatrices[i];
-        if (TowerBuilder && FinishCode == 0 && i > 1 && StoneMatrices[i - 1]._42 + StackStep > m._42) {
+        if (TowerBuilder && FinishCode == FinishRunning && i > 1 && StoneMatrices[i - 1]._42 + StackStep > m._42) {
             FinishLevel(static_cast<uint8_t>(i));
-            FailReason = 10;
+            FailReason = FailBrokeRule;
         }
         if (Tilted(m))
             TiltBonus = static_cast<int16_t>(TiltBonus + LevelData.KindTiltBonus[k]);
@@ -181,9 +187,9 @@ void TMainGame::UpdateTower()
                 }
                 TowerLeft = std::min(TowerLeft, v.x);
                 TowerRight = std::max(TowerRight, v.x);
-                if (FinishCode == 0 && v.y <= FallenY) {
+                if (FinishCode == FinishRunning && v.y <= FallenY) {
                     FinishLevel(static_cast<uint8_t>(i));
-                    FailReason = 9;
+                    FailReason = FailFellOff;
                 }
             });
         DrawPlacedStone(i, k, m);
@@ -208,7 +214,7 @@ void TMainGame::EvaluateGoals()
                    || (LevelData.LimitRight > NoGoal && TowerRight > LevelData.LimitRight);
     // The limit counts only while the try is played: a tower left by R or
     // ESC, or one that already failed, cannot fail (again) or warn.
-    if (GameState != GameStatePlay || FinishCode != 0) {
+    if (GameState != GameStatePlay || FinishCode != FinishRunning) {
         LimitTime = 0;
         return;
     }
@@ -225,13 +231,16 @@ void TMainGame::CheckLevelGoal()
 {
     const float dt = Engine->ElapsedTime;
     const bool stonesLeft = KindAt(PlacedCount + 1) != 0;
-    bool outside = false;
-    if (LevelData.TargetMode && PlacedCount > 0 && (AppearAlpha > 254.5f || StableTime + dt >= TickFrom)) {
+    // A stone outside the silhouette, as the last coverage test found it; with
+    // no stone left to come the coverage is tested every frame.
+    bool outside = LevelData.TargetMode && OutsideCell;
+    if (LevelData.TargetMode && PlacedCount > 0
+        && (AppearAlpha > 254.5f || StableTime + dt >= TickFrom || !stonesLeft)) {
         CheckSilhouetteCoverage();
         outside = OutsideCell;
         if (outside) {
             if (TargetData.SilhouetteStrict) {
-                FailByGoalTest(10);
+                FailByGoalTest(FailBrokeRule);
                 return;
             }
             if (stonesLeft)
@@ -240,13 +249,15 @@ void TMainGame::CheckLevelGoal()
     }
     GoalMet = false;
     if (PlacedCount > 0) {
-        GoalMet = !GoalMissing && !LimitCrossed && LevelData.RequiredStones <= PlacedCount;
+        // A silhouette is not filled while a stone lies outside it: the
+        // countdown runs only for a tower that meets the goal.
+        GoalMet = !GoalMissing && !LimitCrossed && LevelData.RequiredStones <= PlacedCount && !outside;
+        // With no stone left and the goal not met the try fails; the rest of
+        // the test still runs, so the countdown of a goal just lost stops.
         if (!stonesLeft) {
             NoStonesTime += dt;
-            if (!GoalMet && NoStonesTime > NoStonesWait) {
-                FailByGoalTest(255);
-                return;
-            }
+            if (!GoalMet && NoStonesTime > NoStonesWait && FinishCode == FinishRunning)
+                FailByGoalTest(FailNotGiven);
         }
         MaxStoneSpeed = 0;
         for (int i = 1; i <= PlacedCount; ++i) {
@@ -277,7 +288,7 @@ void TMainGame::CheckLevelGoal()
         StopGameSound(GameSound::Countdown);
     }
     if (StableTime >= TickFrom && StableTime - dt < TickFrom && SoundOn && MusicEngine
-        && !MusicEngine->IsSoundPlaying(GameSound::Countdown) && FinishCode == 0) {
+        && !MusicEngine->IsSoundPlaying(GameSound::Countdown) && FinishCode == FinishRunning) {
         MusicEngine->SetSoundRepeats(0xFFFFFFFF, GameSound::Countdown);
         PlayGameSound(GameSound::Countdown);
     }
@@ -286,21 +297,17 @@ void TMainGame::CheckLevelGoal()
     uint16_t& record = RecordPoints[LevelData.CurLevel];
     if (!LevelData.TargetMode) {
         // Points are counted in 32 bits; a record holds 1..65535.
-        const int points = Points();
+        const int points = TryPoints();
         if (points > record) {
             record = static_cast<uint16_t>(std::min<int>(points, MostPoints));
             NewRecord = true;
         }
-    } else if (record == 0 && !outside) {
+    } else if (record == 0) {
         record = 1;
         NewRecord = true;
         StoreSolutionAsTarget();
     }
     MessageState = 255;
-    if (LevelData.TargetMode && outside) {
-        FailByGoalTest(10);
-        return;
-    }
     if (SoundOn) {
         StopGameSound(GameSound::Countdown);
         StopGameSound(GameSound::Ambient);
@@ -324,6 +331,6 @@ void TMainGame::FinishLevel(uint8_t Code)
     MessageState = 255;
     StopGameSound(GameSound::Countdown);
     StopGameSound(GameSound::Ambient);
-    PlayGameSound(FailReason == 0 ? GameSound::GroundContact : GameSound::Failed);
+    PlayGameSound(FailReason == FailGroundContact ? GameSound::GroundContact : GameSound::Failed);
     FreeStoneBody(HangingBody);
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_LevelFile.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxBody.h"
@@ -215,6 +217,11 @@ bool TowerOfTry(TTowerFile& tower)
 
 } // namespace
 
+int16_t TMainGame::FirstLevel() const
+{
+    return LevelData.LowestLevel;
+}
+
 int16_t TMainGame::NeighbourLevel(bool up) const
 {
     const int level = LevelData.CurLevel;
@@ -315,8 +322,7 @@ void TMainGame::LoadSettings()
             CurLevelSet = static_cast<uint8_t>(i);
             ScanLevelFiles();
             LevelData.CurLevel = 0;
-            LevelData.CurLevel = NeighbourLevel(true);
-            LoadLevel(true);
+            EnterLevel(NeighbourLevel(true), true);
             setFound = true;
         }
         rtl::DeleteFile(LevelSetFileName);
@@ -325,18 +331,20 @@ void TMainGame::LoadSettings()
     if (!ReadFile(SettingsFileName(), ReadGameSettings, settings))
         return;
     if (!setFound) {
+        // A stored set that is gone (renamed, removed) gives the first set; a
+        // stored level that is gone gives the set's first level.
         CurLevelSet = 0;
+        for (int i = 0; i < LevelSetNames.Count(); ++i)
+            if (SameName(LevelSetNames[i], settings.LevelSet))
+                CurLevelSet = static_cast<uint8_t>(i);
+        ScanLevelFiles();
         LevelData.CurLevel = 0;
-        for (int i = 0; i < LevelSetNames.Count(); ++i) {
-            if (!SameName(LevelSetNames[i], settings.LevelSet))
-                continue;
-            CurLevelSet = static_cast<uint8_t>(i);
-            ScanLevelFiles();
-            const bool inRange = settings.Level >= LevelData.LowestLevel && settings.Level <= LevelData.HighestLevel;
-            LevelData.CurLevel = 0;
-            LevelData.CurLevel = inRange ? static_cast<int16_t>(settings.Level) : NeighbourLevel(true);
-            LoadLevel(true);
-        }
+        int16_t level = static_cast<int16_t>(std::clamp<int32_t>(settings.Level, INT16_MIN, INT16_MAX));
+        if (level > LevelData.HighestLevel)
+            level = NeighbourLevel(true);
+        if (!rtl::FileExists(LevelFileName(LevelSetName(), level)))
+            level = FirstLevel();
+        EnterLevel(level, true);
     }
     PlayerName = settings.PlayerName;
     PreviousPlayerName = PlayerName;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_strings.h"

@@ -8,6 +8,9 @@
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
 #include "framework/u_input.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
@@ -60,9 +63,11 @@ void DrawHangingStone(int k, bool blended)
         MatrixMultiply(WobbleMatrices[std::min(PlacedCount + 1, MaxSequence)], HangingMatrix, world);
     StoneModels[k]->SetWorldMatrix(world);
     const int alpha = blended ? std::clamp(RoundHalfEven(AppearAlpha), 0, 255) : 255;
+    BeginShine();
     SetMaterialColor(LevelData.KindColourR[k], LevelData.KindColourG[k], LevelData.KindColourB[k],
                      static_cast<uint8_t>(alpha));
     StoneModels[k]->Render(false, false, blended);
+    EndShine();
     SetMaterialColor(LevelData.EnvColour[1], LevelData.EnvColour[2], LevelData.EnvColour[3], 255);
 }
 
@@ -214,10 +219,13 @@ void TMainGame::UpdateActiveStone()
 
 void TMainGame::DropHeldStone()
 {
-    if (!DropReleased || !HangingBody)
+    if (!HangingBody)
         return;
+    // SPACE drops the stone once SPACE and the turn button have been up since
+    // the last drop (a held SPACE does not drop the next stone too); a stone
+    // that touches the tower drops whatever is held, a turn button included.
     const bool hit = StoneContactEvent->GetHit();
-    if (!KeyDown(GameKey::Space) && !hit)
+    if (!hit && !(DropReleased && KeyDown(GameKey::Space)))
         return;
     StoneTilted = false;
     LevelData.NextStoneDeadline = FrameTick + static_cast<uint32_t>(std::max<int16_t>(LevelData.NextStoneWait, 0));
@@ -241,7 +249,7 @@ void TMainGame::DropHeldStone()
 
 void TMainGame::WaitDroppedStoneSettled()
 {
-    if (StoneHanging || FinishCode != 0 || PlacedCount < 1 || !StoneBodies[PlacedCount])
+    if (StoneHanging || FinishCode != FinishRunning || PlacedCount < 1 || !StoneBodies[PlacedCount])
         return;
     D3DXVECTOR3 v;
     StoneBodies[PlacedCount]->GetVelocity(v);

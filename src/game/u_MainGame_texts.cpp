@@ -8,6 +8,9 @@
 #include "framework/u_Encrypt.h"
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "platform/rtl/rtl_convert.h"
@@ -15,6 +18,7 @@
 #include "platform/rtl/rtl_random.h"
 #include "platform/rtl/text1252.h"
 #include "ui/u_Cursor.h"
+#include "ui/u_Language.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
 
@@ -41,18 +45,6 @@ constexpr int MostQueueRows = 13;
 constexpr float HintX = 250, HintY = 100, HintWidth = 300, HintHeight = 350;
 constexpr uint8_t Unscramble = 1;
 constexpr int32_t OneMipLevel = 1;
-
-// The English or German text (UTF-8 source, Windows-1252 on screen); other
-// languages have none.
-std::string Say(const char* english, const char* german)
-{
-    return text1252::FromUtf8(Language == 0 ? english : german);
-}
-
-bool HudLanguage()
-{
-    return Language <= 1;
-}
 
 void LayoutX(const std::string& layout)
 {
@@ -101,22 +93,22 @@ uint8_t MissingFailReason()
     const TLevelData& d = LevelData;
     // Heights are judged rounded, as the goal test judges them.
     const int height = RoundHalfEven(TowerHeight);
-    uint8_t reason = 255;
+    TFailReason reason = FailNotGiven;
     if (d.GoalLeft < -NoGoal && TowerLeft > d.GoalLeft)
-        reason = 4;
+        reason = FailGoalLeft;
     if (d.GoalRight > NoGoal && TowerRight < d.GoalRight)
-        reason = 5;
+        reason = FailGoalRight;
     if (d.GoalHeight > NoGoal && !(height > d.GoalHeight))
-        reason = 6;
+        reason = FailGoalHeight;
     if (KindAt(PlacedCount + 1) == 0)
-        reason = d.TargetMode && d.SilhouetteMode ? 10 : 7;
+        reason = d.TargetMode && d.SilhouetteMode ? FailBrokeRule : FailNoStonesLeft;
     if (d.LimitLeft < -NoGoal && TowerLeft < d.LimitLeft)
-        reason = 1;
+        reason = FailLimitLeft;
     if (d.LimitRight > NoGoal && TowerRight > d.LimitRight)
-        reason = 2;
+        reason = FailLimitRight;
     if (d.LimitHeight > NoGoal && height > d.LimitHeight)
-        reason = 3;
-    return reason == 255 ? 8 : reason;
+        reason = FailLimitHeight;
+    return reason == FailNotGiven ? FailOther : reason;
 }
 
 TMessageLine SplitMessageLine(const std::string& line)
@@ -152,7 +144,7 @@ void TMainGame::ShowLevelMessage(uint8_t Block)
     if (Block == 1 && Tutorial.Active) {
         choice = Tutorial.MessageIndex;
     } else if (Block == 3 && !LevelFailTexts) {
-        if (FailReason == 255)
+        if (FailReason == FailNotGiven)
             FailReason = MissingFailReason();
         choice = FailReason;
     } else {
@@ -247,7 +239,7 @@ void TMainGame::DrawMessageBox()
         MessageAlpha = std::min(MessageAlpha + step, 255.0f);
     else if (IntroPending)
         MessageDeadline = MessageLineCount > 0 ? FrameTick + MessageShowTime : FrameTick - 1;
-    const bool running = FinishCode == 0 && !Solved;
+    const bool running = FinishCode == FinishRunning && !Solved;
     if (running && (FrameTick >= MessageDeadline || PlacedCount > 0)) {
         MessageAlpha -= step;
         if (MessageAlpha < 0) {
@@ -263,7 +255,7 @@ void TMainGame::DrawMessageBox()
         return;
     const TPelkLayout& p = PelkLayout;
     const uint32_t colour = WhiteWithAlpha(MessageAlpha);
-    const int frame = Solved ? 1 : FinishCode != 0 ? 2 : 0;
+    const int frame = Solved ? 1 : FinishCode != FinishRunning ? 2 : 0;
     Engine->Sprites->DrawRectRotated(Pixel(p.X * ScaleX), Pixel(p.Y * ScaleY), ScaleX, ScaleY, p.Frames[frame],
                                      PelkTexture, 0, 0, 0, true, colour);
     if (Tutorial.Active && Lines[7].Caption == " ")
@@ -276,12 +268,12 @@ void TMainGame::DrawMessageBox()
 void TMainGame::UpdateHudText(bool Pre)
 {
     const int level = LevelData.CurLevel;
-    if (Pre && HudLanguage()) {
+    if (Pre && HasOwnTexts()) {
         const bool silhouette = LevelData.TargetMode && LevelData.SilhouetteMode;
         const int queue = std::clamp<int>(QueueLength, 0, MostQueueRows);
-        Lines[1].Caption = Say("PREVIEW:", "VORSCHAU:");
+        Lines[1].Caption = InLanguage("PREVIEW:", "VORSCHAU:");
         Lines[2].Caption =
-            silhouette ? std::string() : Say("RECORD: ", "REKORD: ") + rtl::IntToStr(RecordPoints[level]);
+            silhouette ? std::string() : InLanguage("RECORD: ", "REKORD: ") + rtl::IntToStr(RecordPoints[level]);
         for (int line : {3, 4, 5, 7})
             Lines[line].Caption.clear();
         Lines[6].Caption = level < 1 ? "TUTORIAL: " + LevelData.LevelTitle : "LEVEL " + rtl::IntToStr(level);
@@ -300,46 +292,49 @@ void TMainGame::UpdateHudText(bool Pre)
         for (int line = 1; line <= 6; ++line)
             Lines[line].FixedColour = HudColours[1];
         if (Tutorial.Active) {
-            Lines[10].Caption = Say("<RETURN> - NEXT SENTENCE", "<RETURN> - NÄCHSTER SATZ");
-            Lines[11].Caption = Say("HOLD <RETURN> - WAIT", "HOLD <RETURN> - WARTEN");
-            Lines[12].Caption = Say("<BACKSPACE> - PREVIOUS SENTENCE.", "<BACKSPACE> - VORHERIGER SATZ");
+            Lines[10].Caption = InLanguage("<RETURN> - NEXT SENTENCE", "<RETURN> - NÄCHSTER SATZ");
+            Lines[11].Caption = InLanguage("HOLD <RETURN> - WAIT", "HOLD <RETURN> - WARTEN");
+            Lines[12].Caption = InLanguage("<BACKSPACE> - PREVIOUS SENTENCE.", "<BACKSPACE> - VORHERIGER SATZ");
             for (int line = 10; line <= 12; ++line) {
                 Lines[line].XOffset = 0;
                 Lines[line].Spacing = -4;
-                Lines[line].FixedColour = HudColours[1];
             }
             LayoutX("10b20,11b20,12b20,");
             LayoutY("10010,11025,12040,");
             LineProperties("103-A0000,113-A0000,123-A0000,");
+            // The colour last: the line properties reset it to the style's.
+            for (int line = 10; line <= 12; ++line)
+                Lines[line].FixedColour = HudColours[1];
         }
-    } else if (!Pre && HudLanguage()) {
+    } else if (!Pre && HasOwnTexts()) {
         if (LevelData.StoneCount < 0) {
             const int left = -LevelData.StoneCount - PlacedCount;
             if (LevelData.RequiredStones > 0)
                 Lines[1].Caption = LevelData.RequiredStones - PlacedCount >= 1
-                                       ? Say("STONES TO USE: ", "ZU VERWENDENDE STEINE: ") + rtl::IntToStr(left)
-                                       : Say("PREVIEW:", "VORSCHAU:");
+                                       ? InLanguage("STONES TO USE: ", "ZU VERWENDENDE STEINE: ") + rtl::IntToStr(left)
+                                       : InLanguage("PREVIEW:", "VORSCHAU:");
             else
-                Lines[1].Caption = left >= 1 ? Say("REMAINING STONES: ", "VERBLEIBENDE STEINE: ") + rtl::IntToStr(left)
-                                             : Say("PREVIEW:", "VORSCHAU:");
+                Lines[1].Caption = left >= 1
+                                       ? InLanguage("REMAINING STONES: ", "VERBLEIBENDE STEINE: ") + rtl::IntToStr(left)
+                                       : InLanguage("PREVIEW:", "VORSCHAU:");
             LayoutX("1A30,");
         }
         if (!LevelData.TargetMode) {
             const int height = RoundHalfEven(TowerHeight);
-            Lines[3].Caption = Say("POINTS: ", "PUNKTE: ") + rtl::IntToStr(height + DropPoints + TiltBonus);
-            Lines[4].Caption = Say("HEIGHT: ", "HÖHE: ") + rtl::IntToStr(height);
+            Lines[3].Caption = InLanguage("POINTS: ", "PUNKTE: ") + rtl::IntToStr(TryPoints());
+            Lines[4].Caption = InLanguage("HEIGHT: ", "HÖHE: ") + rtl::IntToStr(height);
             LayoutX("3A30,4A30,");
         }
         if (StableTime >= 0.5f && EndTimer == 0) {
             const std::string seconds = rtl::IntToStr(CountdownSeconds());
             Lines[5].Caption = Language == 0 ? "TOWER MUST BE STABLE FOR " + seconds + " SEC."
-                                             : Say("", "TURM MUSS STABIL SEIN FÜR ") + seconds + " SEK.";
+                                             : InLanguage("", "TURM MUSS STABIL SEIN FÜR ") + seconds + " SEK.";
             LayoutX("5-30,");
             // Both languages place the line at the same design x, scaled.
             Lines[5].X = rtl::Round((Language == 0 ? 212 : 195) * ScaleX);
         }
     }
-    if (FinishCode > 0 && MessageState == 255)
+    if (FinishCode != FinishRunning && MessageState == 255)
         ShowDueMessage(3, HudColours[4]);
     else if (Solved && MessageState == 255)
         ShowDueMessage(2, HudColours[3]);
@@ -400,7 +395,7 @@ void TMainGame::StateBigHint()
     BeginStateFrame(false);
     if (LevelData.BigHint > 0)
         LoadBigHint();
-    RenderLevelScene(DistortionOn, FinishCode == 0);
+    RenderLevelScene(DistortionOn, FinishCode == FinishRunning, false);
     if (CanDraw()) {
         BeginSprites();
         if (BigHintTexture.Texture)

@@ -3,6 +3,9 @@
 // relative to the current tower, allows moving or turning the stone, and
 // waits for its end: a time, a key, a tilt, a touch of the tower or a drop.
 #include "framework/qv_engine.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_qvxEvents.h"
@@ -154,7 +157,7 @@ void TMainGame::ParseTutorialStep(uint8_t Page)
 
 void TMainGame::AdvanceTutorial()
 {
-    if (!Tutorial.Active || FinishCode != 0 || Solved)
+    if (!Tutorial.Active || FinishCode != FinishRunning || Solved)
         return;
     bool step = false;
     const bool back = KeyDown(KeyBackspace);

@@ -257,8 +257,13 @@ std::unique_ptr<TPXCollision> TPXCollision::CreateFromStream(NewtonWorld* world,
 void TPXCollision::Read(rtl::TStream& stream)
 {
     PartCount = ReadValue<int32_t>(stream);
-    if (PartCount < 1)
-        return;
+    // Without a part there is no shape to make a body of.
+    if (PartCount < 1) {
+        const int32_t count = PartCount;
+        PartCount = 0;
+        Malformed("the part count " + std::to_string(count) + " leaves it without a shape (a collision has 1 to "
+                  + std::to_string(MaxParts) + " parts)");
+    }
     int64_t left = stream.Size() - stream.Position();
     if (PartCount > MaxParts)
         Malformed("it has " + std::to_string(PartCount) + " parts, more than the " + std::to_string(MaxParts)

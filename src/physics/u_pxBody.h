@@ -40,7 +40,8 @@ struct TPXBodyData {
 
 class TPXBody {
 public:
-    // A new (static) body of the shape in the world, with its user data.
+    // A new (static) body of the shape in the world, with its user data. A
+    // null shape is refused: std::invalid_argument, and no body is made.
     TPXBody(NewtonWorld* world, NewtonCollision* collision);
     // Runs the event's OnDestroy, then frees the user data.
     ~TPXBody();
@@ -86,10 +87,12 @@ using TCollisionPrimitiveArray = std::vector<NewtonCollision*>;
 class TPXCollision {
 public:
     // Reads a collision file of the data folder. A file that cannot be opened
-    // throws the file-open error; a malformed one EPXCollisionError.
+    // throws the file-open error; a malformed one (a part count below 1
+    // included: it would give no shape) EPXCollisionError.
     static std::unique_ptr<TPXCollision> CreateFromFile(NewtonWorld* world, const std::string& fileName);
     // Reads from the stream's position and takes the stream over. Nothing
-    // built from a malformed stream is kept: EPXCollisionError.
+    // built from a malformed stream is kept: EPXCollisionError. A collision
+    // that is read has a shape: Handle is never null.
     static std::unique_ptr<TPXCollision> CreateFromStream(NewtonWorld* world, std::unique_ptr<rtl::TStream> stream);
     ~TPXCollision();
     TPXCollision(const TPXCollision&) = delete;

@@ -59,7 +59,7 @@ uint32_t Progress()
 // The page-4 level preview goes out with the picture it was shown on.
 void DrawLeavingPreview(uint32_t alpha)
 {
-    if (PreviousMenuPage == 4)
+    if (PreviousMenuPage == PageLevel)
         MenuKit->DrawPreviewPictures(4, White(alpha));
 }
 

@@ -70,6 +70,11 @@ public:
 
     // The frames per second at the top left, in the engine's text font.
     void DrawFPS();
+    // A menu page as the menu frame shows it while no transition runs: the
+    // background picture over the screen, the lines, the preview pictures of
+    // pages 1 and 4, the hint box when HintsOn, the cursor at the pointer
+    // with its hot spot, scaled.
+    void DrawMenuPage();
 };
 
 extern TMenuKit* MenuKit;

@@ -6,6 +6,7 @@
 #include "framework/qv_engine.h"
 #include "framework/u_surface.h"
 #include "platform/rtl/rtl_convert.h"
+#include "ui/u_Cursor.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
 
@@ -95,7 +96,7 @@ void TMenuKit::DrawPagePictures()
 void TMenuKit::DrawPreviewPictures(uint8_t page, uint32_t colour)
 {
     // The frames are drawn with the preview's source rectangle.
-    if (page == 1) {
+    if (page == PageMain) {
         DrawPicture(PreviewTexture, 19, 19, 200, 150, colour);
         DrawPicture(PreviewFrameTexture, 19, 19, 200, 150, colour);
     } else {
@@ -108,4 +109,17 @@ void TMenuKit::DrawFPS()
 {
     Engine->Font->DrawText(2, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFF400000);
     Engine->Font->DrawText(1, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFFFF0000);
+}
+
+void TMenuKit::DrawMenuPage()
+{
+    Engine->Sprites->DrawScaled(0, 0, static_cast<float>(Engine->Width), static_cast<float>(Engine->Height),
+                                CurrentPicture, false, 0xFFFFFFFF);
+    DrawLines();
+    if (MenuPage == PageLevel || MenuPage == PageMain)
+        DrawPagePictures();
+    if (HintsOn)
+        DrawHint();
+    if (Cursor)
+        Cursor->Draw(MouseState.HotX, MouseState.HotY, ScaleX, MouseState.CursorColour);
 }

@@ -37,6 +37,32 @@ constexpr uint8_t GameStateLevelChangeLast = 40;
 constexpr uint8_t GameStateMenuFadeOut = 50;
 constexpr uint8_t GameStateReturnFirst = 60;
 constexpr uint8_t GameStateReturnLast = 70;
+// The game's own states: play, hint page, level change, entering a level
+// from the menu and returning to it (every state from 20 on).
+constexpr bool IsGameState(uint8_t state)
+{
+    return state >= GameStatePlay;
+}
+
+// Menu pages (MenuPage); the names of their lines are in the front end's
+// frontend/u_MenuText_lines.h.
+constexpr uint8_t PageMain = 1;
+constexpr uint8_t PageSetup = 2;
+constexpr uint8_t PageInfoMenu = 3;
+constexpr uint8_t PageLevel = 4;
+// The info pages; InfoPageId names the info file by the same numbers.
+constexpr uint8_t PageProgramInfo = 10;
+constexpr uint8_t PageManual = 11;
+constexpr uint8_t PageCredits = 12;
+constexpr uint8_t PageHiScores = 13;
+constexpr uint8_t PageSetSolved = 90;
+constexpr uint8_t PageLanguage = 98;
+constexpr uint8_t PageQuit = 99;
+
+constexpr bool IsInfoPage(uint8_t page)
+{
+    return page >= PageProgramInfo && page <= PageHiScores;
+}
 
 // Design size of the layouts and the display mode to open. The defaults are
 // those the main block starts with: 800 x 600 design, 640 x 480 x 16 full screen.

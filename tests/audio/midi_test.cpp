@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace audiotest;
@@ -42,6 +43,47 @@ std::string OneNote()
     track += std::string("\xFF\x2F\x00", 3); // end of track
     return "MThd" + Be32(6) + std::string("\x00\x00\x00\x01", 4) + char(TicksPerQuarter >> 8)
            + char(TicksPerQuarter & 0xFF) + "MTrk" + Be32(static_cast<uint32_t>(track.size())) + track;
+}
+
+// A variable-length number as a delta time.
+std::string Delta(uint32_t ticks)
+{
+    std::string bytes(1, char(ticks & 0x7F));
+    for (ticks >>= 7; ticks > 0; ticks >>= 7)
+        bytes.insert(bytes.begin(), char(0x80 | (ticks & 0x7F)));
+    return bytes;
+}
+
+std::string Track(const std::string& events)
+{
+    return "MTrk" + Be32(static_cast<uint32_t>(events.size())) + events;
+}
+
+std::string File(int format, int tracks, uint16_t division, const std::string& trackChunks)
+{
+    return "MThd" + Be32(6) + char(0) + char(format) + char(0) + char(tracks) + char(division >> 8)
+           + char(division & 0xFF) + trackChunks;
+}
+
+const std::string EndOfTrack("\xFF\x2F\x00", 3);
+
+std::string Tempo(uint32_t microsecondsAQuarter)
+{
+    return std::string("\xFF\x51\x03", 3) + char(microsecondsAQuarter >> 16) + char(microsecondsAQuarter >> 8)
+           + char(microsecondsAQuarter);
+}
+
+// An organ note (it sounds for as long as it is held) struck at the start
+// and never let go; the track ends `ticks` later.
+std::string HeldOrgan(uint32_t ticks)
+{
+    return File(0, 1, TicksPerQuarter,
+                Track(Delta(0) + "\xC0\x13" + Delta(0) + "\x90\x3C\x64" + Delta(ticks) + EndOfTrack));
+}
+
+const uint8_t* Bytes(const std::string& s)
+{
+    return reinterpret_cast<const uint8_t*>(s.data());
 }
 
 // The loudest sample of the stereo output between two times in seconds.
@@ -141,6 +183,78 @@ TEST(MidiRendering, WithoutASoundFontTheLoadFailsClearly)
     EXPECT_EQ(dsound::RenderMidi(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "", clip, error),
               E_FAIL);
     EXPECT_NE(error.find("no General MIDI sound font"), std::string::npos) << error;
+    EXPECT_TRUE(clip.samples.empty());
+}
+
+// The length of a piece is the time of its last event in any track, through
+// the tempo the events set: 480 ticks are a quarter note, half a second at
+// the starting tempo.
+TEST(MidiRendering, APieceLastsUntilItsLastEvent)
+{
+    const std::string note = Delta(0) + "\x90\x3C\x64" + Delta(960) + "\x80\x3C\x40";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        double seconds;
+    } const cases[] = {
+        {"a note of a second, the end half a second later", OneNote(), 1.5},
+        {"a held note: the end of the track is the last event", HeldOrgan(960), 1.0},
+        {"no end of the track: the note's end is the last event", File(0, 1, TicksPerQuarter, Track(note)), 1.0},
+        {"a quarter note lasts a second from the start",
+         File(0, 1, TicksPerQuarter, Track(Delta(0) + Tempo(1000000) + note + Delta(0) + EndOfTrack)), 2.0},
+        {"the tempo doubles after a second",
+         File(0, 1, TicksPerQuarter, Track(note + Delta(0) + Tempo(250000) + Delta(960) + EndOfTrack)), 1.5},
+        {"the tempo of the first track holds for the second",
+         File(1, 2, TicksPerQuarter,
+              Track(Delta(0) + Tempo(1000000) + Delta(0) + EndOfTrack) + Track(note + Delta(480) + EndOfTrack)),
+         3.0},
+        {"the longer of two tracks",
+         File(1, 2, TicksPerQuarter, Track(note + Delta(0) + EndOfTrack) + Track(Delta(2880) + EndOfTrack)), 3.0},
+        // 25 frames a second of 40 ticks each: a tick is a millisecond.
+        {"frames of a SMPTE division", File(0, 1, 0xE728, Track(Delta(1500) + EndOfTrack)), 1.5},
+        {"nothing but the end", File(0, 1, TicksPerQuarter, Track(Delta(0) + EndOfTrack)), 0.0},
+    };
+    for (const Case& c : cases) {
+        double seconds = -1;
+        std::string error;
+        EXPECT_TRUE(dsound::MeasureMidiFile(Bytes(c.bytes), c.bytes.size(), seconds, error)) << c.what << ": " << error;
+        EXPECT_NEAR(seconds, c.seconds, 1e-9) << c.what;
+    }
+}
+
+// A note that is never let go sounded until the renderer's cap of 300 s and
+// was then refused; it ends with the piece, after a second.
+TEST(MidiRendering, AHeldNoteEndsWithThePiece)
+{
+    const std::string bytes = HeldOrgan(960);
+    dsound::Clip clip;
+    std::string error;
+    ASSERT_EQ(dsound::RenderMidi(Bytes(bytes), bytes.size(), dsound::FindMidiSoundFont(), clip, error), S_OK) << error;
+    const size_t frames = clip.samples.size() / 2;
+    auto peak = [&](double from, double to) {
+        float loudest = 0;
+        for (size_t i = static_cast<size_t>(from * 44100) * 2;
+             i < static_cast<size_t>(to * 44100) * 2 && i < clip.samples.size(); ++i)
+            loudest = std::max(loudest, std::fabs(clip.samples[i]));
+        return loudest;
+    };
+    const float held = peak(0.1, 0.9);
+    EXPECT_GT(held, 0.03f) << "the organ sounds while the piece lasts";
+    EXPECT_LT(peak(1.2, 1.3), held / 10) << "and is let go when it ends";
+    EXPECT_GE(frames, 44100u) << "the whole piece";
+    EXPECT_LT(frames, 44100u * 3) << "then only the note's release, not the note held on";
+    EXPECT_LT(peak(static_cast<double>(frames) / 44100 - 0.05, 1e9), 1e-3f) << "rung out at the end";
+}
+
+// A piece whose last event lies past the cap is refused as it is read, with
+// nothing rendered.
+TEST(MidiRendering, APieceLongerThanTheCapIsRefused)
+{
+    const std::string bytes = HeldOrgan(301 * 2 * TicksPerQuarter);
+    dsound::Clip clip;
+    std::string error;
+    EXPECT_EQ(dsound::RenderMidi(Bytes(bytes), bytes.size(), dsound::FindMidiSoundFont(), clip, error), E_FAIL);
+    EXPECT_NE(error.find("longer than 300 seconds"), std::string::npos) << error;
     EXPECT_TRUE(clip.samples.empty());
 }
 

@@ -131,6 +131,17 @@ TEST_F(ModelTest, BadModelsAreRefusedAndLeaveTheModelAsItWas)
     EXPECT_FLOAT_EQ(plain.Objects[0]->Vertices[1].X, 1);
 }
 
+// An object's name is bytes of the file: a message quotes 24 characters of
+// it (an escape counts its four).
+TEST_F(ModelTest, AnErrorQuotesTheObjectsNameByAFewPrintableCharacters)
+{
+    T3DObject beyond =
+        Object(std::string("\x1B[31m", 5) + std::string(250, 'n'), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 3}});
+    TQVModel model;
+    EXPECT_EQ(model.Build(OneObject(beyond), false), E_FAIL);
+    EXPECT_EQ(model.LoadError(), "object \"\\x1B[31m" + std::string(16, 'n') + "...\" names vertex 3 of 3");
+}
+
 TEST_F(ModelTest, BoundsCentreAndRadius)
 {
     // A box 2 x 4 x 6 from (1, 1, 1), drawn by its eight corners.

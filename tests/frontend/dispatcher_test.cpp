@@ -32,7 +32,11 @@ TStateHandlers RecordingHandlers()
     TStateHandlers h;
     h.LoadingFrame = [] { Record("LoadingFrame"); };
     h.MenuFrame = [] { Record("MenuFrame"); };
-    h.StateBigHint = [] { Record("StateBigHint"); };
+    h.Play = [] { Record("Play"); };
+    h.BigHint = [] { Record("BigHint"); };
+    h.LevelChange = [] { Record("LevelChange"); };
+    h.MenuFadeOut = [] { Record("MenuFadeOut"); };
+    h.ReturnToMenu = [] { Record("ReturnToMenu"); };
     return h;
 }
 
@@ -64,32 +68,25 @@ TEST_F(DispatcherTest, EachGameStateRunsItsHandler)
         uint8_t state;
         const char* handler; // null: nothing runs
     } const cases[] = {
-        {0, "LoadingFrame"}, {1, "LoadingFrame"}, {10, "MenuFrame"}, {20, "game"},  {25, "StateBigHint"},
-        {30, "game"},        {35, "game"},        {40, "game"},      {50, "game"},  {60, "game"},
-        {65, "game"},        {70, "game"},        {2, nullptr},      {19, nullptr}, {29, nullptr},
-        {41, nullptr},       {45, nullptr},       {55, nullptr},     {71, nullptr}, {255, nullptr},
+        {0, "LoadingFrame"},  {1, "LoadingFrame"},  {10, "MenuFrame"},   {20, "Play"},        {25, "BigHint"},
+        {30, "LevelChange"},  {35, "LevelChange"},  {40, "LevelChange"}, {50, "MenuFadeOut"}, {60, "ReturnToMenu"},
+        {65, "ReturnToMenu"}, {70, "ReturnToMenu"}, {2, nullptr},        {19, nullptr},       {29, nullptr},
+        {41, nullptr},        {45, nullptr},        {55, nullptr},       {71, nullptr},       {255, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
-        // The game's own states run the game controller's handlers.
-        if (c.handler && std::string(c.handler) == "game") {
-            EXPECT_NE(HandlerOfState(c.state), nullptr);
-            continue;
-        }
         Calls.clear();
         GameState = c.state;
         OnRender();
         EXPECT_EQ(Calls, c.handler ? std::vector<std::string>{c.handler} : std::vector<std::string>{});
     }
-    // One handler per group of game states.
-    EXPECT_EQ(HandlerOfState(30), HandlerOfState(35));
-    EXPECT_EQ(HandlerOfState(30), HandlerOfState(40));
-    EXPECT_EQ(HandlerOfState(60), HandlerOfState(65));
-    EXPECT_EQ(HandlerOfState(60), HandlerOfState(70));
-    const TNotifyProc groups[] = {HandlerOfState(20), HandlerOfState(30), HandlerOfState(50), HandlerOfState(60)};
-    for (size_t i = 0; i < std::size(groups); ++i)
-        for (size_t j = i + 1; j < std::size(groups); ++j)
-            EXPECT_NE(groups[i], groups[j]);
+    // The program's table has a handler for every state group.
+    const TStateHandlers program = ProgramStateHandlers();
+    for (const TNotifyProc handler : {program.LoadingFrame, program.MenuFrame, program.Play, program.BigHint,
+                                      program.LevelChange, program.MenuFadeOut, program.ReturnToMenu}) {
+        EXPECT_NE(handler, nullptr);
+    }
+    EXPECT_NE(program.NameKey, nullptr);
     // A state whose handler is not there yet runs nothing.
     StateHandlers.MenuFrame = nullptr;
     GameState = 10;

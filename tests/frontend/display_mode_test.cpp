@@ -10,6 +10,7 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
 #include "support/keep_values.h"
+#include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
 
 namespace {
@@ -21,6 +22,7 @@ protected:
         if (!CheckSystem)
             CheckSystem = new TCheckSystem();
         previous_ = Engine;
+        MenuKit = &kit_;
         Engine = new TQVEngine();
         DesktopWidth = 1280;
         DesktopHeight = 1024;
@@ -43,6 +45,7 @@ protected:
     {
         delete Engine;
         Engine = previous_;
+        MenuKit = previousKit_;
     }
     D3DMULTISAMPLE_TYPE DeviceMultiSample() const
     {
@@ -54,6 +57,9 @@ protected:
         DesktopWidth, DesktopHeight, DesktopBpp, ScreenSetup, MultiSampleTable, ScaleX, ScaleY, UseDesktopAspect};
     TQVEngine* previous_ = nullptr;
     TMenu menu_;
+    // The font scale follows the mode.
+    TMenuKit kit_;
+    TMenuKit* previousKit_ = MenuKit;
 };
 
 TEST_F(DisplayModeTest, MultisampleTypesOfTheOpenedDevice)

@@ -50,11 +50,13 @@ protected:
         InfoPageNumber = number;
         Build(menuPage);
     }
+    // Text line i (from 0) of the page shown.
+    static const TLine& Text(int i) { return Lines[InfoLine::FirstText + i]; }
     // The captions of the text lines, empty ones left out.
     static std::vector<std::string> TextCaptions()
     {
         std::vector<std::string> captions;
-        for (int n = 5; n <= 17; ++n)
+        for (int n = InfoLine::FirstText; n <= InfoLine::LastText; ++n)
             if (Lines[n].State != 0)
                 captions.push_back(Lines[n].Caption);
         return captions;
@@ -96,39 +98,41 @@ TEST_F(InfoPagesTest, PageTurningOverFilesOfSeveralLengths)
         for (int i = c.first; c.first > 0 && i <= c.last; ++i)
             expected.push_back("LINE " + std::to_string(i));
         EXPECT_EQ(TextCaptions(), expected);
-        EXPECT_EQ(Lines[3].State, c.backState);
-        EXPECT_EQ(Lines[4].State, c.nextState);
-        EXPECT_EQ(Lines[1].Caption, "BACK TO MAIN MENU");
-        EXPECT_EQ(Lines[1].TargetPage, PageMain);
+        const TLine& previous = Lines[InfoLine::PreviousPage];
+        const TLine& next = Lines[InfoLine::NextPage];
+        EXPECT_EQ(previous.State, c.backState);
+        EXPECT_EQ(next.State, c.nextState);
+        EXPECT_EQ(Lines[InfoLine::Back].Caption, "BACK TO MAIN MENU");
+        EXPECT_EQ(Lines[InfoLine::Back].TargetPage, PageMain);
         if (c.backState == 1) {
-            EXPECT_EQ(Lines[3].TargetPage, c.menuPage);
+            EXPECT_EQ(previous.TargetPage, c.menuPage);
         }
         // With neither page line acting both are hidden.
         const bool hidden = c.backState == 2 && c.nextState == 2;
-        EXPECT_EQ(Lines[3].Caption.empty(), hidden);
-        EXPECT_EQ(Lines[4].Caption.empty(), hidden);
+        EXPECT_EQ(previous.Caption.empty(), hidden);
+        EXPECT_EQ(next.Caption.empty(), hidden);
         if (hidden) {
-            EXPECT_EQ(Lines[4].TextLength, 0);
+            EXPECT_EQ(next.TextLength, 0);
         }
     }
     // 13 lines a page in font 3, 25 design units apart; 8 in font 1, 40 apart.
     PutInfo("CREDITS.TXT", Numbered(20));
     OpenInfo(11, 12, 0);
-    EXPECT_EQ(Lines[5].Font, 3);
-    EXPECT_EQ(Lines[6].Y - Lines[5].Y, 25);
-    EXPECT_EQ(Lines[5].Y, 140);
+    EXPECT_EQ(Text(0).Font, 3);
+    EXPECT_EQ(Text(1).Y - Text(0).Y, 25);
+    EXPECT_EQ(Text(0).Y, 140);
     OpenInfo(12, 12, 0);
-    EXPECT_EQ(Lines[5].Font, 1);
-    EXPECT_EQ(Lines[6].Y - Lines[5].Y, 40);
-    EXPECT_EQ(Lines[5].Spacing, -2);
+    EXPECT_EQ(Text(0).Font, 1);
+    EXPECT_EQ(Text(1).Y - Text(0).Y, 40);
+    EXPECT_EQ(Text(0).Spacing, -2);
 
     // Clicking "PAGE >" turns the page, "< PAGE" back.
-    Click(4);
+    Click(InfoLine::NextPage);
     EXPECT_EQ(InfoPageNumber, 1);
-    EXPECT_EQ(Lines[5].Caption, "LINE 9");
-    Click(3);
+    EXPECT_EQ(Text(0).Caption, "LINE 9");
+    Click(InfoLine::PreviousPage);
     EXPECT_EQ(InfoPageNumber, 0);
-    EXPECT_EQ(Lines[5].Caption, "LINE 1");
+    EXPECT_EQ(Text(0).Caption, "LINE 1");
 }
 
 // The three prefix characters: alignment, colour (5: type 5; 1 to 3: the
@@ -138,31 +142,31 @@ TEST_F(InfoPagesTest, LinePrefixesAndBlankLines)
 {
     PutInfo("CREDITS.TXT", {"A1xHELLO", "-5 TYPE FIVE", "b2 RIGHT", "", "C", ",3 COMMA", "-  PLAIN"});
     OpenInfo(12, 12, 0);
-    EXPECT_EQ(Lines[5].Caption, "HELLO");
-    EXPECT_EQ(Lines[5].X, 0);
-    EXPECT_EQ(Lines[5].State, 4);
-    EXPECT_EQ(Lines[5].FixedColour, Colour1);
-    EXPECT_EQ(Lines[6].State, 5);
-    EXPECT_EQ(Lines[6].FixedColour, StyleColour);
-    EXPECT_EQ(Lines[7].FixedColour, Colour2);
-    EXPECT_EQ(Lines[7].X + Lines[7].Width, 800 - 31); // right edge at column 1
-    EXPECT_EQ(Lines[8].Caption, "");
-    EXPECT_EQ(Lines[8].State, 4);
-    EXPECT_EQ(Lines[9].Caption, "");
-    EXPECT_EQ(Lines[10].Caption, "COMMA");
-    EXPECT_EQ(Lines[10].FixedColour, Colour3);
-    EXPECT_EQ(Lines[11].Caption, "PLAIN");
-    EXPECT_EQ(Lines[11].FixedColour, StyleColour);
+    EXPECT_EQ(Text(0).Caption, "HELLO");
+    EXPECT_EQ(Text(0).X, 0);
+    EXPECT_EQ(Text(0).State, 4);
+    EXPECT_EQ(Text(0).FixedColour, Colour1);
+    EXPECT_EQ(Text(1).State, 5);
+    EXPECT_EQ(Text(1).FixedColour, StyleColour);
+    EXPECT_EQ(Text(2).FixedColour, Colour2);
+    EXPECT_EQ(Text(2).X + Text(2).Width, 800 - 31); // right edge at column 1
+    EXPECT_EQ(Text(3).Caption, "");
+    EXPECT_EQ(Text(3).State, 4);
+    EXPECT_EQ(Text(4).Caption, "");
+    EXPECT_EQ(Text(5).Caption, "COMMA");
+    EXPECT_EQ(Text(5).FixedColour, Colour3);
+    EXPECT_EQ(Text(6).Caption, "PLAIN");
+    EXPECT_EQ(Text(6).FixedColour, StyleColour);
     // The back line kept its place and font.
-    EXPECT_EQ(Lines[1].Font, 0);
-    EXPECT_EQ(Lines[1].Y, 80);
+    EXPECT_EQ(Lines[InfoLine::Back].Font, 0);
+    EXPECT_EQ(Lines[InfoLine::Back].Y, 80);
 
     // 13 blank lines on the 13-line page: all blank, nothing else moves.
     PutInfo("CREDITS.TXT", std::vector<std::string>(13, ""));
     OpenInfo(11, 12, 0);
-    EXPECT_EQ(Lines[1].Font, 0);
-    EXPECT_EQ(Lines[1].Caption, "BACK TO MAIN MENU");
-    EXPECT_EQ(Lines[10].Y, 140 + 25 * 5);
+    EXPECT_EQ(Lines[InfoLine::Back].Font, 0);
+    EXPECT_EQ(Lines[InfoLine::Back].Caption, "BACK TO MAIN MENU");
+    EXPECT_EQ(Text(5).Y, 140 + 25 * 5);
 }
 
 // The language's own file first (German: 1, English: 0), else the common one.
@@ -172,13 +176,13 @@ TEST_F(InfoPagesTest, TheLanguagesOwnFileComesFirst)
     PutInfo("HISCORE1.TXT", {"-  DEUTSCH"});
     Language = 1;
     OpenInfo(13, 13, 0);
-    EXPECT_EQ(Lines[5].Caption, "DEUTSCH");
+    EXPECT_EQ(Text(0).Caption, "DEUTSCH");
     Language = 0;
     OpenInfo(13, 13, 0);
-    EXPECT_EQ(Lines[5].Caption, "COMMON");
+    EXPECT_EQ(Text(0).Caption, "COMMON");
     PutInfo("HISCORE0.TXT", {"-  ENGLISH"});
     OpenInfo(13, 13, 0);
-    EXPECT_EQ(Lines[5].Caption, "ENGLISH");
+    EXPECT_EQ(Text(0).Caption, "ENGLISH");
     EXPECT_EQ(InfoFilePath(13, 1), "INFOS\\HISCORE1.TXT");
     EXPECT_EQ(InfoFilePath(12, 1), "");
 }
@@ -192,17 +196,18 @@ TEST_F(InfoPagesTest, AMissingOrFaultyFile)
     for (uint8_t language : {0, 1}) {
         Language = language;
         OpenInfo(12, 12, 0);
-        EXPECT_EQ(Lines[8].Caption, language == 0 ? "FILE NOT FOUND..." : "FILE NICHT GEFUNDEN...");
-        EXPECT_EQ(Lines[8].Y, 320);
-        EXPECT_EQ(Lines[3].State, 2);
-        EXPECT_EQ(Lines[4].State, 2);
-        EXPECT_EQ(Lines[3].Caption, "");
-        EXPECT_EQ(Lines[4].Caption, "");
-        EXPECT_EQ(Lines[5].State, 0);
+        const TLine& message = Lines[InfoLine::NoFileMessage];
+        EXPECT_EQ(message.Caption, language == 0 ? "FILE NOT FOUND..." : "FILE NICHT GEFUNDEN...");
+        EXPECT_EQ(message.Y, 320);
+        EXPECT_EQ(Lines[InfoLine::PreviousPage].State, 2);
+        EXPECT_EQ(Lines[InfoLine::NextPage].State, 2);
+        EXPECT_EQ(Lines[InfoLine::PreviousPage].Caption, "");
+        EXPECT_EQ(Lines[InfoLine::NextPage].Caption, "");
+        EXPECT_EQ(Lines[InfoLine::NoFileTitle].State, 0);
         OpenInfo(10, 10, 0);
-        EXPECT_EQ(Lines[5].Caption, "STACKVALE");
-        EXPECT_EQ(Lines[6].Caption, "VERSION 1.14");
-        EXPECT_EQ(Lines[8].State, 4);
+        EXPECT_EQ(Lines[InfoLine::NoFileTitle].Caption, "STACKVALE");
+        EXPECT_EQ(Lines[InfoLine::NoFileVersion].Caption, "VERSION 1.14");
+        EXPECT_EQ(message.State, 4);
     }
     folder_->PutScrambled("INFOS\\CREDITS.TXT", "1\r\nBLUE\r\n3\r\n-  FINE\r\n-2 COLOURED\r\n",
                           static_cast<int32_t>(DataFileKey));
@@ -217,7 +222,7 @@ TEST_F(InfoPagesTest, AMissingOrFaultyFile)
 
 // The manual has four pages: "NEXT" on the first three, "OK" on the last,
 // which goes back to the main menu or, after a new player's first START, to
-// the level. Its line 4 never becomes inert, not even without a manual file.
+// the level. That line never becomes inert, not even without a manual file.
 TEST_F(InfoPagesTest, TheManualCanAlwaysBeLeft)
 {
     for (bool withFile : {true, false}) {
@@ -230,16 +235,17 @@ TEST_F(InfoPagesTest, TheManualCanAlwaysBeLeft)
             for (uint8_t number = 0; number <= 3; ++number) {
                 StartAfterManual = startAfter;
                 OpenInfo(PageManual, PageManual, number);
-                EXPECT_EQ(Lines[4].Caption, number == 3 ? "OK" : "NEXT");
-                EXPECT_EQ(Lines[4].State, 1);
-                EXPECT_EQ(Lines[4].OptionCount, 1);
-                EXPECT_EQ(Lines[4].TargetPage, number < 3 ? PageManual : startAfter ? 0 : PageMain);
-                EXPECT_EQ(Lines[4].XOffset, number == 3 ? 0 : 9);
-                EXPECT_EQ(Lines[4].HitLeft, 633);
-                EXPECT_EQ(Lines[4].HitBottom, 589);
-                EXPECT_EQ(Lines[1].State, 0);
+                const TLine& next = Lines[InfoLine::NextPage];
+                EXPECT_EQ(next.Caption, number == 3 ? "OK" : "NEXT");
+                EXPECT_EQ(next.State, 1);
+                EXPECT_EQ(next.OptionCount, 1);
+                EXPECT_EQ(next.TargetPage, number < 3 ? PageManual : startAfter ? 0 : PageMain);
+                EXPECT_EQ(next.XOffset, number == 3 ? 0 : 9);
+                EXPECT_EQ(next.HitLeft, 633);
+                EXPECT_EQ(next.HitBottom, 589);
+                EXPECT_EQ(Lines[InfoLine::Back].State, 0);
                 if (withFile) {
-                    EXPECT_EQ(Lines[5].Caption, "LINE " + std::to_string(number * 13 + 1));
+                    EXPECT_EQ(Text(0).Caption, "LINE " + std::to_string(number * 13 + 1));
                 }
             }
     }
@@ -250,24 +256,24 @@ TEST_F(InfoPagesTest, TheManualCanAlwaysBeLeft)
     InfoPageNumber = 0; // as every way off an info page leaves it
     StartAfterManual = false;
     Build(PageMain);
-    EXPECT_EQ(Lines[1].TargetPage, PageManual);
-    Click(1);
+    EXPECT_EQ(Lines[MainLine::Start].TargetPage, PageManual);
+    Click(MainLine::Start);
     EXPECT_EQ(MenuPage, PageManual);
     EXPECT_EQ(InfoPageId, PageManual);
     EXPECT_TRUE(StartAfterManual);
     for (int page = 1; page <= 3; ++page) {
-        Click(4);
+        Click(InfoLine::NextPage);
         EXPECT_EQ(InfoPageNumber, page);
         EXPECT_EQ(MenuPage, PageManual);
     }
-    EXPECT_EQ(Lines[4].Caption, "OK");
-    EXPECT_EQ(Lines[4].State, 1);
+    EXPECT_EQ(Lines[InfoLine::NextPage].Caption, "OK");
+    EXPECT_EQ(Lines[InfoLine::NextPage].State, 1);
     // The scaled hit rectangle at 1024 x 768.
     ScaleX = 1.28f;
     ScaleY = 1.28f;
     Build(PageManual);
-    EXPECT_EQ(Lines[4].HitLeft, 810); // 810.24
-    EXPECT_EQ(Lines[4].HitRight, 1000);
+    EXPECT_EQ(Lines[InfoLine::NextPage].HitLeft, 810); // 810.24
+    EXPECT_EQ(Lines[InfoLine::NextPage].HitRight, 1000);
 }
 
 struct HintCase {
@@ -280,7 +286,8 @@ struct HintCase {
     const char* text3;
 };
 
-// Every hint by page, line and language, and where there is none.
+// Every hint by page, line and language, and where there is none. The lines
+// go by number, as the pages lay them out.
 TEST_F(InfoPagesTest, HintTextsByPageLineAndLanguage)
 {
     const HintCase cases[] = {
@@ -365,8 +372,8 @@ TEST_F(InfoPagesTest, TheShippedFilesFitTheirPages)
                 SCOPED_TRACE("language " + std::to_string(language) + " info " + std::to_string(o.id) + " on "
                              + std::to_string(o.menuPage) + " page " + std::to_string(number));
                 OpenInfo(o.menuPage, o.id, number);
-                EXPECT_NE(Lines[8].Caption, "FILE NOT FOUND...");
-                for (int n = 1; n <= 17; ++n) {
+                EXPECT_NE(Lines[InfoLine::NoFileMessage].Caption, "FILE NOT FOUND...");
+                for (int n = 1; n <= InfoLine::LastText; ++n) {
                     if (Lines[n].State == 0)
                         continue;
                     EXPECT_GE(Lines[n].X, 0) << n;
@@ -375,14 +382,14 @@ TEST_F(InfoPagesTest, TheShippedFilesFitTheirPages)
                         EXPECT_NE(kit.GlyphIndex(static_cast<char>(ch)), NoGlyph) << Lines[n].Caption;
                 }
                 if (o.id == 11 && number == 3) {
-                    EXPECT_EQ(Lines[17].State, 4); // the manual fills its last page
+                    EXPECT_EQ(Lines[InfoLine::LastText].State, 4); // the manual fills its last page
                 }
                 if (o.id == 11) {
                     EXPECT_EQ(TextCaptions().size(), number <= 3 ? 13u : 0u);
                     if (number == 3)
                         break;
                 }
-                if (Lines[4].State != 1 && o.id != 11)
+                if (Lines[InfoLine::NextPage].State != 1 && o.id != 11)
                     break;
             }
         }
@@ -421,16 +428,16 @@ TEST_F(InfoPagesTest, ManualPageAndHoveredHintRendered)
             Lines[n].Anim = LineStyles[Lines[n].Style].Hi;
         draw("manual_page" + suffix);
         // The heading in colour 1 of the file, a key name in colour 2.
-        const TLine& heading = Lines[5];
+        const TLine& heading = Text(0);
         EXPECT_GT(near(heading.X, heading.Y, heading.X + heading.Width, heading.Y + heading.Height, Colour1), 50);
-        const TLine& key = Lines[7];
+        const TLine& key = Text(2);
         EXPECT_GT(near(key.X, key.Y, key.X + key.Width, key.Y + key.Height, Colour2), 30);
         EXPECT_EQ(device.Pixel(400, 20), 0xFF000000u);
 
         Build(PageMain);
         for (int n = 1; n <= MaxLines; ++n)
             Lines[n].Anim = LineStyles[Lines[n].Style].Hi;
-        const TLine& setup = Lines[3];
+        const TLine& setup = Lines[MainLine::Setup];
         MouseState.X = setup.HitLeft + 20;
         MouseState.Y = setup.HitTop + 20;
         for (int i = 1; i <= MaxLines; ++i)

@@ -24,7 +24,9 @@ struct LineCase {
 };
 
 // Every page as the player meets it with two level sets: each line's caption
-// in both languages, whether it acts (state 1) and where it leads.
+// in both languages, whether it acts (state 1) and where it leads. The lines
+// go by number here, as the layout strings write them, so the table also
+// holds the line names of the page builders to their places.
 TEST_F(MenuPagesTest, EveryPageInBothLanguagesFitsTheScreen)
 {
     LevelSetNames.Add("EXTRA");
@@ -123,17 +125,19 @@ TEST_F(MenuPagesTest, SoundsAnimationAndHitBoxes)
     kit.UpdateFontScale();
     LevelData.CurLevel = 0; // "<" inert at the lowest level
     Build(PageMain);
-    EXPECT_EQ(Lines[1].HitLeft, 635);
-    EXPECT_EQ(Lines[1].HitRight, 1001);
-    EXPECT_EQ(Lines[1].HitTop, 22);
-    EXPECT_EQ(Lines[1].HitBottom, 74);
-    EXPECT_EQ(Lines[1].EnterSound, 1);
-    EXPECT_EQ(Lines[1].ClickSound, 2);
-    EXPECT_EQ(Lines[12].State, 2);
-    EXPECT_EQ(Lines[12].EnterSound, 0);
-    EXPECT_EQ(Lines[12].ClickSound, 3);
-    EXPECT_EQ(Lines[7].ClickSound, 0);
-    EXPECT_EQ(Lines[7].Caption, "TUTORIAL");
+    const TLine& start = Lines[MainLine::Start];
+    EXPECT_EQ(start.HitLeft, 635);
+    EXPECT_EQ(start.HitRight, 1001);
+    EXPECT_EQ(start.HitTop, 22);
+    EXPECT_EQ(start.HitBottom, 74);
+    EXPECT_EQ(start.EnterSound, 1);
+    EXPECT_EQ(start.ClickSound, 2);
+    const TLine& previous = Lines[MainLine::PreviousLevel];
+    EXPECT_EQ(previous.State, 2);
+    EXPECT_EQ(previous.EnterSound, 0);
+    EXPECT_EQ(previous.ClickSound, 3);
+    EXPECT_EQ(Lines[MainLine::Level].ClickSound, 0);
+    EXPECT_EQ(Lines[MainLine::Level].Caption, "TUTORIAL");
     for (int i = 1; i <= LineCount; ++i)
         EXPECT_EQ(Lines[i].Anim, LineStyles[Lines[i].Style].Lo) << i;
     EXPECT_EQ(MouseState.CursorColour, 0xCCFF00FFu);
@@ -166,35 +170,35 @@ TEST_F(MenuPagesTest, StartLineAndArrowsByTheLevel)
         LevelData.LowestLevel = static_cast<int8_t>(c.lowest);
         LevelData.HighestLevel = static_cast<uint8_t>(c.highest);
         Build(PageMain);
-        EXPECT_EQ(Lines[1].State, c.startState);
-        EXPECT_EQ(Lines[1].TargetPage, c.startTarget);
+        EXPECT_EQ(Lines[MainLine::Start].State, c.startState);
+        EXPECT_EQ(Lines[MainLine::Start].TargetPage, c.startTarget);
         EXPECT_EQ(StartAfterManual, c.startAfterManual);
-        EXPECT_EQ(Lines[12].State, c.leftState);
-        EXPECT_EQ(Lines[13].State, c.rightState);
+        EXPECT_EQ(Lines[MainLine::PreviousLevel].State, c.leftState);
+        EXPECT_EQ(Lines[MainLine::NextLevel].State, c.rightState);
         StartAfterManual = false;
         PreviousMenuPage = PageMain;
         Build(PageLevel);
-        EXPECT_EQ(Lines[5].State, c.startState);
-        EXPECT_EQ(Lines[5].TargetPage, c.startTarget);
+        EXPECT_EQ(Lines[LevelLine::Start].State, c.startState);
+        EXPECT_EQ(Lines[LevelLine::Start].TargetPage, c.startTarget);
         EXPECT_EQ(StartAfterManual, c.startAfterManual);
-        EXPECT_EQ(Lines[3].State, c.leftState);
-        EXPECT_EQ(Lines[2].State, c.rightState);
+        EXPECT_EQ(Lines[LevelLine::PreviousLevel].State, c.leftState);
+        EXPECT_EQ(Lines[LevelLine::NextLevel].State, c.rightState);
     }
     // One level set: no set line, the level line sits lower, the player line higher.
     LevelData.CurLevel = 2;
     Build(PageMain);
-    EXPECT_EQ(Lines[8].State, 0);
+    EXPECT_EQ(Lines[MainLine::LevelSet].State, 0);
     Build(PageLevel);
-    EXPECT_EQ(Lines[10].State, 0);
+    EXPECT_EQ(Lines[LevelLine::LevelSet].State, 0);
     LevelSetNames.Add("EXTRA");
-    const int lowerPlayerLine = Lines[11].Y;
+    const int lowerPlayerLine = Lines[LevelLine::Player].Y;
     Build(PageLevel);
-    EXPECT_EQ(Lines[10].State, 1);
-    EXPECT_GT(Lines[11].Y, lowerPlayerLine);
+    EXPECT_EQ(Lines[LevelLine::LevelSet].State, 1);
+    EXPECT_GT(Lines[LevelLine::Player].Y, lowerPlayerLine);
     // Tutorial levels show no record and no level number.
     LevelData.CurLevel = 0;
     Build(PageLevel);
-    for (int line : {4, 6, 7, 9})
+    for (int line : {LevelLine::RecordLabel, LevelLine::RecordName, LevelLine::RecordPoints, LevelLine::Number})
         EXPECT_EQ(Lines[line].Caption, "") << line;
 }
 
@@ -211,13 +215,13 @@ TEST_F(MenuPagesTest, LevelPageOfASilhouetteLevelAndARecord)
     RecordName[silhouette] = "BEN";
     Build(PageLevel);
     EXPECT_TRUE(LevelData.SilhouetteMode);
-    EXPECT_EQ(Lines[4].Caption, "SOLVED BY:");
-    EXPECT_EQ(Lines[6].Caption, "BEN");
-    EXPECT_EQ(Lines[7].Caption, "SILHOUETTE LEVEL");
+    EXPECT_EQ(Lines[LevelLine::RecordLabel].Caption, "SOLVED BY:");
+    EXPECT_EQ(Lines[LevelLine::RecordName].Caption, "BEN");
+    EXPECT_EQ(Lines[LevelLine::RecordPoints].Caption, "SILHOUETTE LEVEL");
     Language = 1;
     Build(PageLevel);
-    EXPECT_EQ(Lines[4].Caption, W("GELÖST VON:"));
-    EXPECT_EQ(Lines[7].Caption, "SILHOUETTEN-LEVEL");
+    EXPECT_EQ(Lines[LevelLine::RecordLabel].Caption, W("GELÖST VON:"));
+    EXPECT_EQ(Lines[LevelLine::RecordPoints].Caption, "SILHOUETTEN-LEVEL");
     RecordPoints[silhouette] = 0;
     RecordName[silhouette].clear();
 
@@ -227,8 +231,8 @@ TEST_F(MenuPagesTest, LevelPageOfASilhouetteLevelAndARecord)
     RecordName[1] = "CARL";
     Build(PageLevel);
     EXPECT_FALSE(LevelData.SilhouetteMode);
-    EXPECT_EQ(Lines[6].Caption, "CARL");
-    EXPECT_EQ(Lines[7].Caption, "POINTS: 345");
+    EXPECT_EQ(Lines[LevelLine::RecordName].Caption, "CARL");
+    EXPECT_EQ(Lines[LevelLine::RecordPoints].Caption, "POINTS: 345");
     RecordPoints[1] = 0;
     RecordName[1].clear();
 }
@@ -237,16 +241,16 @@ TEST_F(MenuPagesTest, LevelPageOfASilhouetteLevelAndARecord)
 TEST_F(MenuPagesTest, SetupPageByWhatTheSystemOffers)
 {
     Build(PageSetup);
-    EXPECT_EQ(Lines[2].OptionCount, 3);
-    EXPECT_EQ(Lines[2].OptionValue, 1);
-    EXPECT_EQ(Lines[6].OptionCount, 2);
-    EXPECT_EQ(Lines[6].OptionValue, 1);
-    EXPECT_EQ(Lines[7].OptionCount, MusicCount + 2);
-    EXPECT_EQ(Lines[7].OptionValue, 3);
-    EXPECT_EQ(Lines[8].OptionCount, 50);
-    EXPECT_EQ(Lines[8].OptionValue, 40);
-    EXPECT_EQ(Lines[9].OptionCount, 2);
-    EXPECT_EQ(Lines[9].OptionValue, 1);
+    EXPECT_EQ(Lines[SetupLine::Screen].OptionCount, 3);
+    EXPECT_EQ(Lines[SetupLine::Screen].OptionValue, 1);
+    EXPECT_EQ(Lines[SetupLine::Sound].OptionCount, 2);
+    EXPECT_EQ(Lines[SetupLine::Sound].OptionValue, 1);
+    EXPECT_EQ(Lines[SetupLine::Music].OptionCount, MusicCount + 2);
+    EXPECT_EQ(Lines[SetupLine::Music].OptionValue, 3);
+    EXPECT_EQ(Lines[SetupLine::MusicVolume].OptionCount, 50);
+    EXPECT_EQ(Lines[SetupLine::MusicVolume].OptionValue, 40);
+    EXPECT_EQ(Lines[SetupLine::Language].OptionCount, 2);
+    EXPECT_EQ(Lines[SetupLine::Language].OptionValue, 1);
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(Lines[i].Wrap, i == 2 || i == 6 || i == 7 || i == 8 || i == 9) << i;
 
@@ -256,22 +260,22 @@ TEST_F(MenuPagesTest, SetupPageByWhatTheSystemOffers)
     MultiSampleTable.Windowed[1] = 1;
     MultiSampleTable.Windowed[4] = 1;
     Build(PageSetup);
-    for (int line : {6, 7, 8}) {
+    for (int line : {SetupLine::Sound, SetupLine::Music, SetupLine::MusicVolume}) {
         EXPECT_EQ(Lines[line].State, 2) << line;
         EXPECT_EQ(Lines[line].Style, 2) << line;
     }
-    EXPECT_EQ(Lines[6].Caption, "SOUND: OFF");
-    EXPECT_EQ(Lines[4].State, 2);
-    EXPECT_EQ(Lines[4].Caption, "SHADOW: OFF");
-    EXPECT_EQ(Lines[9].State, 0);
-    EXPECT_EQ(Lines[3].State, 1); // the window mode offers anti-aliasing
+    EXPECT_EQ(Lines[SetupLine::Sound].Caption, "SOUND: OFF");
+    EXPECT_EQ(Lines[SetupLine::Shadows].State, 2);
+    EXPECT_EQ(Lines[SetupLine::Shadows].Caption, "SHADOW: OFF");
+    EXPECT_EQ(Lines[SetupLine::Language].State, 0);
+    EXPECT_EQ(Lines[SetupLine::AntiAliasing].State, 1); // the window mode offers anti-aliasing
 
     SoundAvailable = true;
     MusicCount = 0;
     Build(PageSetup);
-    EXPECT_EQ(Lines[7].State, 0);
-    EXPECT_EQ(Lines[7].Caption, "");
-    EXPECT_EQ(Lines[8].State, 0);
+    EXPECT_EQ(Lines[SetupLine::Music].State, 0);
+    EXPECT_EQ(Lines[SetupLine::Music].Caption, "");
+    EXPECT_EQ(Lines[SetupLine::MusicVolume].State, 0);
 }
 
 TEST_F(MenuPagesTest, SettingTexts)
@@ -341,119 +345,119 @@ TEST_F(MenuPagesTest, SettingTexts)
     MenuPage = PageSetup;
     MusicMode = 1;
     texts.BuildMenu(true);
-    EXPECT_EQ(Lines[7].Caption, "MUSIK: ZUFALL");
+    EXPECT_EQ(Lines[SetupLine::Music].Caption, "MUSIK: ZUFALL");
     // A third language has no captions, and no crash.
     Language = 2;
     texts.BuildMenu(true);
-    EXPECT_EQ(Lines[1].Caption, "");
+    EXPECT_EQ(Lines[SetupLine::Back].Caption, "");
 }
 
 // A walk through the pages by clicks.
 TEST_F(MenuPagesTest, ClicksWalkThePageTree)
 {
     Build(PageMain);
-    Click(5); // EXIT
+    Click(MainLine::Exit);
     EXPECT_EQ(MenuPage, PageQuit);
-    Click(3); // NO
+    Click(QuitLine::No);
     EXPECT_EQ(MenuPage, PageMain);
     EXPECT_FALSE(QuitRequested);
-    Click(3); // SETUP
+    Click(MainLine::Setup);
     EXPECT_EQ(MenuPage, PageSetup);
-    Click(1); // BACK
+    Click(SetupLine::Back);
     EXPECT_EQ(MenuPage, PageMain);
-    Click(2); // LEVEL & PLAYER
+    Click(MainLine::LevelPlayer);
     EXPECT_EQ(MenuPage, PageLevel);
-    Click(2); // ">"
+    Click(LevelLine::NextLevel);
     EXPECT_EQ(MenuPage, PageLevel);
     EXPECT_FALSE(MenuChanged);
-    Click(1);
+    Click(LevelLine::Back);
     EXPECT_EQ(MenuPage, PageMain);
     EXPECT_TRUE(MenuChanged);
-    Click(4); // HOW TO PLAY
+    Click(MainLine::HowToPlay);
     EXPECT_EQ(MenuPage, PageManual);
     EXPECT_EQ(InfoPageId, PageManual);
     EXPECT_FALSE(StartAfterManual);
     Build(PageMain);
-    Click(6); // CREDITS
+    Click(MainLine::Credits);
     EXPECT_EQ(InfoPageId, 12);
     EXPECT_EQ(MenuPage, PageManual);
     // START with the manual unread opens it and starts the level after it.
     ManualPending = true;
     Build(PageMain);
-    Click(1);
+    Click(MainLine::Start);
     EXPECT_EQ(MenuPage, PageManual);
     EXPECT_EQ(InfoPageId, PageManual);
     EXPECT_TRUE(StartAfterManual);
     MenuPage = PageManual;
     InfoPageNumber = 3;
-    texts.DoItemAction(4); // OK on the manual's last page
+    texts.DoItemAction(InfoLine::NextPage); // OK on the manual's last page
     EXPECT_EQ(InfoPageId, 0);
     EXPECT_EQ(InfoPageNumber, 0);
     InfoPageId = PageManual;
     InfoPageNumber = 1;
-    texts.DoItemAction(4);
+    texts.DoItemAction(InfoLine::NextPage);
     EXPECT_EQ(InfoPageNumber, 2);
-    texts.DoItemAction(3);
+    texts.DoItemAction(InfoLine::PreviousPage);
     EXPECT_EQ(InfoPageNumber, 1);
     Build(PageInfoMenu);
-    Click(5);
+    Click(InfoMenuLine::HiScores);
     EXPECT_EQ(InfoPageId, 13);
     EXPECT_EQ(MenuPage, 13);
     // The languages page: a language and back to the main menu.
     Build(PageLanguage);
-    Click(2);
+    Click(LanguageLine::First + 1); // DEUTSCH
     EXPECT_EQ(Language, 1);
     EXPECT_EQ(MenuPage, PageMain);
     Build(PageMain);
-    Click(5);
-    Click(2); // JA
+    Click(MainLine::Exit);
+    Click(QuitLine::Yes);
     EXPECT_TRUE(QuitRequested);
 }
 
 TEST_F(MenuPagesTest, SetupLinesChangeTheSettings)
 {
     Build(PageSetup);
-    Click(4);
+    Click(SetupLine::Shadows);
     EXPECT_FALSE(ShadowsOn);
-    EXPECT_EQ(Lines[4].Caption, "SHADOW: OFF");
-    Click(4);
+    EXPECT_EQ(Lines[SetupLine::Shadows].Caption, "SHADOW: OFF");
+    Click(SetupLine::Shadows);
     EXPECT_TRUE(ShadowsOn);
-    Click(6);
+    Click(SetupLine::Sound);
     EXPECT_FALSE(SoundOn);
-    EXPECT_EQ(Lines[6].Caption, "SOUND: OFF");
-    Click(6);
+    EXPECT_EQ(Lines[SetupLine::Sound].Caption, "SOUND: OFF");
+    Click(SetupLine::Sound);
     EXPECT_TRUE(SoundOn);
     // A left click steps an option back, a right click on.
-    Click(8);
+    Click(SetupLine::MusicVolume);
     EXPECT_EQ(MusicVolume, 38);
-    EXPECT_EQ(Lines[8].Caption, "VOLUME MUSIC: 78");
-    Click(8, false);
-    Click(8, false);
+    EXPECT_EQ(Lines[SetupLine::MusicVolume].Caption, "VOLUME MUSIC: 78");
+    Click(SetupLine::MusicVolume, false);
+    Click(SetupLine::MusicVolume, false);
     EXPECT_EQ(MusicVolume, 40);
-    Click(10);
+    Click(SetupLine::PlainLook);
     EXPECT_TRUE(PlainLook);
-    EXPECT_EQ(Lines[10].Caption, "ONLY DEFAULT GRAPHICS: ON");
-    Click(2);
+    EXPECT_EQ(Lines[SetupLine::PlainLook].Caption, "ONLY DEFAULT GRAPHICS: ON");
+    Click(SetupLine::Screen);
     EXPECT_EQ(ResolutionIndex, 2);
-    EXPECT_EQ(Lines[2].Caption, "SCREEN: FULLSCREEN, 16 BIT 640 X 480");
-    Click(2, false);
+    EXPECT_EQ(Lines[SetupLine::Screen].Caption, "SCREEN: FULLSCREEN, 16 BIT 640 X 480");
+    Click(SetupLine::Screen, false);
     EXPECT_EQ(ResolutionIndex, 0);
-    Click(9);
+    Click(SetupLine::Language);
     EXPECT_EQ(Language, 1);
-    EXPECT_EQ(Lines[9].Caption, "SPRACHE: DEUTSCH");
-    EXPECT_EQ(Lines[1].Caption, W("ZURÜCK ZUM HAUPTMENÜ"));
+    EXPECT_EQ(Lines[SetupLine::Language].Caption, "SPRACHE: DEUTSCH");
+    EXPECT_EQ(Lines[SetupLine::Back].Caption, W("ZURÜCK ZUM HAUPTMENÜ"));
     // With one track the music line switches it off and on.
     ASSERT_EQ(MusicCount, 1);
     MusicMode = 2;
-    Click(7);
+    Click(SetupLine::Music);
     EXPECT_EQ(MusicMode, 0);
-    EXPECT_EQ(Lines[7].Caption, "MUSIK: AUS");
-    Click(7);
+    EXPECT_EQ(Lines[SetupLine::Music].Caption, "MUSIK: AUS");
+    Click(SetupLine::Music);
     EXPECT_EQ(MusicMode, 2);
     // With several tracks it chooses one.
     MusicCount = 3;
     texts.BuildMenu(false);
-    Click(7, false);
+    Click(SetupLine::Music, false);
     EXPECT_EQ(MusicMode, 3);
 }
 
@@ -483,7 +487,7 @@ TEST_F(MenuPagesTest, AntiAliasingStepsThroughTheSupportedLevels)
         for (int expected : c.steps) {
             MouseState.LeftClick = c.left;
             MouseState.RightClick = !c.left;
-            texts.DoItemAction(3);
+            texts.DoItemAction(SetupLine::AntiAliasing);
             EXPECT_EQ(MultiSampleTable.Edited, expected);
         }
     }
@@ -494,7 +498,7 @@ TEST_F(MenuPagesTest, AntiAliasingStepsThroughTheSupportedLevels)
     ResolutionList.Add("3210240768");
     MultiSampleTable.Edited = 16;
     MouseState.LeftClick = true;
-    texts.DoItemAction(3);
+    texts.DoItemAction(SetupLine::AntiAliasing);
     std::string text;
     texts.GetValueText(ValueAntiAliasing, text);
     EXPECT_EQ(text, "OFF");
@@ -511,7 +515,7 @@ TEST_F(MenuPagesTest, MusicChoiceAsTheSetupPageIsLeft)
         MusicMode = c.mode;
         CurrentMusic = c.current;
         MenuPage = PageSetup;
-        texts.DoItemAction(1);
+        texts.DoItemAction(SetupLine::Back);
         EXPECT_EQ(CurrentMusic, c.after) << int(c.mode) << " " << int(c.current);
     }
 }
@@ -572,7 +576,7 @@ TEST_F(MenuPagesTest, EscapeSpaceAndTheFrameCounterKey)
         EXPECT_EQ(MenuPage, c.pageAfter);
         EXPECT_EQ(NameEditing, c.editingAfter);
         if (c.pageAfter == PageMain) {
-            EXPECT_EQ(Lines[1].Caption, "START GAME");
+            EXPECT_EQ(Lines[MainLine::Start].Caption, "START GAME");
             EXPECT_EQ(InfoPageId, 0);
         }
         KeyFrame();
@@ -587,11 +591,11 @@ TEST_F(MenuPagesTest, EscapeSpaceAndTheFrameCounterKey)
 TEST_F(MenuPagesTest, PlayerNameKeys)
 {
     Build(PageLevel);
-    Click(11);
+    Click(LevelLine::Player);
     EXPECT_TRUE(NameEditing);
     EXPECT_EQ(PreviousPlayerName, "ANNA");
     EXPECT_EQ(MenuPage, PageLevel);
-    EXPECT_EQ(Lines[11].Caption, "PLAYER: ANNA_");
+    EXPECT_EQ(Lines[LevelLine::Player].Caption, "PLAYER: ANNA_");
     for (uint16_t key : {0x08, 0x08, 0x08, 0x08, 0x08})
         EditPlayerName(key, {});
     EXPECT_EQ(PlayerName, "");
@@ -600,7 +604,7 @@ TEST_F(MenuPagesTest, PlayerNameKeys)
     for (uint16_t key : std::vector<uint16_t>{'J', 'O', ' ', '7', 0xBA, 0x21})
         EditPlayerName(key, {});
     EXPECT_EQ(PlayerName, "JO 7" + W("Ü"));
-    EXPECT_EQ(Lines[11].Caption, "PLAYER: JO 7" + W("Ü") + "_");
+    EXPECT_EQ(Lines[LevelLine::Player].Caption, "PLAYER: JO 7" + W("Ü") + "_");
     for (int i = 0; i < 20; ++i)
         EditPlayerName('X', {});
     EXPECT_EQ(PlayerName.size(), 15u);
@@ -610,20 +614,20 @@ TEST_F(MenuPagesTest, PlayerNameKeys)
     EXPECT_FALSE(NameEditing);
     EXPECT_EQ(PlayerName, "JO");
     EXPECT_EQ(PreviousPlayerName, "JO");
-    EXPECT_EQ(Lines[11].Caption, "PLAYER: JO");
-    EXPECT_GT(Lines[11].Width, 0);
+    EXPECT_EQ(Lines[LevelLine::Player].Caption, "PLAYER: JO");
+    EXPECT_GT(Lines[LevelLine::Player].Width, 0);
 
     // Escape: the window's key message first, then the frame's poll.
-    Click(11);
+    Click(LevelLine::Player);
     EditPlayerName('Z', {});
-    EXPECT_EQ(Lines[11].Caption, "PLAYER: JOZ_");
+    EXPECT_EQ(Lines[LevelLine::Player].Caption, "PLAYER: JOZ_");
     Key(SDL_SCANCODE_ESCAPE, true);
     EditPlayerName(0x1B, {});
     KeyFrame();
     EXPECT_EQ(PlayerName, "JO");
     EXPECT_FALSE(NameEditing);
     EXPECT_EQ(MenuPage, PageLevel);
-    EXPECT_EQ(Lines[11].Caption, "PLAYER: JO");
+    EXPECT_EQ(Lines[LevelLine::Player].Caption, "PLAYER: JO");
     Key(SDL_SCANCODE_ESCAPE, false);
     KeyFrame();
     // The next press leaves the page.

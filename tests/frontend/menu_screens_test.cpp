@@ -131,7 +131,7 @@ TEST_F(MenuScreensTest, LoadingScheduleFrameByFrame)
             EXPECT_EQ(GameState, GameStateLoading);
         }
     }
-    EXPECT_EQ(Lines[1].Caption, "START GAME");
+    EXPECT_EQ(Lines[MainLine::Start].Caption, "START GAME");
     EXPECT_EQ(EffectState, EffectCrossFade);
     EXPECT_EQ(CurrentPictureName, "M-1.K4G");
     Frame();
@@ -268,6 +268,9 @@ TEST_F(MenuScreensTest, SetupChangesAreKeptForTheNextStart)
     TempDataFolder folder;
     for (const char* file : {"LANGS.TXT", "MUSIC.TXT"})
         std::filesystem::copy_file(std::string(STACKVALE_DATAS_DIR) + "/" + file, folder.Path() + "/" + file);
+    // The levels, for the game's settings to name one of them.
+    std::filesystem::copy(std::string(STACKVALE_DATAS_DIR) + "/LEVELS", folder.Path() + "/LEVELS",
+                          std::filesystem::copy_options::recursive);
     menu.ReadCatalogueCounts();
     MusicCount = 3;
     menu.ReadSettings(); // no file: the defaults
@@ -278,12 +281,12 @@ TEST_F(MenuScreensTest, SetupChangesAreKeptForTheNextStart)
         texts.DoItemAction(static_cast<uint8_t>(line));
     };
     ShadowsOn = true;
-    texts.DoItemAction(4);  // shadows off
-    option(6, 2);           // sound off
-    option(7, 4);           // the second track
-    option(8, 13);          // volume 12
-    option(9, 2);           // German
-    texts.DoItemAction(10); // plain look on
+    texts.DoItemAction(SetupLine::Shadows);   // shadows off
+    option(SetupLine::Sound, 2);              // sound off
+    option(SetupLine::Music, 4);              // the second track
+    option(SetupLine::MusicVolume, 13);       // volume 12
+    option(SetupLine::Language, 2);           // German
+    texts.DoItemAction(SetupLine::PlainLook); // plain look on
     menu.WriteSettings();
     game.SaveSettings();
 

@@ -127,10 +127,11 @@ TEST_F(SettingsTest, DisplayModeAndAntiAliasingLevel)
         {"a stored 32-bit mode", {"3208000600"}, 4, 800, 600, 32, true, 0},
         {"a stored key with more after it is no key", {"3208000600 and more"}, 2, 640, 480, 16, true, 0},
         {"an empty file", {""}, 2, 640, 480, 16, true, 0},
-        {"anti-aliasing level read", SettingsWith(12, "4"), 1, 800, 600, 32, false, 4},
-        {"anti-aliasing level not a number", SettingsWith(12, "abc"), 1, 800, 600, 32, false, 0},
-        {"anti-aliasing level beyond 16", SettingsWith(12, "17"), 1, 800, 600, 32, false, 0},
-        {"anti-aliasing level of 16", SettingsWith(12, "16"), 1, 800, 600, 32, false, 16},
+        {"anti-aliasing level read", SettingsWith(SettingsLine::AntiAliasing, "4"), 1, 800, 600, 32, false, 4},
+        {"anti-aliasing level not a number", SettingsWith(SettingsLine::AntiAliasing, "abc"), 1, 800, 600, 32, false,
+         0},
+        {"anti-aliasing level beyond 16", SettingsWith(SettingsLine::AntiAliasing, "17"), 1, 800, 600, 32, false, 0},
+        {"anti-aliasing level of 16", SettingsWith(SettingsLine::AntiAliasing, "16"), 1, 800, 600, 32, false, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,26 +198,26 @@ TEST_F(SettingsTest, EachSettingsLineAndItsFallback)
         int8_t brightness;
     };
     const std::vector<Case> cases = {
-        {7, "-1", true, true, 1, 39, true, true, true, 0},
-        {7, "0", true, true, 1, 39, false, true, true, 0},
-        {7, "TRUE", true, true, 1, 39, true, true, true, 0},
-        {7, "false", true, true, 1, 39, false, true, true, 0},
-        {7, "abc", true, true, 1, 39, true, true, true, 0},
-        {7, "2", true, true, 1, 39, true, true, true, 0},
-        {11, "0", true, true, 1, 39, true, false, true, 0},
-        {11, "maybe", true, true, 1, 39, true, true, true, 0},
-        {13, "0", true, true, 1, 39, true, true, false, 0},
-        {6, "x", true, true, 1, 0, true, true, true, 0},
-        {4, "3", true, true, 3, 39, true, true, true, 0},
-        {4, "x", true, true, 0, 39, true, true, true, 0},
+        {SettingsLine::SoundOn, "-1", true, true, 1, 39, true, true, true, 0},
+        {SettingsLine::SoundOn, "0", true, true, 1, 39, false, true, true, 0},
+        {SettingsLine::SoundOn, "TRUE", true, true, 1, 39, true, true, true, 0},
+        {SettingsLine::SoundOn, "false", true, true, 1, 39, false, true, true, 0},
+        {SettingsLine::SoundOn, "abc", true, true, 1, 39, true, true, true, 0},
+        {SettingsLine::SoundOn, "2", true, true, 1, 39, true, true, true, 0},
+        {SettingsLine::HintsOn, "0", true, true, 1, 39, true, false, true, 0},
+        {SettingsLine::HintsOn, "maybe", true, true, 1, 39, true, true, true, 0},
+        {SettingsLine::ShadowsOn, "0", true, true, 1, 39, true, true, false, 0},
+        {SettingsLine::MusicVolume, "x", true, true, 1, 0, true, true, true, 0},
+        {SettingsLine::MusicMode, "3", true, true, 3, 39, true, true, true, 0},
+        {SettingsLine::MusicMode, "x", true, true, 0, 39, true, true, true, 0},
         // Beyond the music catalogue: its last track.
-        {4, "9", true, true, 4, 39, true, true, true, 0},
-        {4, "2", true, true, 2, 39, true, true, true, 0},
-        {10, "-1", true, true, 1, 39, true, true, true, -1},
-        {10, "junk", true, true, 1, 39, true, true, true, 0},
+        {SettingsLine::MusicMode, "9", true, true, 4, 39, true, true, true, 0},
+        {SettingsLine::MusicMode, "2", true, true, 2, 39, true, true, true, 0},
+        {SettingsLine::Brightness, "-1", true, true, 1, 39, true, true, true, -1},
+        {SettingsLine::Brightness, "junk", true, true, 1, 39, true, true, true, 0},
         // No sound device: no music, no sounds; no stencil: no shadows.
-        {7, "-1", false, true, 0, 39, false, true, true, 0},
-        {13, "-1", true, false, 1, 39, true, true, false, 0},
+        {SettingsLine::SoundOn, "-1", false, true, 0, 39, false, true, true, 0},
+        {SettingsLine::ShadowsOn, "-1", true, false, 1, 39, true, true, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("line " + std::to_string(c.line) + " = " + c.value);
@@ -243,7 +244,7 @@ TEST_F(SettingsTest, MusicModeTwoStaysWithFewerThanTwoTracks)
         SCOPED_TRACE(std::to_string(count) + " tracks, stored " + stored);
         TempDataFolder folder;
         MusicCount = static_cast<uint8_t>(count);
-        PutSettings(SettingsWith(4, stored));
+        PutSettings(SettingsWith(SettingsLine::MusicMode, stored));
         menu_.ReadSettings();
         EXPECT_EQ(MusicMode, mode);
     }
@@ -257,7 +258,7 @@ TEST_F(SettingsTest, ALanguageTheCatalogueLacksFallsBackWithOrWithoutTheFile)
         SCOPED_TRACE(withFile ? "with FIRSTINT.CFG" : "without FIRSTINT.CFG");
         TempDataFolder folder;
         if (withFile)
-            PutSettings(SettingsWith(1, "5"));
+            PutSettings(SettingsWith(SettingsLine::Language, "5"));
         LanguageCount = 2;
         Language = 5;
         menu_.ReadSettings();
@@ -363,7 +364,7 @@ TEST_F(SettingsTest, WrittenAtShutdownAndReadBack)
 
 TEST_F(SettingsTest, NotWrittenBeforeTheLoadingScreenReadThem)
 {
-    PutSettings(SettingsWith(6, "12"));
+    PutSettings(SettingsWith(SettingsLine::MusicVolume, "12"));
     const std::string before = folder_.Get("FIRSTINT.CFG");
     LoadCounter = 99;
     MusicVolume = 30;

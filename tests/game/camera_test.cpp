@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/dinput/dinput_keys.h"
 #include "platform/rtl/rtl_random.h"

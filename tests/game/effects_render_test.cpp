@@ -6,6 +6,7 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_texture.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_streams.h"

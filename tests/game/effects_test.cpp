@@ -5,6 +5,8 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_helperfunctions.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_random.h"
 #include "ui/u_Variables.h"

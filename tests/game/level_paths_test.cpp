@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "game/u_MainGame.h"
+#include "game/u_GameTypes.h"
 #include "platform/rtl/rtl_files.h"
 
 namespace {

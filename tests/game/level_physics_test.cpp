@@ -8,6 +8,9 @@
 #include <iterator>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_pxMaterial.h"

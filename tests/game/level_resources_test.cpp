@@ -15,6 +15,9 @@
 #include "frontend/u_FrontEndHost.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_Startup.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "physics/u_pxWorld.h"
 #include "platform/rtl/rtl_files.h"
@@ -252,7 +255,7 @@ TEST_F(LevelResources, ALevelWhoseDataCannotLoadEndsTheProgramInOrderNamingTheFi
             GameHost->EndOnBrokenData(ResourceError);
         std::exit(0);
     };
-    EXPECT_EXIT(change(), ::testing::ExitedWithCode(ExitFilesMissing), "Meshes.Sockle.DEFAULT.K4M");
+    EXPECT_EXIT(change(), ::testing::ExitedWithCode(ExitDataFileError), "Meshes.Sockle.DEFAULT.K4M");
 }
 
 TEST_F(LevelResources, LoadedLevelsDrawTheirMeshesWithTheirTextures)

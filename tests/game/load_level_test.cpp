@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
 #include "support/level_fixture.h"

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <regex>
 
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "support/gl_test_window.h"
 #include "support/keep_values.h"

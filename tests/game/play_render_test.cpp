@@ -5,12 +5,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "framework/qv_engine.h"
+#include "framework/u_Encrypt.h"
 #include "framework/u_surface.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_LevelFile.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
+#include "support/level_fixture.h"
 #include "support/render_test_device.h"
 #include "ui/u_Variables.h"
 
@@ -84,6 +91,150 @@ TEST(PlayRender, TheStonesAreDrawnInTheirColoursAndTheFadeDarkensThem)
     frame();
     device.Save("play_fade_black", "game");
     EXPECT_LE(MeanBrightness(device), 3);
+}
+
+} // namespace
+
+namespace {
+
+// A level with the shine look draws every stone with it: the placed and the
+// hanging stone in the middle of the screen look otherwise than without it
+// (the queue at the side, which always had it, is left out of the count).
+TEST(PlayRender, TheShineLookShinesOnThePlacedAndTheHangingStone)
+{
+    RenderTestDevice device(640, 480);
+    if (!device.Error().empty())
+        GTEST_SKIP() << device.Error();
+    std::vector<uint32_t> frames[2];
+    for (const bool shine : {false, true}) {
+        SCOPED_TRACE(shine);
+        GameHarness game;
+        rtl::RandSeed = 12345;
+        game.DrawOn(device);
+        rtl::TStringList lines;
+        Encrypt->LoadStrings(LevelFileName("BASICS", 1), 1, lines, static_cast<int32_t>(TextFileKey), true);
+        TLevelFile level = ReadLevelFile(lines, false);
+        level.BigHint = 0;
+        level.EnvMapOn = shine;
+        level.PulseSpeed = 0;
+        PutLevel(LevelFileName("BASICS", 6), level);
+        game.StartFromMenu("BASICS", 6);
+        ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
+        auto frame = [&] {
+            device.BeginFrame(Clear);
+            game.Frame();
+            device.EndFrame();
+        };
+        for (int i = 0; i < 600 && !(GameState == GameStatePlay && !IntroPending); ++i)
+            frame();
+        ASSERT_TRUE(game.LowerUntilDropped());
+        ASSERT_TRUE(game.WaitForNextStone());
+        frame();
+        device.Save(shine ? "play_shine_on" : "play_shine_off", "game");
+        frames[shine] = device.Pixels();
+    }
+    // The middle third of the screen, where the base, the placed and the
+    // hanging stone are, in its upper (hanging) and lower (placed) half.
+    for (const auto& [top, bottom] : {std::pair{0, device.Height / 2}, std::pair{device.Height / 2, device.Height}}) {
+        SCOPED_TRACE(top);
+        int differing = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = device.Width / 3; x < device.Width * 2 / 3; ++x) {
+                const uint32_t a = frames[0][static_cast<size_t>(y * device.Width + x)];
+                const uint32_t b = frames[1][static_cast<size_t>(y * device.Width + x)];
+                if (std::abs(Brightness(a) - Brightness(b)) > 30)
+                    ++differing;
+            }
+        EXPECT_GT(differing, 40);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Bright green: the goal markers of the first level (the grass is darker).
+int MarkerPixels(const RenderTestDevice& device)
+{
+    int count = 0;
+    for (uint32_t p : device.Pixels())
+        if (Green(p) > 200 && Red(p) < 120 && Blue(p) < 120)
+            ++count;
+    return count;
+}
+
+// The hint page shows the scene without the goal markers and tests no goal;
+// the play frame after it shows them.
+TEST(PlayRender, TheHintPageShowsTheSceneWithoutGoalMarkers)
+{
+    RenderTestDevice device(640, 480);
+    if (!device.Error().empty())
+        GTEST_SKIP() << device.Error();
+    GameHarness game;
+    game.DrawOn(device);
+    game.StartFromMenu("BASICS", 1);
+    ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
+    for (int i = 0; i < 600 && GameState != GameStatePlay; ++i)
+        game.Frame();
+    for (int i = 0; i < 200; ++i)
+        game.Frame();
+    // The hint page, without its picture (which would cover the base).
+    GameState = GameStateBigHint;
+    LevelData.BigHint = 0;
+    BigHintTexture = TQVTexture{};
+    LimitTime = 1.0f;
+    device.BeginFrame(Clear);
+    MainGame->StateBigHint();
+    device.EndFrame();
+    device.Save("hint_page_scene", "game");
+    EXPECT_EQ(MarkerPixels(device), 0);
+    EXPECT_EQ(LimitTime, 1.0f) << "the hint page ran the goal test";
+    GameState = GameStatePlay;
+    device.BeginFrame(Clear);
+    game.Frame();
+    device.EndFrame();
+    device.Save("play_scene_markers", "game");
+    EXPECT_GT(MarkerPixels(device), 100);
+}
+
+} // namespace
+
+namespace {
+
+// A mirrored level stands the world on its head (the camera's up points
+// down): the player still sees the stone queue at the side and the goal
+// marker across the tower.
+TEST(PlayRender, AMirroredLevelShowsTheQueueAndTheGoal)
+{
+    RenderTestDevice device(640, 480);
+    if (!device.Error().empty())
+        GTEST_SKIP() << device.Error();
+    GameHarness game;
+    game.DrawOn(device);
+    TEngineLevelServices services;
+    LevelServices = &services;
+    game.StartFromMenu("BASICS", 5);
+    ASSERT_TRUE(LevelData.Mirror);
+    ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
+    for (int i = 0; i < 800 && !(GameState == GameStatePlay && !IntroPending && i > 700); ++i) {
+        device.BeginFrame(Clear);
+        game.Frame();
+        device.EndFrame();
+    }
+    device.Save("mirrored_level", "game");
+    LevelServices = nullptr;
+    // The queue at the left, in the upper third: the blue and yellow of the
+    // level's stones, which the grass and earth of the ground do not have.
+    int queue = 0;
+    for (int y = 0; y < device.Height / 3; ++y)
+        for (int x = 0; x < device.Width / 5; ++x) {
+            const int r = static_cast<int>(Red(device.Pixel(x, y))), g = static_cast<int>(Green(device.Pixel(x, y))),
+                      b = static_cast<int>(Blue(device.Pixel(x, y)));
+            if ((b > r + 40 && b > g + 40) || (r > 130 && g > 130 && b < 90))
+                ++queue;
+        }
+    EXPECT_GT(queue, 200);
+    EXPECT_GT(MarkerPixels(device), 1000);
 }
 
 } // namespace

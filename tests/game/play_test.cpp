@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "game/u_RecordFile.h"
@@ -266,6 +268,17 @@ TEST_F(Play, AnEmptySequenceHangsNoStoneAndSpaceDropsNothing)
     game.Frame();
     game.Key(Escape, false);
     ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 300));
+    // Level 9: a target level whose target tower has no stones.
+    PutVariant(9, [](TLevelFile&) {});
+    rtl::TStringList target;
+    Encrypt->LoadStrings(TargetFileName("BASICS", 2), 1, target, static_cast<int32_t>(TextFileKey), true);
+    TTargetFile empty = ReadTargetFile(target);
+    empty.Tower.Kinds.clear();
+    empty.Tower.Matrices.clear();
+    rtl::TStringList lines;
+    for (const std::string& line : WriteTargetFile(empty))
+        lines.Add(line);
+    Encrypt->SaveStrings(TargetFileName("BASICS", 9), 0, lines, static_cast<int32_t>(TextFileKey), true);
     game.StartFromMenu("BASICS", 9);
     ASSERT_TRUE(game.RunUntil([] { return GameState == GameStatePlay; }, 300));
     EXPECT_EQ(StoneSequence[1], 0);
@@ -490,6 +503,136 @@ TEST_F(Play, NothingHangsAfterTheLastOfAFullSequence)
     MainGame->SwapNextStones();
     EXPECT_EQ(HangingBody, nullptr);
     PlacedCount = 0;
+}
+
+} // namespace
+
+namespace {
+
+// With no stone left the try fails once the goal is lost for 2.5 s; a
+// countdown that ran until then stops with it (its line emptied, the calm
+// and stable times back at 0), never running on through the end wait.
+TEST_F(Play, AGoalLostWithNoStonesLeftFailsAndStopsTheCountdown)
+{
+    // Two stones: the goal out of reach while they are placed, then within.
+    PutVariant(6, [](TLevelFile& level) {
+        level.StoneCount = -2;
+        level.GoalHeight = 50;
+    });
+    Enter(6);
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_TRUE(PlaceOnTop()) << n << " placed, finish " << int(FinishCode);
+        if (n < 1)
+            game.RunUntil([] { return StoneHanging || FinishCode != FinishRunning; }, 600);
+    }
+    ASSERT_EQ(KindAt(PlacedCount + 1), 0);
+    LevelData.GoalHeight = 1;
+    ASSERT_TRUE(game.RunUntil([] { return StableTime > 3.0f; }, 1200))
+        << "height " << TowerHeight << " finish " << int(FinishCode) << " reason " << int(FailReason) << " goal "
+        << GoalMet << " calm " << TowerCalm << " speed " << MaxStoneSpeed << " placed " << PlacedCount;
+    ASSERT_GT(NoStonesTime, 2.5f);
+    ASSERT_EQ(FinishCode, FinishRunning);
+    ASSERT_NE(Lines[5].Caption, "");
+    // The goal is lost: the tower is suddenly short of it.
+    LevelData.GoalHeight = 50;
+    game.Frame();
+    EXPECT_NE(FinishCode, FinishRunning);
+    EXPECT_EQ(StableTime, 0.0f);
+    EXPECT_EQ(CalmTime, 0.0f);
+    EXPECT_FALSE(TowerCalm);
+    EXPECT_EQ(Lines[5].Caption, "");
+    game.Frames(60);
+    EXPECT_EQ(StableTime, 0.0f);
+    EXPECT_FALSE(Solved);
+}
+
+// A silhouette level with its stones used up and a stone outside the
+// outline: no countdown runs (the outline is not filled), and the try
+// fails after the wait for stones with the silhouette's reason.
+TEST_F(Play, AnUnfilledSilhouetteRunsNoCountdownAndFailsForTheOutline)
+{
+    Enter(2);
+    ASSERT_TRUE(LevelData.TargetMode);
+    // Every stone straight on top of the one before: a column, not the pyramid.
+    for (int n = 0; n < 8 && KindAt(PlacedCount + 1) != 0 && FinishCode == FinishRunning; ++n) {
+        ASSERT_TRUE(game.WaitForNextStone());
+        ASSERT_TRUE(game.SteerTo(0));
+        ASSERT_TRUE(game.LowerUntilDropped());
+        game.RunUntil([] { return StoneHanging || FinishCode != FinishRunning; }, 600);
+    }
+    ASSERT_EQ(KindAt(PlacedCount + 1), 0);
+    float longest = 0;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            longest = std::max(longest, StableTime);
+            return FinishCode != FinishRunning || Solved;
+        },
+        600));
+    EXPECT_FALSE(Solved);
+    EXPECT_LT(longest, 0.5f) << "a countdown ran";
+    EXPECT_EQ(PlacedCount, 5);
+    EXPECT_TRUE(OutsideCell);
+    MainGame->ShowLevelMessage(3);
+    EXPECT_EQ(FailReason, FailBrokeRule);
+}
+
+} // namespace
+
+namespace {
+
+// A stone that touches the base or the tower drops by itself, for every
+// shape the data set ships, on the base and on a stone of every shape.
+TEST_F(Play, EveryShapeDropsWhenItTouchesTheBaseOrAnyStone)
+{
+    constexpr int Shapes = 9;
+    for (int below = 1; below <= Shapes; ++below)
+        for (int above = 1; above <= Shapes; ++above) {
+            SCOPED_TRACE(std::to_string(below) + " under " + std::to_string(above));
+            PutVariant(7, [&](TLevelFile& level) {
+                level.SymmetryRows = Shapes;
+                level.ShapeNumber[1] = static_cast<uint8_t>(below);
+                level.ShapeNumber[2] = static_cast<uint8_t>(above);
+                level.KindMass[1] = level.KindMass[2] = 1;
+                level.Sequence = {1, 2};
+                level.StoneCount = -2;
+                level.GoalHeight = 50;
+            });
+            Enter(7);
+            ASSERT_EQ(StoneSequence[1], 1);
+            ASSERT_EQ(StoneSequence[2], 2);
+            ASSERT_TRUE(game.WaitForNextStone());
+            ASSERT_TRUE(game.LowerUntilDropped()) << "no touch on the base";
+            ASSERT_TRUE(game.RunUntil([] { return StoneHanging || FinishCode != FinishRunning; }, 600));
+            ASSERT_EQ(FinishCode, FinishRunning);
+            ASSERT_TRUE(game.WaitForNextStone());
+            ASSERT_TRUE(game.SteerTo(StoneMatrices[1]._41));
+            EXPECT_TRUE(game.LowerUntilDropped()) << "no touch on the stone";
+            game.Key(Escape, true);
+            game.Frame();
+            game.Key(Escape, false);
+            game.RunUntil([] { return GameState == GameStateMenu; }, 300);
+        }
+}
+
+// A stone lowered onto the tower while a turn button is held (from before
+// the stone appeared) still drops by itself; SPACE does not drop it until
+// SPACE and the button have been up.
+TEST_F(Play, ATouchDropsTheStoneWhileATurnButtonIsHeld)
+{
+    Enter(1);
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.LowerUntilDropped());
+    // The button goes down before the next stone has faded in.
+    game.Button(0, true);
+    ASSERT_TRUE(game.WaitForNextStone());
+    ASSERT_TRUE(game.SteerTo(StoneMatrices[1]._41));
+    EXPECT_FALSE(DropReleased);
+    game.Key(Space, true);
+    game.Frames(3);
+    game.Key(Space, false);
+    EXPECT_EQ(PlacedCount, 1) << "SPACE dropped with the button held";
+    EXPECT_TRUE(game.LowerUntilDropped());
+    game.Button(0, false);
 }
 
 } // namespace

@@ -9,11 +9,15 @@
 #include <memory>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_RecordFile.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_pxWorld.h"
 #include "platform/rtl/rtl_files.h"
+#include "support/level_fixture.h"
 #include "support/read_only_folder.h"
 #include "support/temp_data_folder.h"
 #include "ui/u_Variables.h"
@@ -316,11 +320,11 @@ TEST_F(Records, TargetShapesBecomeTheKindsOfTheLevel)
 
 TEST_F(Records, SettingsRoundTripAndChooseTheLevel)
 {
-    folder_.Put("LEVELS/T/1.LVL", "");
-    folder_.Put("LEVELS/T/40.LVL", "");
+    PutLevel("LEVELS\\T\\1.LVL", SmallLevel());
+    PutLevel("LEVELS\\T\\40.LVL", SmallLevel());
     LevelSetNames.Add("SECOND");
-    folder_.Put("LEVELS/SECOND/-1.LVL", "");
-    folder_.Put("LEVELS/SECOND/3.LVL", "");
+    PutLevel("LEVELS\\SECOND\\-1.LVL", SmallLevel());
+    PutLevel("LEVELS\\SECOND\\3.LVL", SmallLevel());
     CurLevelSet = 1;
     LevelData.CurLevel = 3;
     PlayerName = "CLARA";
@@ -342,9 +346,9 @@ TEST_F(Records, SettingsRoundTripAndChooseTheLevel)
     EXPECT_FALSE(ManualPending);
     EXPECT_TRUE(PlainLook);
 
-    // The set by name in any case, the level within the set's range (the
-    // first one up from 0 otherwise, 1 for a level that is no number), the
-    // flags as numbers or words.
+    // The set by name in any case, else the first set; the level within the
+    // set's range (the first one up from 0 beyond it, the set's first below
+    // it, 1 for a level that is no number); the flags as numbers or words.
     const struct {
         std::vector<std::string> lines;
         int set, level;
@@ -352,7 +356,7 @@ TEST_F(Records, SettingsRoundTripAndChooseTheLevel)
     } cases[] = {
         {{"t", "57", "X", "True", "false"}, 0, 1, true, false}, {{"T", "-3", "X", "0", "TRUE"}, 0, 1, false, true},
         {{"T", "forty", "X", "1", "0"}, 0, 1, true, false},     {{"T", "40", "X", "-1", "0"}, 0, 40, true, false},
-        {{"NONE", "40", "X", "0", "0"}, 0, 0, false, false},
+        {{"NONE", "40", "X", "0", "0"}, 0, 40, false, false},
     };
     for (const auto& c : cases) {
         Put("STACKVALE.CFG", c.lines);
@@ -368,9 +372,9 @@ TEST_F(Records, SettingsRoundTripAndChooseTheLevel)
 TEST_F(Records, LevelSetFileOpensItsSetOnceAtItsFirstLevel)
 {
     LevelSetNames.Add("SECOND");
-    folder_.Put("LEVELS/SECOND/0.LVL", "");
-    folder_.Put("LEVELS/SECOND/1.LVL", "");
-    folder_.Put("LEVELS/SECOND/2.LVL", "");
+    for (const char* level : {"0", "1", "2"})
+        PutLevel(std::string("LEVELS\\SECOND\\") + level + ".LVL", SmallLevel());
+    PutLevel("LEVELS\\T\\1.LVL", SmallLevel());
     Put("STACKVALE.CFG", {"T", "1", "DORA", "0", "0"});
     Put("NLS.CFG", {"second"});
     game_.LoadSettings();

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "framework/u_camera.h"
-#include "game/u_MainGame.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "support/keep_values.h"
 #include "support/scene_rig.h"
 #include "ui/u_Variables.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "support/keep_values.h"
 #include "support/scene_rig.h"
 #include "ui/u_Variables.h"

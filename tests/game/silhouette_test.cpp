@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "game/u_StoneSilhouettes.h"
 #include "platform/rtl/rtl_convert.h"

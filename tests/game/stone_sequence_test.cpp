@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/u_MainGame.h"
+#include "game/u_GameState.h"
 #include "platform/rtl/rtl_random.h"
 
 namespace {

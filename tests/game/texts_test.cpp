@@ -8,6 +8,9 @@
 #include <string>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_strings.h"
@@ -482,6 +485,25 @@ TEST_F(Texts, TheHintPageShowsItsLinesAndClosesOnAClick)
     EXPECT_EQ(GameState, GameStatePlay);
     EXPECT_EQ(LineCount, 12);
     Tutorial.Active = false;
+}
+
+} // namespace
+
+namespace {
+
+// The tutorial's key hints (lines 10 to 12) in the HUD's colour, as the
+// other HUD lines, not in their style's.
+TEST_F(Texts, TheTutorialsKeyHintsAreInTheHudColour)
+{
+    Enter(1);
+    Tutorial.Active = true;
+    HudColours[1] = 0x123456;
+    MainGame->UpdateHudText(true);
+    for (int line : {1, 6, 10, 11, 12}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Lines[line].FixedColour, 0x123456u);
+    }
+    EXPECT_EQ(Lines[10].Caption, "<RETURN> - NEXT SENTENCE");
 }
 
 } // namespace

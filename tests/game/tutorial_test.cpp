@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "support/game_harness.h"
 #include "ui/u_Variables.h"

@@ -165,14 +165,57 @@ TEST(CollisionFile, AHullIsFlatOnlyWhenAllItsPointsLieInAPlane)
     }
 }
 
-TEST(CollisionFile, NoPartsGiveNoShape)
+// A part count of 0 or below would leave a collision without a shape, and a
+// body made of it without one: the reader refuses it, naming the file.
+TEST(CollisionFile, APartCountOfZeroOrBelowIsRefused)
+{
+    ColWriter box;
+    box.Box(1, 1, 1);
+    const std::string boxRecord = box.Bytes().substr(4);
+    struct Case {
+        const char* file;   // as the game names it
+        const char* onDisk; // where it lies in the data folder
+        std::string bytes;  // the whole file
+        const char* count;  // as the message gives it
+    } const cases[] = {
+        {"COLS\\G.COL", "COLS/G.COL", std::string(4, '\0'), "part count 0 "},
+        {"COLS\\STONES\\1.COL", "COLS/STONES/1.COL", std::string(4, '\0'), "part count 0 "},
+        {"COLS\\SOCKLE\\DEFAULT.COL", "COLS/SOCKLE/DEFAULT.COL", std::string(4, '\xFF'), "part count -1 "},
+        // A box record after the count changes nothing.
+        {"COLS\\STONES\\2.COL", "COLS/STONES/2.COL", Int32(INT32_MIN) + boxRecord, "part count -2147483648 "},
+    };
+    TPXWorld world;
+    TempDataFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        folder.Put(c.onDisk, c.bytes);
+        std::string error;
+        try {
+            TPXCollision::CreateFromFile(world.GetNewtonWorld(), c.file);
+        } catch (const EPXCollisionError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.count), std::string::npos) << error;
+        EXPECT_NE(error.find("without a shape"), std::string::npos) << error;
+    }
+    EXPECT_EQ(NewtonWorldGetBodyCount(world.GetNewtonWorld()), 0);
+}
+
+// The bodies' side of the same: a null shape makes no body and no crash.
+TEST(CollisionFile, ABodyIsNotMadeWithoutAShape)
 {
     TPXWorld world;
-    for (int32_t count : {0, -5}) {
-        auto collision = CollisionOf(world, Int32(count));
-        EXPECT_EQ(collision->Handle, nullptr);
-        EXPECT_EQ(collision->GetHandle(), nullptr);
-    }
+    EXPECT_THROW(TPXBody(world.GetNewtonWorld(), nullptr), std::invalid_argument);
+    EXPECT_THROW(NewtonCreateBody(world.GetNewtonWorld(), nullptr), std::invalid_argument);
+    EXPECT_EQ(NewtonWorldGetBodyCount(world.GetNewtonWorld()), 0);
+    // Nor is a compound made of a part that is not there.
+    ColWriter one;
+    one.Box(1, 1, 1);
+    auto box = CollisionOf(world, one.Bytes());
+    NewtonCollision* parts[2] = {box->GetHandle(), nullptr};
+    EXPECT_EQ(NewtonCreateCompoundCollision(world.GetNewtonWorld(), 2, parts), nullptr);
+    EXPECT_EQ(box->GetHandle()->references, 1);
 }
 
 TEST(CollisionFile, BrokenFilesAreRefusedWithoutLeftovers)

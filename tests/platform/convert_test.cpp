@@ -97,6 +97,17 @@ TEST(Convert, LineConversionErrorsNameFileLineAndField)
     };
     EXPECT_EQ(message(1), "'twelve' is not a valid integer value (LEVELS\\BASICS\\1.LVL, line 2, StoneCount)");
     EXPECT_EQ(message(5), "Missing value (LEVELS\\BASICS\\1.LVL, line 6, StoneCount)");
+
+    // A line of binary bytes is quoted by a few printable characters.
+    list.Add(std::string("\x00\x01", 2) + std::string(5000, '\xEE'));
+    EXPECT_EQ(message(2), "'\\x00\\x01" + std::string(16, '\xEE')
+                              + "...' is not a valid integer value (LEVELS\\BASICS\\1.LVL, line 3, StoneCount)");
+    try {
+        rtl::IntAtInRange(list, 0, "Kinds", 1, 9);
+        ADD_FAILURE() << "12 taken for 1 to 9";
+    } catch (const rtl::EConvertError& error) {
+        EXPECT_STREQ(error.what(), "'12' is outside 1 to 9 (LEVELS\\BASICS\\1.LVL, line 1, Kinds)");
+    }
 }
 
 TEST(Convert, RoundGoesHalfToEven)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_streams.h"
@@ -76,6 +79,16 @@ TEST(Files, ExistenceMeansARegularFile)
     } catch (const rtl::EFOpenError& error) {
         EXPECT_NE(std::string(error.what()).find("LEVELS\\MISSING.LVL"), std::string::npos) << error.what();
     }
+    // A name made of a file's bytes is quoted by its printable characters.
+    try {
+        rtl::ReadWholeFile("LEVELS\\" + std::string("\x1B[2J\x07") + std::string(300, 'x'));
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"LEVELS\\\\x1B[2J\\x07xxx", 0), 0u)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("xxx...\": "), std::string::npos) << error.what();
+        EXPECT_LT(std::string(error.what()).size(), 150u) << error.what();
+    }
 }
 
 TEST(Files, ForceDirectoriesReusesExistingFoldersOfAnotherCase)
@@ -135,6 +148,76 @@ TEST(Files, OldFileSurvivesAFailedWrite)
     EXPECT_THROW(rtl::WriteWholeFile("RECORD.REC", "x"), rtl::EFCreateError);
     EXPECT_THROW(rtl::WriteWholeFile("NOFOLDER\\X.REC", "x"), rtl::EFCreateError);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.Path()), {}), 2);
+}
+
+// Writes the file whole in a child process that is killed part-way through
+// (the file-size limit stands in for the moment of the kill).
+void WriteKilledPartWay(const std::string& programPath)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit small{16, 16};
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, [](int) { kill(getpid(), SIGKILL); });
+        try {
+            rtl::WriteWholeFile(programPath, std::string(100000, 'x'));
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write was not killed: " << status;
+}
+
+// The names in a folder on disk, sorted.
+Names NamesIn(const std::string& folder)
+{
+    Names all;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        all.push_back(entry.path().filename().string());
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+TEST(Files, LeftoversOfKilledWritesAreRemovedAndNothingElse)
+{
+    TempDataFolder data;
+    data.Put("FIRSTINT.CFG", "old settings");
+    data.Put("LEVELS/BASICS/HISCORE/3.REC", "old record");
+    WriteKilledPartWay("FIRSTINT.CFG");
+    WriteKilledPartWay("LEVELS\\BASICS\\HISCORE\\3.REC");
+    const Names left = NamesIn(data.Path());
+    ASSERT_EQ(left.size(), 3u); // the settings, the leftover, LEVELS
+    const std::string leftover = left[0];
+    EXPECT_EQ(leftover.rfind(".FIRSTINT.CFG.", 0), 0u) << leftover;
+    ASSERT_EQ(NamesIn(data.Path() + "/LEVELS/BASICS/HISCORE").size(), 2u);
+
+    // Names that only look like a leftover, and a link named like one.
+    const Names lookAlikes = {".FIRSTINT.CFG.abc12", ".FIRSTINT.CFG.abc1234", ".FIRSTINT.CFG.ab-123",
+                              "FIRSTINT.CFG.abc123", "..FIRSTINT.abc123",     ".abc123",
+                              "FIRSTINT.CFG~"};
+    for (const std::string& name : lookAlikes)
+        data.Put(name, "keep");
+    data.MakeFolder(".SAVES.abc123");
+    std::filesystem::create_symlink(data.Path() + "/FIRSTINT.CFG", data.Path() + "/.LINK.CFG.abc123");
+
+    // The folder alone, then the folders below it too.
+    EXPECT_EQ(rtl::RemoveWriteLeftovers("", false), 1);
+    EXPECT_FALSE(std::filesystem::exists(data.Path() + "/" + leftover));
+    EXPECT_EQ(NamesIn(data.Path() + "/LEVELS/BASICS/HISCORE").size(), 2u);
+    EXPECT_EQ(rtl::RemoveWriteLeftovers("", true), 1);
+    EXPECT_EQ(NamesIn(data.Path() + "/LEVELS/BASICS/HISCORE"), Names{"3.REC"});
+    EXPECT_EQ(rtl::RemoveWriteLeftovers("", true), 0);
+
+    Names kept = lookAlikes;
+    for (const char* name : {"FIRSTINT.CFG", "LEVELS", ".SAVES.abc123", ".LINK.CFG.abc123"})
+        kept.push_back(name);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(NamesIn(data.Path()), kept);
+    EXPECT_EQ(data.Get("FIRSTINT.CFG"), "old settings");
+    EXPECT_EQ(data.Get("LEVELS/BASICS/HISCORE/3.REC"), "old record");
 }
 
 TEST(Files, ListFilesByMask)

@@ -11,6 +11,7 @@
 #include "framework/u_input.h"
 #include "framework/u_surface.h"
 #include "frontend/u_Callbacks.h"
+#include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "physics/u_pxBody.h"
@@ -99,6 +100,12 @@ GameHarness::GameHarness()
     previousGame_ = MainGame;
     MainGame = &game_;
     LevelServices = &Services;
+    // The game's own states run the game controller's handlers; the
+    // loading screen, the menu frame and the hint page's screen do not run.
+    previousHandlers_ = StateHandlers;
+    StateHandlers = ProgramStateHandlers();
+    StateHandlers.LoadingFrame = StateHandlers.MenuFrame = StateHandlers.BigHint = nullptr;
+    StateHandlers.NameKey = nullptr;
     SoundOn = false;
     MusicMode = 0;
     FrameTick = static_cast<uint32_t>(clock_);
@@ -116,6 +123,7 @@ GameHarness::~GameHarness()
     FollowTarget.reset();
     game_.FreeGameResources();
     LevelServices = nullptr;
+    StateHandlers = previousHandlers_;
     MainGame = previousGame_;
     engine_.Input.reset();
     Engine = previousEngine_;
@@ -157,7 +165,7 @@ void GameHarness::Frame()
     clock_ += 1000.0 * FrameTime;
     FrameTick = static_cast<uint32_t>(clock_);
     engine_.ElapsedTime = FrameTime;
-    if (GameState == GameStateBigHint && !StateHandlers.StateBigHint)
+    if (GameState == GameStateBigHint && !StateHandlers.BigHint)
         GameState = GameStatePlay;
     if (TNotifyProc handler = HandlerOfState(GameState))
         handler();

@@ -11,6 +11,7 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
+#include "frontend/u_Callbacks.h"
 #include "game/u_MainGame.h"
 #include "support/temp_data_folder.h"
 
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<TCamera> camera_;
     std::unique_ptr<TSkyBox> sky_;
     TQVEngine* previousEngine_ = nullptr;
+    TStateHandlers previousHandlers_;
     TMainGame* previousGame_ = nullptr;
     double clock_ = 1000.0;
 };

@@ -17,6 +17,8 @@
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/text1252.h"

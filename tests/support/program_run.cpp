@@ -210,7 +210,14 @@ const std::string& ProgramDisplayName()
 void ProgramFolder::PutMinimalData(const ProgramFolder& folder)
 {
     folder.PutText("FILELIST.TXT", {"0"}, DataFileKey);
-    folder.Datas().MakeFolder("LEVELS/EASY");
+    // One level set of one level (the first of the default set), scrambled
+    // with the key of its own path.
+    std::ifstream in(std::string(STACKVALE_DATAS_DIR) + "/LEVELS/BASICS/1.LVL", std::ios::binary);
+    std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const TEncrypt encrypt;
+    encrypt.ScrambleBytes(reinterpret_cast<uint8_t*>(level.data()), level.size(), 1,
+                          encrypt.KeyFromName("LEVELS\\BASICS\\1.LVL", static_cast<int32_t>(TextFileKey), false));
+    folder.Datas().PutScrambled("LEVELS\\EASY\\1.LVL", level, static_cast<int32_t>(TextFileKey));
     // What the loading screen cannot do without: the picture it shows when
     // there is no splash, and the silhouette table.
     folder.Datas().MakeFolder("GRAPHICS");

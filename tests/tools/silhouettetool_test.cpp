@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_StoneSilhouettes.h"
 #include "platform/rtl/rtl_strings.h"

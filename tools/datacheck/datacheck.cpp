@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/u_Encrypt.h"
+#include "game/u_GameState.h"
 #include "game/u_LevelPaths.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"

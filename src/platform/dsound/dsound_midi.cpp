@@ -2,11 +2,13 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
+#include <vector>
 
 namespace dsound {
 
@@ -27,9 +29,40 @@ constexpr int RenderBlock = 512;
 constexpr float SilenceLevel = 1.0f / 32768.0f;
 constexpr int TailSeconds = 4;
 
+// The tempo of a piece until its first tempo event: 120 quarter notes a
+// minute.
+constexpr uint32_t DefaultTempo = 500000; // microseconds a quarter note
+
 class TMidiReader {
 public:
     TMidiReader(const uint8_t* data, size_t size, std::string& error) : data_(data), size_(size), error_(error) {}
+
+    // The time of the piece's last event in seconds, once Check has passed.
+    // Every track starts at 0 and the tempo events of all of them make one
+    // tempo map, as the synthesizer's player plays them.
+    double Seconds() const
+    {
+        if (division_ & 0x8000) { // frames a second and ticks a frame
+            const int frames = -static_cast<int8_t>(division_ >> 8);
+            const double rate = frames == 29 ? 30000.0 / 1001.0 : frames;
+            return static_cast<double>(lastTick_) / (rate * (division_ & 0xFF));
+        }
+        std::vector<TTempo> tempos = tempos_;
+        std::stable_sort(tempos.begin(), tempos.end(),
+                         [](const TTempo& a, const TTempo& b) { return a.tick < b.tick; });
+        double microseconds = 0;
+        uint64_t at = 0;
+        uint32_t tempo = DefaultTempo;
+        for (const TTempo& change : tempos) {
+            if (change.tick >= lastTick_)
+                break;
+            microseconds += static_cast<double>(change.tick - at) * tempo;
+            at = change.tick;
+            tempo = change.tempo;
+        }
+        microseconds += static_cast<double>(lastTick_ - at) * tempo;
+        return microseconds / 1e6 / division_;
+    }
 
     bool Check()
     {
@@ -49,6 +82,7 @@ public:
             return Fail("the file has no track");
         if (!CheckDivision(division))
             return Fail("the time division " + std::to_string(division) + " is not valid");
+        division_ = division;
         pos_ = headerEnd;
         int found = 0;
         while (pos_ < size_) {
@@ -79,13 +113,19 @@ private:
         return (frames == 24 || frames == 25 || frames == 29 || frames == 30) && (division & 0xFF) != 0;
     }
 
+    // Checks the events of one track and notes its tempo events and the time
+    // of its last event.
     bool CheckTrack(size_t at, size_t end, int track)
     {
         const std::string where = "track " + std::to_string(track) + ": ";
         uint8_t running = 0;
+        uint64_t tick = 0;
         while (at < end) {
-            if (!VarLength(at, end))
+            uint32_t delta = 0;
+            if (!VarLength(at, end, &delta))
                 return Fail(where + "a delta time runs past the track");
+            tick += delta;
+            lastTick_ = std::max(lastTick_, tick);
             if (at >= end)
                 return Fail(where + "the track ends after a delta time");
             uint8_t status = data_[at];
@@ -103,6 +143,8 @@ private:
                 uint32_t length = 0;
                 if (!VarLength(at, end, &length) || length > end - at)
                     return Fail(where + "meta event " + std::to_string(type) + " runs past the track");
+                if (type == 0x51 && length == 3) // set tempo
+                    tempos_.push_back({tick, uint32_t(data_[at]) << 16 | uint32_t(data_[at + 1]) << 8 | data_[at + 2]});
                 at += length;
                 running = 0;
                 if (type == 0x2F)
@@ -178,10 +220,18 @@ private:
         return false;
     }
 
+    struct TTempo {
+        uint64_t tick;
+        uint32_t tempo; // microseconds a quarter note
+    };
+
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
     std::string& error_;
+    uint16_t division_ = 0;
+    uint64_t lastTick_ = 0;
+    std::vector<TTempo> tempos_;
 };
 
 // FluidSynth reports through its own log; the loader's error carries what the
@@ -205,6 +255,18 @@ struct PlayerFree {
     void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
 };
 
+// Lifts the hold and sostenuto pedals on every channel and puts every
+// sounding note into its release.
+void ReleaseAllNotes(fluid_synth_t* synth)
+{
+    constexpr int HoldPedal = 64, Sostenuto = 66;
+    for (int channel = 0; channel < fluid_synth_count_midi_channels(synth); ++channel) {
+        fluid_synth_cc(synth, channel, HoldPedal, 0);
+        fluid_synth_cc(synth, channel, Sostenuto, 0);
+    }
+    fluid_synth_all_notes_off(synth, -1);
+}
+
 float Peak(const float* samples, size_t count)
 {
     float peak = 0.0f;
@@ -217,7 +279,17 @@ float Peak(const float* samples, size_t count)
 
 bool CheckMidiFile(const uint8_t* data, size_t size, std::string& error)
 {
-    return TMidiReader(data, size, error).Check();
+    double seconds = 0;
+    return MeasureMidiFile(data, size, seconds, error);
+}
+
+bool MeasureMidiFile(const uint8_t* data, size_t size, double& seconds, std::string& error)
+{
+    TMidiReader reader(data, size, error);
+    if (!reader.Check())
+        return false;
+    seconds = reader.Seconds();
+    return true;
 }
 
 std::string FindMidiSoundFont()
@@ -230,8 +302,13 @@ std::string FindMidiSoundFont()
 
 HRESULT RenderMidi(const uint8_t* data, size_t size, const std::string& soundFont, Clip& clip, std::string& error)
 {
-    if (!CheckMidiFile(data, size, error))
+    double seconds = 0;
+    if (!MeasureMidiFile(data, size, seconds, error))
         return E_FAIL;
+    if (seconds > MidiMaxSeconds) {
+        error = "the MIDI piece is longer than " + std::to_string(MidiMaxSeconds) + " seconds";
+        return E_FAIL;
+    }
     if (soundFont.empty()) {
         error = "no General MIDI sound font is installed (looked in /usr/share/sounds/sf2 and sf3)";
         return E_FAIL;
@@ -263,18 +340,18 @@ HRESULT RenderMidi(const uint8_t* data, size_t size, const std::string& soundFon
 
     std::vector<float> samples;
     float block[RenderBlock * MixChannels];
-    const size_t maxFrames = static_cast<size_t>(MidiMaxSeconds) * MixRate;
     auto render = [&] {
         fluid_synth_write_float(synth.get(), RenderBlock, block, 0, MixChannels, block, 1, MixChannels);
         samples.insert(samples.end(), block, block + RenderBlock * MixChannels);
     };
-    while (fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
-        if (samples.size() / MixChannels >= maxFrames) {
-            error = "the MIDI piece is longer than " + std::to_string(MidiMaxSeconds) + " seconds";
-            return E_FAIL;
-        }
+    // The piece plays to its last event (and one block on, so that the player
+    // has handed the synthesizer everything up to it). A note still held then
+    // ends with the piece: the player stops and every channel lets go.
+    const size_t pieceFrames = static_cast<size_t>(std::ceil(seconds * MixRate)) + RenderBlock;
+    while (samples.size() / MixChannels < pieceFrames && fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING)
         render();
-    }
+    fluid_player_stop(player.get());
+    ReleaseAllNotes(synth.get());
     for (int i = 0; i < TailSeconds * MixRate / RenderBlock; ++i) {
         render();
         if (fluid_synth_get_active_voice_count(synth.get()) == 0

@@ -50,6 +50,7 @@ NewtonCollision* NewtonCreateCylinder(NewtonWorld* world, float radius, float he
 NewtonCollision* NewtonCreateChamferCylinder(NewtonWorld* world, float radius, float height, const float* offsetMatrix);
 NewtonCollision* NewtonCreateConvexHull(NewtonWorld* world, int count, const float* points, int strideInBytes,
                                         const float* offsetMatrix);
+// Null when there is no part or one of them is null.
 NewtonCollision* NewtonCreateCompoundCollision(NewtonWorld* world, int count, NewtonCollision* const* parts);
 // A static triangle mesh read back from its serialized form (see
 // NewtonTreeCollisionSerialize); null when the data is short or malformed.
@@ -62,7 +63,8 @@ void NewtonTreeCollisionSerialize(const float* vertices, int vertexCount, const 
                                   NewtonSerialize write, void* handle);
 
 // Bodies. A new body is static (mass 0) at the identity pose, in group 0,
-// with auto-freeze on.
+// with auto-freeze on. A body needs a shape: a null collision throws
+// std::invalid_argument and makes nothing.
 NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision);
 void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body);
 NewtonWorld* NewtonBodyGetWorld(const NewtonBody* body);

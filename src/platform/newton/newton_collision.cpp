@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -210,7 +211,7 @@ NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* po
 
 NewtonCollision* NewtonCreateCompoundCollision(NewtonWorld*, int count, NewtonCollision* const* parts)
 {
-    if (count < 1)
+    if (count < 1 || !parts || std::find(parts, parts + count, nullptr) != parts + count)
         return nullptr;
     auto* collision = new NewtonCollision();
     auto compound = std::make_unique<btCompoundShape>(true, count);

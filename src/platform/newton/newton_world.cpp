@@ -171,6 +171,8 @@ int NewtonWorldGetBodyCount(const NewtonWorld* world)
 
 NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision)
 {
+    if (!collision)
+        throw std::invalid_argument("a body cannot be made without a collision shape");
     auto* body = new NewtonBody();
     body->world = world;
     body->collision = collision;

@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& text, const char* kind)
 {
-    throw EConvertError("'" + text + "' is not a valid " + kind + " value");
+    throw EConvertError(QuotedValue(text, '\'') + " is not a valid " + kind + " value");
 }
 
 bool IsDigit(char c)
@@ -147,6 +147,14 @@ int32_t Clamped(double value)
 
 } // namespace
 
+std::string UpperCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 int32_t StrToInt(const std::string& text)
 {
     int64_t value = 0;
@@ -196,7 +204,8 @@ int64_t IntAtInRange(const TStringList& list, int index, const char* field, int6
     return ConvertLine(list, index, field, [min, max](const std::string& text) {
         const int64_t value = StrToInt64(text);
         if (value < min || value > max)
-            throw EConvertError("'" + text + "' is outside " + std::to_string(min) + " to " + std::to_string(max));
+            throw EConvertError(QuotedValue(text, '\'') + " is outside " + std::to_string(min) + " to "
+                                + std::to_string(max));
         return value;
     });
 }

@@ -33,6 +33,8 @@ bool BoolAt(const TStringList& list, int index, const char* field);
 int64_t IntAtInRange(const TStringList& list, int index, const char* field, int64_t min, int64_t max);
 
 std::string IntToStr(int64_t value);
+// The text with a to z turned into A to Z; every other character stays.
+std::string UpperCase(std::string text);
 // The shortest text that reads back to the same single-precision value, with
 // "." as the separator (the class library's FloatToStr for Single).
 std::string FloatToStr(double value);

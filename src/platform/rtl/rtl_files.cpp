@@ -1,7 +1,10 @@
 #include "platform/rtl/rtl_files.h"
 
+#include "platform/rtl/rtl_convert.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -11,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/rtl/rtl_strings.h"
 
 namespace rtl {
 
@@ -32,13 +37,6 @@ std::map<std::string, Listing> listings;
 char UpperAscii(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string UpperName(const std::string& name)
-{
-    std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-    return upper;
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b)
@@ -63,7 +61,7 @@ std::vector<std::string> SplitProgramPath(const std::string& programPath)
     const bool absolute = (!programPath.empty() && (programPath[0] == '\\' || programPath[0] == '/'))
                           || (programPath.size() >= 2 && programPath[1] == ':');
     if (absolute)
-        throw EPathError("Path \"" + programPath + "\" is absolute; data files lie in the data folder");
+        throw EPathError("Path " + QuotedPath(programPath) + " is absolute; data files lie in the data folder");
     std::vector<std::string> components;
     size_t start = 0;
     while (start <= programPath.size()) {
@@ -72,7 +70,7 @@ std::vector<std::string> SplitProgramPath(const std::string& programPath)
             end = programPath.size();
         const std::string part = programPath.substr(start, end - start);
         if (part == "..")
-            throw EPathError("Path \"" + programPath + "\" leaves the data folder");
+            throw EPathError("Path " + QuotedPath(programPath) + " leaves the data folder");
         if (!part.empty() && part != ".")
             components.push_back(part);
         start = end + 1;
@@ -167,10 +165,10 @@ bool MatchesMask(const std::string& name, const std::string& mask)
     return m == mask.size();
 }
 
-void SortByUpperName(std::vector<std::string>& names)
+void SortByUpperCase(std::vector<std::string>& names)
 {
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = UpperName(a), ub = UpperName(b);
+        const std::string ua = UpperCase(a), ub = UpperCase(b);
         return ua != ub ? ua < ub : a < b;
     });
 }
@@ -179,6 +177,64 @@ std::string ParentOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The temporary file of a whole-file write lies beside the file: "." and the
+// file's name, then "." and the six letters or digits mkstemp puts in place
+// of the X's.
+constexpr size_t UniqueLetters = 6;
+
+std::string TemporaryTemplate(const std::string& folder, const std::string& name)
+{
+    return folder + "/." + name + "." + std::string(UniqueLetters, 'X');
+}
+
+bool IsLetterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A name TemporaryTemplate can have given (of a file whose own name does not
+// start with ".").
+bool IsTemporaryName(const std::string& entry)
+{
+    if (entry.size() < 3 + UniqueLetters || entry[0] != '.' || entry[1] == '.')
+        return false;
+    const size_t dot = entry.size() - UniqueLetters - 1;
+    return entry[dot] == '.'
+           && std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(dot) + 1, entry.end(), IsLetterOrDigit);
+}
+
+// How deep RemoveWriteLeftovers goes below its folder.
+constexpr int MaxLeftoverDepth = 16;
+
+int RemoveLeftoversIn(const std::string& folder, int depth)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> files, folders;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // Links are never followed or removed: the writes make none.
+        struct stat info {};
+        if (lstat((folder + "/" + name).c_str(), &info) != 0)
+            continue;
+        if (S_ISREG(info.st_mode) && IsTemporaryName(name))
+            files.push_back(name);
+        else if (S_ISDIR(info.st_mode) && depth > 0)
+            folders.push_back(name);
+    }
+    closedir(dir);
+    int removed = 0;
+    for (const std::string& name : files)
+        if (unlink((folder + "/" + name).c_str()) == 0)
+            ++removed;
+    for (const std::string& name : folders)
+        removed += RemoveLeftoversIn(folder + "/" + name, depth - 1);
+    return removed;
 }
 
 bool WriteAll(int fd, const std::string& bytes)
@@ -269,7 +325,7 @@ std::string ReadWholeFile(const std::string& programPath)
         const std::string reason = fd < 0 ? ErrorText() : "not a regular file";
         if (fd >= 0)
             close(fd);
-        throw EFOpenError("Cannot open file \"" + programPath + "\": " + reason);
+        throw EFOpenError("Cannot open file " + QuotedPath(programPath) + ": " + reason);
     }
     std::string bytes;
     char buffer[65536];
@@ -280,7 +336,7 @@ std::string ReadWholeFile(const std::string& programPath)
         if (n < 0) {
             const std::string reason = ErrorText();
             close(fd);
-            throw EFOpenError("Cannot read file \"" + programPath + "\": " + reason);
+            throw EFOpenError("Cannot read file " + QuotedPath(programPath) + ": " + reason);
         }
         if (n == 0)
             break;
@@ -295,10 +351,10 @@ void WriteWholeFile(const std::string& programPath, const std::string& bytes)
     const std::string path = ResolvePath(programPath);
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = ParentOf(path) + "/." + name + ".XXXXXX";
+    std::string temporary = TemporaryTemplate(ParentOf(path), name);
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
-        throw EFCreateError("Cannot create file \"" + programPath + "\": " + ErrorText());
+        throw EFCreateError("Cannot create file " + QuotedPath(programPath) + ": " + ErrorText());
     bool ok = fchmod(fd, 0644) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
     std::string reason = ok ? "" : ErrorText();
     if (close(fd) != 0 && ok) {
@@ -313,7 +369,15 @@ void WriteWholeFile(const std::string& programPath, const std::string& bytes)
         unlink(temporary.c_str());
     ForgetListings();
     if (!ok)
-        throw EFCreateError("Cannot write file \"" + programPath + "\": " + reason);
+        throw EFCreateError("Cannot write file " + QuotedPath(programPath) + ": " + reason);
+}
+
+int RemoveWriteLeftovers(const std::string& programFolder, bool subFolders)
+{
+    const int removed = RemoveLeftoversIn(ResolvePath(programFolder), subFolders ? MaxLeftoverDepth : 0);
+    if (removed > 0)
+        ForgetListings();
+    return removed;
 }
 
 std::vector<std::string> ListFiles(const std::string& mask)
@@ -331,7 +395,7 @@ std::vector<std::string> ListFiles(const std::string& mask)
                 names.push_back(entry);
         }
     }
-    SortByUpperName(names);
+    SortByUpperCase(names);
     return names;
 }
 
@@ -345,7 +409,7 @@ std::vector<std::string> ListFolders(const std::string& programPath)
                 names.push_back(entry);
         }
     }
-    SortByUpperName(names);
+    SortByUpperCase(names);
     return names;
 }
 

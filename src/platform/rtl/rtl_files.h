@@ -52,6 +52,12 @@ std::string ReadWholeFile(const std::string& programPath);
 // Writes the file whole: a temporary file in the same folder, then rename, so
 // the old file survives any failure. Throws EFCreateError.
 void WriteWholeFile(const std::string& programPath, const std::string& bytes);
+// Deletes what writes of WriteWholeFile left behind when the program was
+// killed before the rename: the regular files of the folder (and with
+// subFolders, of the folders below it; links are not followed) named as its
+// temporary files are, ".NAME.xxxxxx" with six letters or digits, and no
+// other. Answers how many it deleted; one that cannot be deleted stays.
+int RemoveWriteLeftovers(const std::string& programFolder, bool subFolders);
 
 // Bare names of the regular files matching a mask such as "Sounds\S*.K4V"
 // (wildcards * and ? in the last component, matched without regard to case;

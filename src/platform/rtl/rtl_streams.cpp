@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
 
 namespace rtl {
 
@@ -71,7 +72,7 @@ TFileStream::TFileStream(const std::string& fileName)
         const std::string reason = fd_ < 0 ? std::strerror(errno) : "not a regular file";
         if (fd_ >= 0)
             close(fd_);
-        throw EFOpenError("Cannot open file \"" + fileName + "\": " + reason);
+        throw EFOpenError("Cannot open file " + QuotedPath(fileName) + ": " + reason);
     }
     size_ = info.st_size;
 }

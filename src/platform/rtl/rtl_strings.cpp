@@ -2,6 +2,36 @@
 
 namespace rtl {
 
+namespace {
+
+// Not printable: the control characters and the five codes above 0x7F that
+// Windows-1252 leaves without a character.
+bool IsPrintable(unsigned char c)
+{
+    if (c < 0x20 || c == 0x7F)
+        return false;
+    return c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
+}
+
+} // namespace
+
+std::string QuotedValue(const std::string& value, char quote, size_t most)
+{
+    constexpr char Hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : value) {
+        const auto code = static_cast<unsigned char>(c);
+        const std::string piece =
+            IsPrintable(code) ? std::string(1, c) : std::string{'\\', 'x', Hex[code >> 4], Hex[code & 0xF]};
+        if (shown.size() + piece.size() > most) {
+            shown += "...";
+            break;
+        }
+        shown += piece;
+    }
+    return quote + shown + quote;
+}
+
 static void CheckIndex(int index, int count)
 {
     if (index < 0 || index >= count)

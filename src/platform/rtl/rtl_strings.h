@@ -1,5 +1,7 @@
 #pragma once
-// The class library's string list: 8-bit text, one value per line.
+// The class library's string list (8-bit text, one value per line) and the
+// quoting of a value read from a file in a message.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +15,22 @@ class EListError : public std::out_of_range {
 public:
     using std::out_of_range::out_of_range;
 };
+
+// How many characters of a value a message shows (QuotedValue), and of a
+// path, which is longer and comes whole from the program as a rule.
+inline constexpr size_t QuotedValueLength = 24;
+inline constexpr size_t QuotedPathLength = 80;
+
+// A value read from a file as a message quotes it: between two `quote`
+// characters, its printable Windows-1252 characters as they are and every
+// other byte as \xNN, cut after `most` characters with "..." (an escape is
+// not split).
+std::string QuotedValue(const std::string& value, char quote = '"', size_t most = QuotedValueLength);
+// A file's path as a message quotes it.
+inline std::string QuotedPath(const std::string& path)
+{
+    return QuotedValue(path, '"', QuotedPathLength);
+}
 
 class TStringList {
 public:
