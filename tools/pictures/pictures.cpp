@@ -580,11 +580,13 @@ Canvas Marker(bool up)
 {
     Canvas c(64, 64);
     c.Fill([up](float u, float v) {
-        // Two bands a repeat, wide enough to tell apart from afar.
+        // Two bands a repeat, wide enough to tell apart from afar, the white
+        // (the tint) four fifths of each; a little see-through, so that the
+        // tower behind the bar still shows.
         const float along = std::fmod((up ? u + v : u - v + 1) * 2, 1.0f);
-        const float white = SmoothStep(0.02f, 0.06f, along) * (1 - SmoothStep(0.54f, 0.58f, along));
-        const Colour dark = Rgb(0x141414, 1.0f);
-        const Colour light = Rgb(0xFFFFFF, 1.0f);
+        const float white = SmoothStep(0.02f, 0.06f, along) * (1 - SmoothStep(0.76f, 0.8f, along));
+        const Colour dark = Rgb(0x141414, 0.9f);
+        const Colour light = Rgb(0xFFFFFF, 0.8f);
         return Mix(dark, light, white);
     });
     return c;
