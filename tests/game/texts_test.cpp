@@ -451,9 +451,9 @@ TEST_F(Texts, TheHintPageShowsItsLinesAndClosesOnAClick)
         MainGame->LoadBigHint();
         EXPECT_EQ(LineCount, 4);
         EXPECT_EQ(Lines[1].Caption,
-                  language == 0 ? "STACK THE STONES ON THE BASE" : "STAPLE DIE STEINE AUF DEN SOCKEL,");
+                  language == 0 ? "STACK THE BLOCKS ON THE BASE" : W("STAPLE DIE BLÖCKE AUF DEN SOCKEL,"));
         EXPECT_EQ(Lines[3].Caption,
-                  language == 0 ? "IT MUST STAND STILL FOR FIVE SECONDS." : W("ER MUSS FÜNF SEKUNDEN STILL STEHEN."));
+                  language == 0 ? "KEEP IT STILL FOR ABOUT SIX SECONDS." : "HALTE IHN ETWA SECHS SEKUNDEN RUHIG.");
         EXPECT_EQ(Lines[4].Y, 420);
         EXPECT_TRUE(LevelData.WaitButtonsUp);
     }
