@@ -450,10 +450,8 @@ TEST_F(Texts, TheHintPageShowsItsLinesAndClosesOnAClick)
         LevelData.BigHint = 1;
         MainGame->LoadBigHint();
         EXPECT_EQ(LineCount, 4);
-        EXPECT_EQ(Lines[1].Caption,
-                  language == 0 ? "STACK THE BLOCKS ON THE BASE" : W("STAPLE DIE BLÖCKE AUF DEN SOCKEL,"));
-        EXPECT_EQ(Lines[3].Caption,
-                  language == 0 ? "KEEP IT STILL FOR ABOUT SIX SECONDS." : "HALTE IHN ETWA SECHS SEKUNDEN RUHIG.");
+        EXPECT_EQ(Lines[1].Caption, language == 0 ? "STACK THE BLOCKS UP TO THE" : W("STAPLE DIE BLÖCKE BIS ZUR"));
+        EXPECT_EQ(Lines[3].Caption, language == 0 ? "STILL FOR ABOUT SIX SECONDS." : "ETWA SECHS SEKUNDEN RUHIG.");
         EXPECT_EQ(Lines[4].Y, 420);
         EXPECT_TRUE(LevelData.WaitButtonsUp);
     }
