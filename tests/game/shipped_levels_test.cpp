@@ -346,8 +346,13 @@ TEST_P(ShippedLevel, IsSolvedByItsScriptedTower)
     const TShippedLevel& l = GetParam();
     Player p;
     ASSERT_TRUE(p.Enter(l.set, l.level)) << "no stone to steer";
-    EXPECT_TRUE(l.solve(p)) << "failure " << int(FinishCode) << " reason " << int(FailReason) << ", " << PlacedCount
+    ASSERT_TRUE(l.solve(p)) << "failure " << int(FinishCode) << " reason " << int(FailReason) << ", " << PlacedCount
                             << " stones, height " << TowerHeight;
+    // The last level of a set, solved, ends in the set's congratulation page.
+    if (l.level == LevelData.HighestLevel) {
+        ASSERT_TRUE(p.game.RunUntil([] { return GameState == GameStateReturnLast; }, 600));
+        EXPECT_EQ(MenuPage, 90);
+    }
 }
 
 // Left alone at 15 and at 40 ms a frame, the level neither drops a stone
@@ -381,6 +386,18 @@ TEST_P(ShippedLevel, DoesNothingByItselfAtAnyFrameTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ShippedLevel, ::testing::ValuesIn(ShippedLevels()), NameOf);
+
+// Every shipped level shows a preview of its own in the menus, not the
+// "no preview" picture.
+TEST(ShippedLevels, EveryLevelHasAPreviewOfItsOwn)
+{
+    GameHarness game;
+    for (const TShippedLevel& l : ShippedLevels()) {
+        game.StartFromMenu(l.set, l.level);
+        EXPECT_TRUE(rtl::FileExists("LEVELS\\" + std::string(l.set) + "\\" + std::to_string(PreviewNumber) + ".K4G"))
+            << l.set << " " << l.level;
+    }
+}
 
 // The table names every level of every shipped set, and nothing else.
 TEST(ShippedLevels, EveryLevelOfTheDataSetHasItsScriptedSolve)
