@@ -47,12 +47,10 @@ set(levelart_depends levelart ${level_sources} ${set_target_sources} ${level_lan
     ${PROJECT_SOURCE_DIR}/data/meshes/MESHES.txt ${set_mesh_description})
 set(preview_names)
 set(preview_files)
-foreach(source IN LISTS level_sources)
-  get_filename_component(set_dir ${source} DIRECTORY)
-  get_filename_component(set ${set_dir} NAME)
-  get_filename_component(number ${source} NAME_WE)
-  list(APPEND preview_names "LEVELS\\${set}\\${number}.K4G")
-  list(APPEND preview_files ${levelart_dir}/LEVELS/${set}/${number}.K4G)
+foreach(path IN LISTS level_paths)
+  string(REPLACE "/" "\\" name "LEVELS/${path}.K4G")
+  list(APPEND preview_names "${name}")
+  list(APPEND preview_files ${levelart_dir}/LEVELS/${path}.K4G)
 endforeach()
 add_custom_command(OUTPUT ${preview_files}
   COMMAND levelart previews --out ${levelart_dir} ${levelart_inputs} ${level_sources}

@@ -114,19 +114,18 @@ TEST_P(ShippedLevelRender, ItsFirstScreensReadAndItsStonesStandLargeEnough)
     for (int i = 0; i < 400 && GameState != GameStatePlay && GameState != GameStateBigHint; ++i)
         Frame();
     if (GameState == GameStateBigHint) {
-        // The hint page as its state draws it; a click leaves it.
-        for (int language : {0, 1}) {
-            Language = static_cast<uint8_t>(language);
+        // The hint page as its state draws it, in both languages; then, in
+        // the first, a click leaves it.
+        for (const char* shot : {"hint_de", "hint", ""}) {
+            const bool leave = *shot == 0;
+            Language = std::string(shot) == "hint_de" ? 1 : 0;
+            game.Button(0, leave);
             device.BeginFrame(Clear);
             MainGame->StateBigHint();
             device.EndFrame();
-            device.Save(Name(language == 0 ? "hint" : "hint_de"), "levels");
+            if (!leave)
+                device.Save(Name(shot), "levels");
         }
-        Language = 0;
-        game.Button(0, true);
-        device.BeginFrame(Clear);
-        MainGame->StateBigHint();
-        device.EndFrame();
         game.Button(0, false);
     }
     ASSERT_EQ(GameState, GameStatePlay);
