@@ -356,7 +356,8 @@ TEST_P(ShippedLevel, IsSolvedByItsScriptedTower)
 }
 
 // Left alone at 15 and at 40 ms a frame, the level neither drops a stone
-// nor ends its try: the hanging stone sways where it hangs.
+// nor ends its try: the hanging stone sways where it hangs, clear of the
+// tower, and the camera that follows it hardly moves.
 TEST_P(ShippedLevel, DoesNothingByItselfAtAnyFrameTime)
 {
     const TShippedLevel& l = GetParam();
@@ -366,6 +367,7 @@ TEST_P(ShippedLevel, DoesNothingByItselfAtAnyFrameTime)
         p.game.StartFromMenu(l.set, l.level);
         double clock = FrameTick;
         float lowest = 1e9f;
+        float lowX = 1e9f, highX = -1e9f, lowY = 1e9f, highY = -1e9f;
         const int frames = static_cast<int>(40.0f / dt);
         for (int i = 0; i < frames && FinishCode == 0 && PlacedCount == 0; ++i) {
             clock += 1000.0 * dt;
@@ -377,11 +379,22 @@ TEST_P(ShippedLevel, DoesNothingByItselfAtAnyFrameTime)
                 handler();
             if (HangingBody && GameState == GameStatePlay)
                 lowest = std::min(lowest, HangingMatrix._42);
+            if (GameState == GameStatePlay && !IntroPending) {
+                lowX = std::min(lowX, CameraTarget[0]);
+                highX = std::max(highX, CameraTarget[0]);
+                lowY = std::min(lowY, CameraTarget[1]);
+                highY = std::max(highY, CameraTarget[1]);
+            }
         }
         EXPECT_EQ(GameState, GameStatePlay);
         EXPECT_EQ(FinishCode, 0) << "reason " << int(FailReason);
         EXPECT_EQ(PlacedCount, 0);
         EXPECT_GT(lowest, 1.5f) << "the hanging stone sank toward the base";
+        // The camera follows the stone: a gentle sway pans it by less than
+        // 2.5 units (about 45 pixels at the distance of play) and bobs it
+        // by less than 0.6 (about 10).
+        EXPECT_LT(highX - lowX, 2.5f) << "the camera swings with the stone";
+        EXPECT_LT(highY - lowY, 0.6f) << "the camera bobs with the stone";
     }
 }
 
