@@ -357,8 +357,9 @@ TEST_P(ShippedLevel, IsSolvedByItsScriptedTower)
 
 // Left alone at 15 and at 40 ms a frame, the level neither drops a stone
 // nor ends its try: the hanging stone sways where it hangs, clear of the
-// tower, and the camera that follows it hardly moves.
-TEST_P(ShippedLevel, DoesNothingByItselfAtAnyFrameTime)
+// tower, and the camera that follows it hardly moves; then steered, it
+// follows the mouse at that frame time.
+TEST_P(ShippedLevel, DoesNothingByItselfAndSteersAtAnyFrameTime)
 {
     const TShippedLevel& l = GetParam();
     for (const float dt : {0.015f, 0.040f}) {
@@ -366,10 +367,9 @@ TEST_P(ShippedLevel, DoesNothingByItselfAtAnyFrameTime)
         Player p;
         p.game.StartFromMenu(l.set, l.level);
         double clock = FrameTick;
-        float lowest = 1e9f;
-        float lowX = 1e9f, highX = -1e9f, lowY = 1e9f, highY = -1e9f;
-        const int frames = static_cast<int>(40.0f / dt);
-        for (int i = 0; i < frames && FinishCode == 0 && PlacedCount == 0; ++i) {
+        // One frame of the dispatcher at this frame time (the harness's own
+        // frames take 1/64 s).
+        const auto frame = [&clock, dt] {
             clock += 1000.0 * dt;
             FrameTick = static_cast<uint32_t>(clock);
             Engine->ElapsedTime = dt;
@@ -377,6 +377,12 @@ TEST_P(ShippedLevel, DoesNothingByItselfAtAnyFrameTime)
                 GameState = GameStatePlay;
             if (TNotifyProc handler = HandlerOfState(GameState))
                 handler();
+        };
+        float lowest = 1e9f;
+        float lowX = 1e9f, highX = -1e9f, lowY = 1e9f, highY = -1e9f;
+        const int frames = static_cast<int>(40.0f / dt);
+        for (int i = 0; i < frames && FinishCode == 0 && PlacedCount == 0; ++i) {
+            frame();
             if (HangingBody && GameState == GameStatePlay)
                 lowest = std::min(lowest, HangingMatrix._42);
             if (GameState == GameStatePlay && !IntroPending) {
@@ -395,6 +401,18 @@ TEST_P(ShippedLevel, DoesNothingByItselfAtAnyFrameTime)
         // by less than 0.6 (about 10).
         EXPECT_LT(highX - lowX, 2.5f) << "the camera swings with the stone";
         EXPECT_LT(highY - lowY, 0.6f) << "the camera bobs with the stone";
+
+        // Steered two units aside at this frame time, the stone follows its
+        // steering there and still hangs.
+        ASSERT_NE(HangingBody, nullptr);
+        const float from = ControlMatrix._41;
+        p.game.MouseMove(static_cast<int>(std::lround(2 / (CameraDistance / 80.0f * 0.03f))), 0);
+        for (int i = 0; i < static_cast<int>(3.0f / dt); ++i)
+            frame();
+        EXPECT_GT(std::fabs(ControlMatrix._41 - from), 1.0f);
+        EXPECT_NEAR(HangingMatrix._41, ControlMatrix._41, 0.3f);
+        EXPECT_EQ(FinishCode, 0);
+        EXPECT_EQ(PlacedCount, 0);
     }
 }
 
