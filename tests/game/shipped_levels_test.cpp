@@ -1,7 +1,8 @@
 // Every shipped level played through the game harness with the real physics:
 // a scripted solve for each level of each set (a table below, checked to
-// name every level the data set ships), and each level left alone at the
-// slowest and fastest frame times, where it must not end by itself.
+// name every level the data set ships), each level left alone and then
+// steered at 15 and at 40 ms a frame, where it must not end by itself, the
+// tower builders tried with SPACE alone, and each level's own preview.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,17 +132,11 @@ public:
         if (PlacedCount == placed)
             return Note("the stone did not touch the tower");
         game.RunUntil([] { return StoneHanging || FinishCode != 0 || Solved; }, 1500);
-        if (getenv("SV_TRACE")) {
-            std::printf("placed %d kind %d at x %.2f: h %.2f L %.2f R %.2f finish %d\n", PlacedCount,
-                        StoneSequence[PlacedCount], x, TowerHeight, TowerLeft, TowerRight, FinishCode);
-            for (int i = 1; i <= PlacedCount; ++i)
-                std::printf("   stone %d at %.2f %.2f m11 %.2f\n", i, StoneMatrices[i]._41, StoneMatrices[i]._42,
-                            StoneMatrices[i]._11);
-        }
         return FinishCode == 0 || Note("the try failed");
     }
 
-    // The next stone placed over the middle of the top of the tower.
+    // The next stone placed over the base's middle (x 0), on whatever
+    // stands there.
     bool PlaceOnTop(int quarters = 0)
     {
         if (!game.WaitForNextStone())
