@@ -32,8 +32,8 @@ struct TLevelScene {
     const TTargetFile* target = nullptr; // null without a target tower
     const std::vector<stoneshapes::StoneShape>* shapes = nullptr;
     TBaseSize base;
-    // The hanging stone swings (drawn with its arcs), the picture of a hint
-    // page leaves room below for the page's text.
+    // The hanging stone is drawn with the arcs of a sway whether or not the
+    // level sways (a hint page's picture that shows how to meet the wind).
     bool showSway = false;
 };
 
