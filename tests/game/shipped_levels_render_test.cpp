@@ -13,12 +13,16 @@
 #include "framework/qv_engine.h"
 #include "framework/u_camera.h"
 #include "frontend/u_Menu.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_LevelFile.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "support/game_harness.h"
 #include "support/render_test_device.h"
+#include "ui/u_MenuKit.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
@@ -73,18 +77,24 @@ protected:
         game.GameEngine().Width = Width;
         game.GameEngine().Height = Height;
         previousMenu_ = Menu;
+        previousKit_ = MenuKit;
         Menu = &menu_;
+        MenuKit = &kit_;
         ScaleX = ScaleY = 1.0f;
         ScreenSetup.DesignWidth = ScreenSetup.Width = Width;
         ScreenSetup.DesignHeight = ScreenSetup.Height = Height;
         FontSetCount = 1;
-        ASSERT_TRUE(menu_.LoadFontSet(0));
+        ASSERT_TRUE(kit_.LoadFontSet(0));
         menu_.SetDefaultStyles();
         menu_.ReadCatalogueCounts();
         Language = 0;
         ShadowsOn = true;
     }
-    void TearDown() override { Menu = previousMenu_; }
+    void TearDown() override
+    {
+        Menu = previousMenu_;
+        MenuKit = previousKit_;
+    }
 
     void Frame()
     {
@@ -100,7 +110,9 @@ protected:
     RenderTestDevice device{Width, Height};
     GameHarness game;
     TMenu menu_;
+    TMenuKit kit_;
     TMenu* previousMenu_ = nullptr;
+    TMenuKit* previousKit_ = nullptr;
 };
 
 TEST_P(ShippedLevelRender, ItsFirstScreensReadAndItsStonesStandLargeEnough)

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "frontend/u_Callbacks.h"
-#include "frontend/u_Variables.h"
+#include "game/u_GameResources.h"
+#include "game/u_GameState.h"
+#include "game/u_GameTypes.h"
 #include "game/u_LevelFile.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
@@ -21,6 +23,7 @@
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
+#include "ui/u_Variables.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "framework/u_Encrypt.h"
-#include "frontend/u_Variables.h"
 #include "game/u_LevelFile.h"
 #include "game/u_RecordFile.h"
 #include "platform/rtl/rtl_files.h"
@@ -16,6 +15,7 @@
 #include "support/level_fixture.h"
 #include "support/run_tool.h"
 #include "support/temp_data_folder.h"
+#include "ui/u_Variables.h"
 
 namespace {
 
