@@ -453,10 +453,8 @@ TEST_F(Texts, TheHintPageShowsItsLinesAndClosesOnAClick)
         LevelData.BigHint = 1;
         MainGame->LoadBigHint();
         EXPECT_EQ(LineCount, 4);
-        EXPECT_EQ(Lines[1].Caption,
-                  language == 0 ? "STACK THE STONES ON THE BASE" : "STAPLE DIE STEINE AUF DEN SOCKEL,");
-        EXPECT_EQ(Lines[3].Caption,
-                  language == 0 ? "IT MUST STAND STILL FOR FIVE SECONDS." : W("ER MUSS FÜNF SEKUNDEN STILL STEHEN."));
+        EXPECT_EQ(Lines[1].Caption, language == 0 ? "STACK THE BLOCKS UP TO THE" : W("STAPLE DIE BLÖCKE BIS ZUR"));
+        EXPECT_EQ(Lines[3].Caption, language == 0 ? "STILL FOR ABOUT SIX SECONDS." : "ETWA SECHS SEKUNDEN RUHIG.");
         EXPECT_EQ(Lines[4].Y, 420);
         EXPECT_TRUE(LevelData.WaitButtonsUp);
     }
