@@ -94,6 +94,15 @@ add_custom_command(OUTPUT ${ice_pelk}
   DEPENDS levelart ${picture_dir}/TEXTURES/PELK.K4P COMMENT "Tinting the ICE theme's message box" VERBATIM)
 stackvale_generated(pictures ${ice_pelk})
 stackvale_data(NAME "TEXTURES\\ICE\\PELK.K4P" SOURCE ${ice_pelk} BASE DATA)
+# The plain look's message box: the common one darkened to slate, so that the
+# plain look's fixed message colours (yellow, green, red) read on it.
+set(plastic_pelk ${levelart_dir}/TEXTURES/PLASTIC/PELK.K4P)
+add_custom_command(OUTPUT ${plastic_pelk}
+  COMMAND levelart tint --in ${picture_dir}/TEXTURES/PELK.K4P --out ${plastic_pelk} --colour 5A6478 --amount 0.9
+    --lightness 0.32
+  DEPENDS levelart ${picture_dir}/TEXTURES/PELK.K4P COMMENT "Darkening the plain look's message box" VERBATIM)
+stackvale_generated(pictures ${plastic_pelk})
+stackvale_data(NAME "TEXTURES\\PLASTIC\\PELK.K4P" SOURCE ${plastic_pelk} BASE DATA)
 foreach(d 1 2 3)
   stackvale_data(NAME "TEXTURES\\ROCKS.ADD\\${d}.K4G" SOURCE ${picture_dir}/TEXTURES/DESERT/Sockle.K4G BASE DATA)
 endforeach()

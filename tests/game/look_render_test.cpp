@@ -213,14 +213,16 @@ protected:
 
     // The message lines in the box: dark on the paper, in the middle of the
     // bubble; the smallest contrast of their letters.
-    double ExpectReadableMessage(const std::string& what) const
+    double ExpectReadableMessage(const std::string& what, bool lightPaper = true) const
     {
         double least = 21;
         for (int k = 7; k < 7 + MessageLineCount; ++k) {
             const TLine& line = Lines[k];
             SCOPED_TRACE(what + " line " + std::to_string(k) + " \"" + line.Caption + "\"");
             const TPaper paper = Paper(line);
-            EXPECT_GT(Luminance(paper.colour), 0.6) << "light paper";
+            if (lightPaper) {
+                EXPECT_GT(Luminance(paper.colour), 0.6) << "light paper";
+            }
             const TInk ink = Ink(line, paper.colour);
             EXPECT_GT(ink.pixels, 40);
             EXPECT_GE(ink.contrast, 4.5);
@@ -378,6 +380,20 @@ TEST_F(LookRender, TheMessageBoxAfterASolveAndAfterAFailure)
         EXPECT_GE(ExpectReadableMessage("failed" + suffix), 4.5);
     }
     Language = 0;
+}
+
+// The plain look keeps its fixed message colours (yellow, green, red); its
+// own, dark message box makes them read.
+TEST_F(LookRender, ThePlainLooksMessagesReadOnItsOwnBox)
+{
+    PlainLook = true;
+    Start("BASICS", 1);
+    ClickAwayHintPage();
+    ShowMessageBox();
+    device.Save("plain-message", "look");
+    EXPECT_EQ(PelkLayoutFile, "TEXTURES\\PELK.CFG");
+    EXPECT_GE(ExpectReadableMessage("plain intro", false), 4.5);
+    PlainLook = false;
 }
 
 } // namespace

@@ -14,9 +14,10 @@
 //       the picture of the hint page on turning a stone: a domino stood on end.
 //   levelart floes --out FILE
 //       the translucent ice of the FLOES decorations (RGBA).
-//   levelart tint --in FILE --out FILE --colour RRGGBB --amount A
+//   levelart tint --in FILE --out FILE --colour RRGGBB --amount A [--lightness L]
 //       a picture (RGBA, alpha kept) with its colours drawn toward the colour
-//       by the amount (0..1), its lightness kept.
+//       by the amount (0..1), its lightness kept, or times L (a darker or
+//       lighter copy).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,6 +50,7 @@ constexpr int HintWidth = 256, HintHeight = 300, HintSceneHeight = 196;
 struct TOptions {
     std::string command, out, in, langs, shapes, label, colour;
     float amount = 0;
+    float lightness = 1;
     std::vector<std::string> meshes, sources;
 };
 
@@ -81,6 +83,8 @@ TOptions ParseOptions(int argc, char** argv)
             o.colour = value();
         else if (a == "--amount")
             o.amount = std::stof(value());
+        else if (a == "--lightness")
+            o.lightness = std::stof(value());
         else if (a.rfind("--", 0) == 0)
             throw std::invalid_argument("unknown option " + a);
         else
@@ -312,8 +316,9 @@ void Tint(const TOptions& o)
             const float light = (from.r + from.g + from.b) / 3;
             const float k = light / std::max(towardLight, 0.01f);
             const Colour tinted{Clamp01(toward.r * k), Clamp01(toward.g * k), Clamp01(toward.b * k), from.a};
-            c.At(x, y) = Mix(from, tinted, Clamp01(o.amount));
-            c.At(x, y).a = from.a;
+            const Colour mixed = Mix(from, tinted, Clamp01(o.amount));
+            const float l = std::max(o.lightness, 0.0f);
+            c.At(x, y) = Colour{Clamp01(mixed.r * l), Clamp01(mixed.g * l), Clamp01(mixed.b * l), from.a};
         }
     Save(c, o.out, true);
 }
