@@ -13,6 +13,7 @@ set(picture_names_required
 set(picture_names_optional
   "GRAPHICS\\SPLASH.K4G" "GRAPHICS\\SPLASHB.K4G" "GRAPHICS\\CURSOR.K4P"
   "GRAPHICS\\M-1.K4G" "GRAPHICS\\M-2.K4G" "GRAPHICS\\M-3.K4G" "GRAPHICS\\M-99.K4G"
+  "GRAPHICS\\M-10.K4G" "GRAPHICS\\M-11.K4G" "GRAPHICS\\M-12.K4G" "GRAPHICS\\M-13.K4G"
   "TEXTURES\\AddOn.K4G")
 foreach(face N E S W U D)
   list(APPEND picture_names_optional
@@ -27,7 +28,8 @@ list(APPEND picture_names_optional
   "TEXTURES\\ICE\\Ground.K4G" "TEXTURES\\ICE\\Sockle.K4G"
   "TEXTURES\\DESERT\\Ground.K4G" "TEXTURES\\DESERT\\Sockle.K4G"
   "TEXTURES\\PLASTIC\\Ground.K4G" "TEXTURES\\PLASTIC\\Sockle.K4G"
-  "TEXTURES\\PINES.ADD\\1.K4G" "TEXTURES\\PINES.ADD\\2.K4G" "TEXTURES\\MILL.ADD\\1.K4G")
+  "TEXTURES\\PINES.ADD\\1.K4G" "TEXTURES\\PINES.ADD\\2.K4G" "TEXTURES\\MILL.ADD\\1.K4G"
+  "TEXTURES\\STONES\\TARGET.K4G")
 # The hint pages of the shipped levels.
 list(APPEND picture_names_optional "LEVELS\\BASICS\\BIGHINTS\\1.K4G")
 foreach(face N E S W U D)

@@ -40,9 +40,10 @@ constexpr int ManualNextX = 707, ManualNextY = 570;
 constexpr int YesX = 395, YesY = 401;
 constexpr int BackX = 400, BackY = 63; // BACK TO MAIN MENU of the other pages
 // The middle of the scene, where the hanging stone and the base are.
-constexpr int SceneLeft = 250, SceneTop = 150, SceneWidth = 300, SceneHeight = 330;
-// The message box's paper at the bottom of the level's screen.
-constexpr int BoxLeft = 200, BoxTop = 480, BoxWidth = 420, BoxHeight = 80;
+constexpr int SceneLeft = 250, SceneTop = 150, SceneWidth = 300, SceneHeight = 260;
+// The message box's paper in the lower part of the level's screen (its
+// bubble's body, TEXTURES\PELK.CFG: x 164 to 636, y 428 to 524).
+constexpr int BoxLeft = 200, BoxTop = 436, BoxWidth = 420, BoxHeight = 80;
 
 // Text of the menu lines: bright pixels that differ from the background over
 // a band of the window.

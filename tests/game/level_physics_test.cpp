@@ -148,7 +148,8 @@ TEST_F(LevelPhysics, EveryShapeOnTheBaseTouchesTheWatchedBody)
 
 TEST_F(LevelPhysics, AStoneOnTheBaseReportsToTheStoneEventAndOnTheGroundToTheGroundEvent)
 {
-    ASSERT_TRUE(Load(1)) << LevelError;
+    ASSERT_TRUE(Load(0)) << LevelError;
+    ASSERT_EQ(LevelData.ShapeNumber[1], 1) << "kind 1 is a cube";
     Drop(1, 0, 2);  // above the base (x -3..3)
     Drop(1, 12, 2); // beside it, over the ground
     for (int i = 0; i < 90; ++i)
