@@ -76,7 +76,7 @@ TEST_F(OptionalFiles, TheLevelPlaysWithoutItsMusicAndSounds)
     EXPECT_EQ(music_.PlaySound(0x4080, 13, nullptr), S_OK);
 }
 
-// A needed file of the level (the collision file of its first stone) ends
+// A needed file of the level (the collision file of shape 5, its first kind) ends
 // the program in order when it is missing or broken alike.
 TEST_F(OptionalFiles, ANeededFileEndsTheProgramWhenMissingOrBroken)
 {
@@ -85,7 +85,7 @@ TEST_F(OptionalFiles, ANeededFileEndsTheProgramWhenMissingOrBroken)
     GameHost = &host;
     for (bool missing : {true, false}) {
         SCOPED_TRACE(missing ? "missing" : "broken");
-        const std::string collision = game_.Folder().Path() + "/COLS/STONES/1.COL";
+        const std::string collision = game_.Folder().Path() + "/COLS/STONES/5.COL";
         if (missing)
             std::filesystem::remove(collision);
         else
@@ -95,7 +95,7 @@ TEST_F(OptionalFiles, ANeededFileEndsTheProgramWhenMissingOrBroken)
             MusicEngine = nullptr;
             game_.StartFromMenu("BASICS", 1);
         };
-        EXPECT_EXIT(start(), ::testing::ExitedWithCode(ExitDataFileError), "COLS.STONES.1\\.COL");
+        EXPECT_EXIT(start(), ::testing::ExitedWithCode(ExitDataFileError), "COLS.STONES.5\\.COL");
     }
     GameHost = previousHost;
 }
