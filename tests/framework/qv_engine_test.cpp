@@ -317,8 +317,8 @@ TEST_F(EngineTest, WaitFrameReturnsAtLeastTheMinimumAfterThePreviousReturn)
 }
 
 // Frames of 15 ms at least, back to back: each wait ends no sooner than
-// 15 ms after the one before and, unless held up, hardly later, and the waits sleep: the
-// thread's processor time stays well below the time they take.
+// 15 ms after the one before and, unless held up, hardly later; and the
+// waits sleep: the thread's processor time stays well below their time.
 TEST_F(EngineTest, WaitFrameHoldsFramesTo15MillisecondsSleeping)
 {
     auto threadSeconds = [] {
