@@ -580,6 +580,8 @@ TEST_F(Play, AnUnfilledSilhouetteRunsNoCountdownAndFailsForTheOutline)
     EXPECT_TRUE(OutsideCell);
     MainGame->ShowLevelMessage(3);
     EXPECT_EQ(FailReason, FailBrokeRule);
+    // The silhouette level's own line for it.
+    EXPECT_EQ(MessageParts[1] + " " + MessageParts[2], "A STONE LIES OUTSIDE THE SHAPE.");
 }
 
 } // namespace
