@@ -109,12 +109,16 @@ void BM_LitTexturedBatch(benchmark::State& state)
     ib->Release();
 }
 
-// Present of a cleared back buffer into a window of the same size.
+// Present of a cleared back buffer into a window of the same size: its own
+// cost, presented at once rather than paced to the display.
 void BM_Present(benchmark::State& state)
 {
-    gltest::TTestDevice rig(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
+    const auto width = static_cast<uint32_t>(state.range(0)), height = static_cast<uint32_t>(state.range(1));
+    gltest::TTestDevice rig(width, height);
     IDirect3DDevice8* d = rig.Device();
-    if (!d) {
+    D3DPRESENT_PARAMETERS pp = gltest::WindowedParameters(rig.Window(), width, height);
+    pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (!d || FAILED(d->Reset(&pp))) {
         state.SkipWithError("no device");
         return;
     }

@@ -2,8 +2,9 @@
 // Xvfb) at 1024 x 768: BASICS level 1 with a tower of 10, 30 or 60 stones,
 // one iteration per frame, drawn through to the end. Beside each: the floor,
 // the same meshes drawn plainly (no sky, passes, outline, shadows or
-// distortion), the ratio of the frame to it, and the frame without shadows,
-// which shows what the stencil shadows cost.
+// distortion), the ratio of the frame to it, and the frame without shadows
+// (drawn after each frame), which shows what the stencil shadows cost, with
+// the ratio of the two.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,21 +38,28 @@ void BM_PlayFrame(benchmark::State& state)
     rig.PlaceCamera(0, 5, 0, 30.3f, 82);
     rig.DrawFrame("", false); // the first frame makes the GL objects
     const double floor = SecondsPerFrame([&] { rig.DrawFloorFrame(); });
-    ShadowsOn = false;
-    const double noShadows = SecondsPerFrame([&] { rig.DrawFrame("", false); });
-    ShadowsOn = true;
 
-    double total = 0;
+    // Each iteration draws the frame and then the same frame without
+    // shadows, so that both meet the machine in the same state.
+    double total = 0, noShadows = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         rig.DrawFrame("", false);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(frame);
+        total += frame;
+        ShadowsOn = false;
+        start = std::chrono::steady_clock::now();
+        rig.DrawFrame("", false);
+        noShadows += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ShadowsOn = true;
     }
-    const double frame = total / static_cast<double>(state.iterations());
+    const auto frames = static_cast<double>(state.iterations());
     state.counters["floor_ms"] = floor * 1000.0;
-    state.counters["ratio"] = frame / floor;
-    state.counters["no_shadows_ms"] = noShadows * 1000.0;
+    state.counters["ratio"] = total / frames / floor;
+    state.counters["no_shadows_ms"] = noShadows / frames * 1000.0;
+    state.counters["shadow_ratio"] = total / noShadows;
 }
-BENCHMARK(BM_PlayFrame)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrame)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

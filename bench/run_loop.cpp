@@ -43,6 +43,10 @@ double EngineSecondsPerFrame()
     engine.OnRender = CountFrame;
     if (FAILED(engine.Initialize()))
         return 0;
+    // The loop's own cost: presented at once, not paced to the display.
+    engine.PresentParams.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (FAILED(engine.ResetDevice()))
+        return 0;
     g_frames = 0;
     const auto start = std::chrono::steady_clock::now();
     engine.Run();

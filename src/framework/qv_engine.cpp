@@ -3,7 +3,9 @@
 #include "platform/win/win_clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 TQVEngine* Engine = nullptr;
 
@@ -106,9 +108,24 @@ float TQVEngine::GetFrameTime()
 
 void TQVEngine::WaitFrame(float MinSeconds)
 {
-    while (std::fabs(static_cast<double>(WaitCounter - WaitStart) * SecondsPerTick) < MinSeconds)
+    // Sleeps through the wait but for its last part (at most SpinTime, and
+    // never more than half of what was left when the wait began), which it
+    // spends reading the clock, so the wait ends as exactly as a loop of
+    // readings would end it and costs the processor little.
+    double tail = -1;
+    for (;;) {
+        const double passed = std::fabs(static_cast<double>(WaitCounter - WaitStart) * SecondsPerTick);
+        const double left = static_cast<double>(MinSeconds) - passed;
+        if (left <= 0)
+            break;
+        if (tail < 0)
+            tail = std::min(SpinTime, left / 2);
+        if (left > tail)
+            std::this_thread::sleep_for(std::chrono::duration<double>(left - tail));
         WaitCounter = ReadClock();
+    }
     WaitStart = WaitCounter;
+    FrameLimited = 1;
 }
 
 int32_t TQVEngine::GetFPS()

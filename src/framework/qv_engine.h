@@ -35,8 +35,12 @@ public:
     HRESULT RequestQuit();
     // One frame-time measurement, smoothed: 0.9 x the last + 0.1 x the new.
     float GetFrameTime();
-    // Spins until MinSeconds have passed since the previous return.
+    // Returns once MinSeconds have passed since the previous return,
+    // sleeping through most of the wait.
     void WaitFrame(float MinSeconds);
+    // The last part of a wait that WaitFrame spends reading the clock: a
+    // sleep of the system may end later than asked by about this much.
+    static constexpr double SpinTime = 0.0015;
     // Counts a frame; the count of the last full second.
     int32_t GetFPS();
 

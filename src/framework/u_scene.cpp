@@ -1,5 +1,10 @@
 #include "framework/u_scene.h"
 
+#include "platform/win/win_clock.h"
+
+#include <chrono>
+#include <thread>
+
 namespace {
 
 constexpr const char* WindowClass = "Quorvel Window";
@@ -378,7 +383,31 @@ HRESULT TBasisScene::PresentFrame()
     if (FAILED(hr))
         return hr;
     Device->Present(nullptr, nullptr, nullptr, nullptr);
+    // In a window presenting waits for the display; in full screen it does
+    // not, and a frame that set itself no minimum time (the menus) is held
+    // to the display's refresh rate here.
+    if (!Windowed && !FrameLimited)
+        HoldRefreshRate();
+    FrameLimited = 0;
     return S_OK;
+}
+
+void TBasisScene::HoldRefreshRate()
+{
+    D3DDISPLAYMODE mode{};
+    Device->GetDisplayMode(&mode);
+    int64_t frequency = 0;
+    if (!QueryPerformanceFrequency(&frequency) || frequency <= 0)
+        return;
+    const int64_t period = frequency / (mode.RefreshRate > 0 ? mode.RefreshRate : 60);
+    int64_t now = 0;
+    QueryPerformanceCounter(&now);
+    if (now < NextFrameCounter_ && NextFrameCounter_ - now <= period) {
+        const auto seconds = static_cast<double>(NextFrameCounter_ - now) / static_cast<double>(frequency);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        now = NextFrameCounter_;
+    }
+    NextFrameCounter_ = now + period;
 }
 
 void TBasisScene::CloseDevice()

@@ -80,8 +80,13 @@ public:
     int32_t BitsPerPixel = 16;
     uint8_t FullScreen = 0;
     uint8_t QuitPending = 0;
+    // Set by a frame that waited out its own minimum time (the engine's
+    // WaitFrame); PresentFrame clears it.
+    uint8_t FrameLimited = 0;
 
 private:
+    void HoldRefreshRate();
+    int64_t NextFrameCounter_ = 0; // performance counter at which the next unlimited frame may be presented
     TD3DAdapterInfo& CurrentAdapterInfo();
     TD3DDeviceInfo& CurrentDeviceInfo();
     bool ChooseDevice();

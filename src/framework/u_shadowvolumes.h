@@ -21,7 +21,9 @@ public:
 
     // Rebuilds the volume for the light at LightPos (world space) and the
     // model's current pose. Builds nothing when the variable holds no
-    // loaded model, or one other than the buffers were sized for.
+    // loaded model, or one other than the buffers were sized for. Where the
+    // device tells what its depth buffer holds, the volume ends just past
+    // it (and past the camera) instead of far beyond.
     void Build(const D3DXVECTOR3& LightPos);
     // Draws the volume into the stencil buffer; the colour stays unchanged.
     void Render();
@@ -37,9 +39,26 @@ public:
     TQVModel** ModelRef = nullptr;
 
 private:
+    // A plane across one axis (-1: none) where the volume's far corners end.
+    struct TVolumeEnd {
+        int Axis = -1;
+        float Plane = 0;
+        // The part of the extrusion that brings the corner to the plane.
+        float Reach(const D3DXVECTOR3& corner, const D3DXVECTOR3& extrusion) const;
+        // The part a far corner keeps: up to the plane, at most all of it.
+        float Share(const D3DXVECTOR3& corner, const D3DXVECTOR3& extrusion) const;
+    };
+    TVolumeEnd EndOfVolume(const D3DXVECTOR3& extrusion) const;
     bool MatchesModel(const TQVModel& model) const;
+    void WeldCorners(const TQVModel& model);
 
     std::vector<std::vector<D3DXVECTOR3>> placed_; // per object: vertex positions in world space
+    // Per object: for each vertex the first one at the same position. A mesh
+    // whose faces have vertices of their own (for their normals and texture
+    // coordinates) then meets itself along its edges, and the edges between
+    // two faces turned from the light cancel as they do in a welded mesh.
+    std::vector<std::vector<uint16_t>> corners_;
+    const TQVModel* weldedModel_ = nullptr; // the model corners_ belong to
 };
 
 // Darkens every pixel whose stencil value is 1 or more with black of the

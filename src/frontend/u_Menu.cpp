@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <optional>
 
 #include "audio/u_music.h"
@@ -222,16 +223,16 @@ void TMenu::ReadSettings()
     Engine->SetBrightness(Engine->QuadBrightness);
 }
 
-void TMenu::StoreSettings()
+bool TMenu::StoreSettings(std::string* Problem)
 {
-    WriteSettings();
+    return WriteSettings(Problem);
 }
 
-void TMenu::WriteSettings()
+bool TMenu::WriteSettings(std::string* Problem)
 {
     // Until the loading screen has read the settings there is nothing to keep.
     if (LoadCounter < 100)
-        return;
+        return true;
     std::array<std::string, SettingsLine::Count> lines;
     lines[SettingsLine::Mode] = ModeKey(Engine->FullScreen ? Engine->BitsPerPixel : 99, Engine->Width, Engine->Height);
     lines[SettingsLine::Language] = rtl::IntToStr(Language);
@@ -251,7 +252,14 @@ void TMenu::WriteSettings()
     for (const std::string& line : lines)
         list.Add(line);
     // Written whole: the old file stays until the new one is complete.
-    Encrypt->SaveStrings(SettingsFile, 0, list, static_cast<int32_t>(TextFileKey), true);
+    try {
+        Encrypt->SaveStrings(SettingsFile, 0, list, static_cast<int32_t>(TextFileKey), true);
+    } catch (const std::exception& e) {
+        if (Problem)
+            *Problem = std::string(SettingsFile) + " was not written: " + e.what();
+        return false;
+    }
+    return true;
 }
 
 void TMenu::ApplyDisplayMode(const std::string& Mode, bool StartUp)

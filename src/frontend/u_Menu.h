@@ -50,8 +50,11 @@ public:
     void ReadStartupConfig(const std::vector<std::string>& Args);
     // The other settings, during the loading screen.
     void ReadSettings();
-    void StoreSettings();
-    void WriteSettings();
+    // Writes FIRSTINT.CFG, only once the loading screen has read it. False
+    // when the file cannot be written (the old one is then kept), with the
+    // reason, naming the file, in Problem when it is given.
+    bool StoreSettings(std::string* Problem = nullptr);
+    bool WriteSettings(std::string* Problem = nullptr);
     // StartUp: applies the anti-aliasing level in the running mode. Else
     // applies Mode (a display-mode key) and any new anti-aliasing level.
     void ApplyDisplayMode(const std::string& Mode, bool StartUp);

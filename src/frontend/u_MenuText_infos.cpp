@@ -5,6 +5,7 @@
 #include "game/u_GameState.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
 #include "ui/u_Variables.h"
 
 namespace {
@@ -58,8 +59,8 @@ uint32_t InfoColour(const std::string& file, const rtl::TStringList& list, int k
     try {
         return static_cast<uint32_t>(rtl::StrToInt64(text));
     } catch (const rtl::EConvertError&) {
-        throw std::runtime_error(file + " line " + rtl::IntToStr(k + 1) + ": colour " + rtl::IntToStr(k + 1) + " \""
-                                 + text + "\" is not a decimal number");
+        throw std::runtime_error(file + " line " + rtl::IntToStr(k + 1) + ": colour " + rtl::IntToStr(k + 1) + " "
+                                 + rtl::QuotedValue(text) + " is not a decimal number");
     }
 }
 

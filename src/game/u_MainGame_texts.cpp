@@ -183,6 +183,30 @@ void TMainGame::ShowLevelMessage(uint8_t Block)
     }
 }
 
+void TMainGame::ShowRecordNotSaved()
+{
+    // A language without the program's texts is told in English.
+    const char* english = "THE RECORD COULD;NOT BE SAVED.;;0";
+    const TMessageLine m =
+        SplitMessageLine(HasOwnTexts() ? InLanguage(english, "DER REKORD KONNTE;NICHT GESPEICHERT WERDEN.;;0")
+                                       : text1252::FromUtf8(english));
+    MessageParts = m.Parts;
+    MessageLayout = m.Layout;
+    MessageLineCount = m.LineCount;
+    for (int k = 1; k <= 3; ++k)
+        Lines[6 + k].Caption = MessageParts[k];
+    LineProperties("073-A0000,083-A0000,");
+    MessageState = 0;
+    // The colour after the line properties, which reset it. Shown at once,
+    // also when the box only fades in (the fade to the menu draws it so).
+    for (int line = 7; line <= 9; ++line) {
+        Lines[line].FixedColour = HudColours[4];
+        Lines[line].Anim = 255;
+    }
+    LayoutMessageLines();
+    LayoutX("7-20,8-20,9-20,");
+}
+
 void TMainGame::LayoutMessageLines()
 {
     const TPelkLayout& p = PelkLayout;

@@ -7,6 +7,7 @@
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
 #include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_strings.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
 
@@ -22,7 +23,7 @@ int32_t Rnd(double value)
 
 [[noreturn]] void Reject(const std::string& layout, const std::string& token, const std::string& reason)
 {
-    throw ELayoutError("layout \"" + layout + "\", token \"" + token + "\": " + reason);
+    throw ELayoutError("layout " + rtl::QuotedValue(layout) + ", token " + rtl::QuotedValue(token) + ": " + reason);
 }
 
 int32_t Number(const std::string& layout, const std::string& token, const std::string& text, const char* field)
@@ -30,14 +31,14 @@ int32_t Number(const std::string& layout, const std::string& token, const std::s
     try {
         return rtl::StrToInt(text);
     } catch (const rtl::EConvertError&) {
-        Reject(layout, token, std::string(field) + " \"" + text + "\" is not a number");
+        Reject(layout, token, std::string(field) + " " + rtl::QuotedValue(text) + " is not a number");
     }
 }
 
 uint8_t FontDigit(const std::string& layout, const std::string& token, char c)
 {
     if (c < '0' || c >= '0' + FontCount)
-        Reject(layout, token, std::string("font \"") + c + "\" is not 0 to 3");
+        Reject(layout, token, "font " + rtl::QuotedValue(std::string(1, c)) + " is not 0 to 3");
     return static_cast<uint8_t>(c - '0');
 }
 
@@ -163,7 +164,7 @@ std::vector<TLayoutToken> ParseLayout(const std::string& layout, size_t tailLeng
         const std::string number = token.substr(0, token.size() - tailLength);
         const int32_t line = Number(layout, token, number, "line number");
         if (line < 1 || line > lastLine)
-            Reject(layout, token, "line " + number + " is not 1 to " + std::to_string(lastLine));
+            Reject(layout, token, "line " + rtl::QuotedValue(number) + " is not 1 to " + std::to_string(lastLine));
         tokens.push_back({static_cast<uint8_t>(line), token.substr(token.size() - tailLength), token});
     }
     return tokens;

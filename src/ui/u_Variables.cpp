@@ -17,6 +17,7 @@ uint32_t TextFileKey = static_cast<uint32_t>(STACKVALE_KEY_BASE);
 uint8_t GameState = GameStateFirstFrame;
 uint8_t LoadCounter = 0;
 bool QuitRequested = false;
+bool ShutdownDone = false;
 uint32_t FrameTick = 0;
 float SlowFrameTime = 1.0f / 15.0f;
 bool SlowFrame = false;
@@ -101,6 +102,7 @@ void ResetProgramVariables()
     GameState = GameStateFirstFrame;
     LoadCounter = 0;
     QuitRequested = false;
+    ShutdownDone = false;
     FrameTick = 0;
     SlowFrameTime = 1.0f / 15.0f;
     SlowFrame = false;

@@ -152,6 +152,8 @@ extern uint32_t TextFileKey;
 extern uint8_t GameState;
 extern uint8_t LoadCounter;
 extern bool QuitRequested;
+// The shutdown has run (it runs once, whichever way the program ends).
+extern bool ShutdownDone;
 extern uint32_t FrameTick;
 extern float SlowFrameTime;
 extern bool SlowFrame;

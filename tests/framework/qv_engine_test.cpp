@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,75 @@ TEST_F(EngineTest, WaitFrameReturnsAtLeastTheMinimumAfterThePreviousReturn)
     const int64_t second = engine->WaitStart;
     engine->WaitFrame(0.0f); // nothing to wait for: no fresh reading
     EXPECT_EQ(engine->WaitStart, second);
+}
+
+// Frames of 15 ms at least, back to back: each wait ends no sooner than
+// 15 ms after the one before and, unless held up, hardly later; and the
+// waits sleep: the thread's processor time stays well below their time.
+TEST_F(EngineTest, WaitFrameHoldsFramesTo15MillisecondsSleeping)
+{
+    auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    constexpr int Frames = 20;
+    engine->WaitFrame(0.015f);
+    std::vector<double> frames;
+    const double cpuStart = threadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Frames; ++i) {
+        const int64_t before = engine->WaitStart;
+        engine->WaitFrame(0.015f);
+        frames.push_back(static_cast<double>(engine->WaitStart - before) * engine->SecondsPerTick);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = threadSeconds() - cpuStart;
+    for (double f : frames)
+        EXPECT_GE(f, 0.015);
+    // As precise as reading the clock in a loop: a frame that is not held up
+    // by the machine's other work ends within a fraction of a millisecond
+    // of its 15 ms (a busy machine may hold up most of them, not all).
+    std::sort(frames.begin(), frames.end());
+    EXPECT_LT(frames[Frames / 4], 0.0153) << "the fastest quarter of the frames";
+    EXPECT_LT(cpu, wall / 2) << "processor time of the waits";
+
+    // A short wait sleeps for half of it at least.
+    engine->WaitFrame(0.002f);
+    const double shortStart = threadSeconds();
+    engine->WaitFrame(0.002f);
+    EXPECT_LT(threadSeconds() - shortStart, 0.0015);
+}
+
+// Full screen presents at once, but a frame that sets itself no minimum
+// time (a menu's) is held to the display's rate: a dozen take eleven
+// periods at least, where frames of 1 ms at least go faster.
+TEST_F(EngineTest, InFullScreenFramesWithoutAMinimumKeepToTheRefreshRate)
+{
+    engine->FullScreen = 1;
+    engine->Width = 800;
+    engine->Height = 600;
+    engine->BitsPerPixel = 32;
+    ASSERT_TRUE(engine->CanUseDisplayMode());
+    ASSERT_EQ(engine->Initialize(), S_OK);
+    rg::Settle();
+    engine->Active = 1;
+    bool minimum = false;
+    rg::FrameScript = [&](int) {
+        if (minimum)
+            engine->WaitFrame(0.001f);
+    };
+    constexpr int Frames = 12;
+    auto frames = [&](bool withMinimum) {
+        minimum = withMinimum;
+        engine->PresentFrame();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Frames; ++i)
+            EXPECT_EQ(engine->PresentFrame(), S_OK);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    EXPECT_GE(frames(false), (Frames - 1) / 60.0);
+    EXPECT_LT(frames(true), (Frames - 1) / 60.0);
 }
 
 TEST_F(EngineTest, FramesAreClearedToTheClearColourAndBrightened)

@@ -63,6 +63,23 @@ T3DModel Cube(bool insideOut = false)
     return Mesh(v, faces);
 }
 
+// The same cube with three corners of its own for each face, as a mesh with
+// a normal per face is stored.
+T3DModel SplitCube()
+{
+    const T3DModel cube = Cube();
+    const T3DObject& welded = cube.Objects[0];
+    std::vector<Point> v;
+    std::vector<Face> faces;
+    for (const auto& face : welded.Faces) {
+        const auto first = static_cast<int32_t>(v.size());
+        for (int32_t corner : face)
+            v.push_back(welded.Verts[static_cast<size_t>(corner)]);
+        faces.push_back({first, first + 1, first + 2});
+    }
+    return Mesh(v, faces);
+}
+
 class ShadowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -134,6 +151,8 @@ TEST_F(ShadowTest, VolumesFollowTheSilhouetteSeenFromTheLight)
         {"face without area", Mesh(line, {{0, 1, 2}}), before, 18},
         // Seen from (3, 10, 2) a cube shows three faces: a rim of six edges.
         {"closed cube", Cube(), D3DXVECTOR3(3, 10, 2), 36},
+        // Corners at the same place are one corner: the faces' inner edges cancel.
+        {"closed cube of separate faces", SplitCube(), D3DXVECTOR3(3, 10, 2), 36},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,6 +215,44 @@ TEST_F(ShadowTest, EdgesArePulledAwayFromTheLightAndTheVolumeStopsWhenFull)
     variable = cube;
     stale->Build(D3DXVECTOR3(3, 10, 2));
     EXPECT_EQ(stale->VertexCount, 36);
+}
+
+// Drawn after a scene, a volume ends just past the box round what the depth
+// buffer holds and the camera, each far corner on its own line from the
+// light: inside the box it is the volume it was.
+TEST_F(ShadowTest, AVolumeEndsJustPastTheScene)
+{
+    IDirect3DDevice8* d = device.Device;
+    D3DXMATRIX view, projection;
+    const D3DXVECTOR3 eye(0, 5, -10), target(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, 1, 1, 100);
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &projection);
+    const std::vector<Point> corners = {{-5, -1, -5}, {-5, -1, 5}, {5, -1, -5}, {5, -1, 5}};
+    TQVModel*& ground = Load(Mesh(corners, FacingOut(corners, {{0, 1, 2}, {2, 1, 3}}, {0, -2, 0})));
+    TQVModel*& moved = Load(Mesh({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 2}}), D3DXVECTOR3(1, 2, 3));
+    auto volume = std::make_unique<TShadowVolume>(moved, 1);
+    const D3DXVECTOR3 light(1.3f, 2.3f, 9), away = light * 10 - D3DXVECTOR3(1, 2, 3) * 9;
+
+    device.BeginFrame(0xFF000000);
+    ground->Render(true, false, false);
+    volume->Build(light);
+    device.EndFrame();
+    ASSERT_EQ(volume->VertexCount, 18);
+    // The light pulls the volume toward -z, where the near plane (a little
+    // in front of the eye at z -10) is the end of the scene.
+    for (int corner : {2, 4}) {
+        const D3DXVECTOR3 a = volume->Vertices[static_cast<size_t>(corner == 2 ? 0 : 1)];
+        const D3DXVECTOR3 c = volume->Vertices[static_cast<size_t>(corner)];
+        const float share = (a.z - c.z) / away.z;
+        EXPECT_GT(share, 0.1f);
+        EXPECT_LT(share, 0.25f);
+        EXPECT_NEAR(c.x, a.x - share * away.x, 1e-4);
+        EXPECT_NEAR(c.y, a.y - share * away.y, 1e-4);
+        EXPECT_LT(c.z, -9.0f);
+        EXPECT_GT(c.z, -9.6f);
+    }
 }
 
 // The ground point (x, 0, z) on the screen.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/gl_test_window.h"
+#include "support/hostile_bytes.h"
 #include "support/menu_fixture.h"
 #include "support/temp_data_folder.h"
 
@@ -217,6 +218,16 @@ TEST_F(InfoPagesTest, AMissingOrFaultyFile)
         FAIL() << "no error";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("INFOS\\CREDITS.TXT line 2"), std::string::npos) << e.what();
+    }
+    // The colour's bytes are quoted, not copied into the message.
+    folder_->PutScrambled("INFOS\\CREDITS.TXT", "1\r\n" + HostileBytes + "\r\n3\r\n-2 COLOURED\r\n",
+                          static_cast<int32_t>(DataFileKey));
+    try {
+        OpenInfo(12, 12, 0);
+        FAIL() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("colour 2 " + HostileBytesQuoted), std::string::npos) << e.what();
+        EXPECT_TRUE(ShowsNoRawBytes(e.what())) << e.what();
     }
 }
 

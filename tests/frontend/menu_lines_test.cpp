@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/qv_engine.h"
+#include "support/hostile_bytes.h"
 #include "support/keep_values.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
@@ -187,6 +188,35 @@ TEST_F(MenuLinesTest, MalformedTokensAreRejectedAndChangeNothing)
     }
     // The good token in front of the bad one was not applied either.
     EXPECT_EQ(Lines[5].Y, 100);
+}
+
+// A layout read from a data file is quoted in the message of its fault: a
+// few characters, its other bytes as \xNN.
+TEST_F(MenuLinesTest, ABrokenLayoutIsQuotedNotCopied)
+{
+    const struct {
+        std::string layout;
+        bool across; // a horizontal layout, else a vertical one
+        std::string expected;
+    } cases[] = {
+        {HostileBytes + ",", false, "layout " + HostileBytesQuoted},
+        {"5" + HostileBytes + "0,", false, "line number \"5\\x1B[2J\\x07\\x01\\x01\\x01...\" is not a number"},
+        {"1-\x07"
+         "1,",
+         true, "font \"\\x07\" is not 0 to 3"},
+    };
+    for (const auto& c : cases) {
+        try {
+            if (c.across)
+                menu_.LayoutLinesX(c.layout);
+            else
+                menu_.LayoutLinesY(c.layout);
+            ADD_FAILURE() << c.expected << ": accepted";
+        } catch (const ELayoutError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+            EXPECT_TRUE(ShowsNoRawBytes(error.what())) << error.what();
+        }
+    }
 }
 
 TEST_F(MenuLinesTest, HorizontalLayoutAlignsTheTextBox)

@@ -933,7 +933,7 @@ TEST_F(MenuPagesTest, PageBackgrounds)
     const std::vector<Case> cases = {
         {"own picture", PageSetup, true, "M-1.K4G", 0, EffectCrossFade, "M-2.K4G"},
         {"no picture of its own", PageSetSolved, true, "M-1.K4G", 0, EffectCrossFade, "DEFAULT.K4G"},
-        {"info page without pictures", 12, true, "M-1.K4G", 0, EffectCrossFade, "DEFAULT.K4G"},
+        {"info page with a picture of its own", 12, true, "M-1.K4G", 0, EffectCrossFade, "M-12.K4G"},
         {"shown already: fade in", PageSetup, true, "M-2.K4G", 0, EffectFade, "M-2.K4G"},
         {"shown already, clicked in another font", PageSetup, true, "M-2.K4G", 1, EffectIdle, "M-2.K4G"},
         {"level arrows: unchanged", PageMain, false, "M-2.K4G", 0, EffectIdle, "M-2.K4G"},
@@ -971,6 +971,14 @@ TEST_F(MenuPagesTest, PageBackgrounds)
         texts.ShowMenuBackground();
         EXPECT_EQ(CurrentPictureName, language == 1 ? "M-1-2.K4G" : "DEFAULT.K4G");
     }
+    // An info page without a picture of its own shows the default one.
+    Language = 0;
+    MenuPage = 12;
+    MenuChanged = true;
+    CurrentPictureName = "M-1.K4G";
+    EffectState = EffectIdle;
+    texts.ShowMenuBackground();
+    EXPECT_EQ(CurrentPictureName, "DEFAULT.K4G");
 }
 
 } // namespace

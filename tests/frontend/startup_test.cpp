@@ -118,7 +118,10 @@ TEST(Startup, RefusesASecondInstanceWhileTheFirstRunsOn)
 
 TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing)
 {
-    const std::string missing = "Stackvale: some files are missing!   \nProgram terminates...\n";
+    // The system's text with the first fault: the file missing, or what is wrong with the list.
+    const auto missing = [](const std::string& fault) {
+        return "Stackvale: some files are missing!   \n" + fault + "\nProgram terminates...\n";
+    };
     struct Case {
         const char* name;
         std::vector<std::string> fileList; // FILELIST.TXT lines, none when empty
@@ -128,10 +131,26 @@ TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing)
         std::string err;
     };
     const std::vector<Case> cases = {
-        {"listed file missing", {"2", "GRAPHICS\\DEFAULT.K4G", "StSil.txt"}, true, {}, 3, missing},
-        {"count wrong", {"2", "FILELIST.TXT"}, true, {}, 3, missing},
-        {"no file list", {}, true, {}, 3, missing},
-        {"no level set", {"0"}, false, {}, 4, missing},
+        {"listed file missing",
+         {"3", "StSil.txt", "GRAPHICS\\DEFAULT.K4G", "GRAPHICS\\GONE.K4G"},
+         true,
+         {},
+         3,
+         missing("missing: \"GRAPHICS\\DEFAULT.K4G\"")},
+        {"count wrong",
+         {"2", "FILELIST.TXT"},
+         true,
+         {},
+         3,
+         missing("FILELIST.TXT line 0: \"2\" is not the count of the 1 names that follow")},
+        {"count not a number",
+         {"\x01\x02two", "FILELIST.TXT"},
+         true,
+         {},
+         3,
+         missing("FILELIST.TXT line 0: \"\\x01\\x02two\" is not a number")},
+        {"no file list", {}, true, {}, 3, missing("FILELIST.TXT is missing")},
+        {"no level set", {"0"}, false, {}, 4, missing("LEVELS holds no level set")},
         // Without graphics both graphics checks speak, the second one ends the start.
         {"no graphics",
          {"0"},

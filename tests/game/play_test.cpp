@@ -145,10 +145,11 @@ TEST_F(Play, AStoneOnTheGroundFailsTheTryAndTheSameLevelIsPlayedAgain)
 
 TEST_F(Play, AHeightLimitCrossedByACalmTowerFailsAfterTwoSeconds)
 {
-    // Two stones high is too high: the limit of 2 is crossed when the rounded height is 2.
+    // Two blocks high (four units) is too high: the limit of 4 is crossed
+    // when the rounded height is 4.
     PutVariant(6, [](TLevelFile& level) {
         level.GoalHeight = 0;
-        level.LimitHeight = 2;
+        level.LimitHeight = 4;
         level.RequiredStones = 10;
     });
     Enter(6);
@@ -380,7 +381,12 @@ D3DXMATRIX Turned(float degrees, float x, float y)
 
 TEST_F(Play, TheScanMeasuresTheTowerCountsTiltedStonesAndFailsAFallenOne)
 {
-    Enter(1);
+    // Kind 1 a cube, kind 2 a domino.
+    PutVariant(6, [](TLevelFile& level) {
+        level.ShapeNumber[1] = 1;
+        level.ShapeNumber[2] = 2;
+    });
+    Enter(6);
     FreeStoneBody(HangingBody);
     LevelData.KindTiltBonus[2] = 2;
     // A domino (2 x 1) turned by 45 degrees right of the centre line.
@@ -574,6 +580,8 @@ TEST_F(Play, AnUnfilledSilhouetteRunsNoCountdownAndFailsForTheOutline)
     EXPECT_TRUE(OutsideCell);
     MainGame->ShowLevelMessage(3);
     EXPECT_EQ(FailReason, FailBrokeRule);
+    // The silhouette level's own line for it.
+    EXPECT_EQ(MessageParts[1] + " " + MessageParts[2], "A STONE LIES OUTSIDE THE SHAPE.");
 }
 
 } // namespace

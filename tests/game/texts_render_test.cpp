@@ -91,8 +91,8 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
         device.EndFrame();
     }
     device.Save("level_message", "game");
-    EXPECT_EQ(Lines[7].Caption, "BUILD A TOWER");
-    EXPECT_EQ(Lines[8].Caption, "FOUR STONES HIGH.");
+    EXPECT_EQ(Lines[7].Caption, "STACK THREE BLOCKS");
+    EXPECT_EQ(Lines[8].Caption, "UP TO THE MARK.");
     ASSERT_FLOAT_EQ(MessageAlpha, 255);
     const TPelkLayout& p = PelkLayout;
     // The bubble's paper inside its frame, the messenger on the left.

@@ -1,6 +1,7 @@
 // The Direct3D object's queries, device loss and reset, and full screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/d3d/display_modes.h"
@@ -256,6 +257,82 @@ TEST_F(DeviceTest, ADepthSurfaceOfItsOwnTakesTheFrameOffscreen)
     EXPECT_TRUE(D3DLayer::BackBufferInWindow(*device_)); // the next frame is in the window again
     depth->Release();
     autoDepth->Release();
+    back->Release();
+}
+
+// In a window presenting waits for the display (the X server here tells no
+// rate, which counts as 60 Hz): a dozen frames take eleven periods at least;
+// with the IMMEDIATE interval they go at once.
+TEST_F(DeviceTest, PresentingInAWindowKeepsToTheDisplaysRate)
+{
+    constexpr int Frames = 12;
+    constexpr double Period = 1.0 / 60;
+    auto presenting = [&](uint32_t interval) {
+        D3DPRESENT_PARAMETERS pp = Windowed();
+        pp.FullScreen_PresentationInterval = interval;
+        EXPECT_EQ(device_->Reset(&pp), S_OK);
+        device_->Present(nullptr, nullptr, nullptr, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Frames; ++i) {
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            device_->Present(nullptr, nullptr, nullptr, nullptr);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    EXPECT_GE(presenting(D3DPRESENT_INTERVAL_DEFAULT), (Frames - 1) * Period);
+    EXPECT_LT(presenting(D3DPRESENT_INTERVAL_IMMEDIATE), (Frames - 1) * Period);
+}
+
+// What the depth buffer holds, as a box in world space: the draws that
+// write depth since its clear, each carried by its world matrix.
+TEST_F(DeviceTest, TheDepthExtentBoxesWhatWroteDepthSinceTheClear)
+{
+    struct TPoint {
+        float x, y, z;
+    };
+    const TPoint triangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 2, -1}};
+    D3DMATRIX moved{};
+    moved._11 = moved._22 = moved._33 = moved._44 = 1;
+    moved._41 = 10; // x + 10
+    auto draw = [&](bool depthWrites) {
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, depthWrites ? 1 : 0);
+        device_->SetTransform(D3DTS_WORLD, &moved);
+        device_->SetVertexShader(D3DFVF_XYZ);
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(TPoint));
+    };
+    D3DVECTOR lo{}, hi{};
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND) << "not cleared yet";
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND) << "nothing drawn";
+    draw(false);
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND) << "no depth written";
+    draw(true);
+    ASSERT_EQ(device_->GetDepthExtent(&lo, &hi), S_OK);
+    EXPECT_FLOAT_EQ(lo.x, 10);
+    EXPECT_FLOAT_EQ(hi.x, 11);
+    EXPECT_FLOAT_EQ(lo.y, 0);
+    EXPECT_FLOAT_EQ(hi.y, 2);
+    EXPECT_FLOAT_EQ(lo.z, -1);
+    EXPECT_FLOAT_EQ(hi.z, 0);
+
+    // Screen vertices that write depth could lie anywhere in the view.
+    const gltest::TScreenVertex quad[3] = {
+        {0, 0, 0.5f, 1, 0xFF0000FF, 0, 0}, {Size, 0, 0.5f, 1, 0xFF0000FF, 0, 0}, {0, Size, 0.5f, 1, 0xFF0000FF, 0, 0}};
+    device_->SetVertexShader(gltest::ScreenFVF);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(gltest::TScreenVertex));
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND);
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    draw(true);
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), S_OK) << "known again after a clear";
+
+    // Another depth surface holds what nobody has told.
+    IDirect3DSurface8 *back = nullptr, *depth = nullptr;
+    device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    ASSERT_EQ(device_->CreateDepthStencilSurface(Size, Size, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &depth), S_OK);
+    ASSERT_EQ(device_->SetRenderTarget(back, depth), S_OK);
+    draw(true);
+    EXPECT_EQ(device_->GetDepthExtent(&lo, &hi), D3DERR_NOTFOUND);
+    depth->Release();
     back->Release();
 }
 

@@ -479,6 +479,33 @@ TEST_P(SceneTest, StencilMarksAndWraps)
              overlay(d, D3DCMP_LESSEQUAL, 1);              // ref 1 <= stencil: inside only
          },
          {{10, 10, 0x7F7F7F}, {40, 10, 0xFFFFFF}, {56, 10, 0xFFFFFF}}},
+        // Culling off, one triangle each way round: with two-sided stencil
+        // the clockwise one counts up and the counter-clockwise one down;
+        // without it both take the same operations.
+        {"two_sided_stencil_counts_each_side_its_way",
+         [&](IDirect3DDevice8* d) {
+             DrawFullScreen(d, 0xFFFFFFFF);
+             stencilPass(d, D3DSTENCILOP_INCR);
+             d->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 1);
+             d->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
+             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             DrawScreenRect(d, 0, 0, 48, 64, 0xFFFF0000);
+             DrawScreenRect(d, 48, 0, 32, 64, 0xFFFF0000); // counter-clockwise
+             d->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 0);
+             overlay(d, D3DCMP_LESSEQUAL, 1);
+         },
+         {{10, 10, 0x7F7F7F}, {40, 10, 0xFFFFFF}, {56, 10, 0xFFFFFF}}},
+        {"one_sided_stencil_counts_both_sides_alike",
+         [&](IDirect3DDevice8* d) {
+             DrawFullScreen(d, 0xFFFFFFFF);
+             stencilPass(d, D3DSTENCILOP_INCR);
+             d->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
+             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             DrawScreenRect(d, 0, 0, 48, 64, 0xFFFF0000);
+             DrawScreenRect(d, 48, 0, 32, 64, 0xFFFF0000);
+             overlay(d, D3DCMP_EQUAL, 2);
+         },
+         {{10, 10, 0xFFFFFF}, {40, 10, 0x7F7F7F}, {56, 10, 0xFFFFFF}}},
         {"decrement_wraps_below_zero",
          [&](IDirect3DDevice8* d) {
              DrawFullScreen(d, 0xFFFFFFFF);

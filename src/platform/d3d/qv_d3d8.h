@@ -198,6 +198,15 @@ enum D3DRENDERSTATETYPE : uint32_t {
     D3DRS_MULTISAMPLEANTIALIAS = 161,
     D3DRS_MULTISAMPLEMASK = 162,
     D3DRS_COLORWRITEENABLE = 168,
+    // Two-sided stencil, as later Direct3D versions have it: while on, the
+    // STENCIL* operations apply to clockwise triangles and the CCW_ ones to
+    // counter-clockwise ones, so that one draw with culling off counts both
+    // sides of a volume.
+    D3DRS_TWOSIDEDSTENCILMODE = 185,
+    D3DRS_CCW_STENCILFAIL = 186,
+    D3DRS_CCW_STENCILZFAIL = 187,
+    D3DRS_CCW_STENCILPASS = 188,
+    D3DRS_CCW_STENCILFUNC = 189,
 };
 constexpr uint32_t D3DRS_COUNT = 256; // size of the render-state table
 
@@ -360,6 +369,7 @@ constexpr uint32_t D3DSTENCILCAPS_DECRSAT = 0x10;
 constexpr uint32_t D3DSTENCILCAPS_INVERT = 0x20;
 constexpr uint32_t D3DSTENCILCAPS_INCR = 0x40;
 constexpr uint32_t D3DSTENCILCAPS_DECR = 0x80;
+constexpr uint32_t D3DSTENCILCAPS_TWOSIDED = 0x100; // D3DRS_TWOSIDEDSTENCILMODE is offered
 constexpr uint32_t D3DTEXOPCAPS_DISABLE = 0x00000001;
 constexpr uint32_t D3DTEXOPCAPS_SELECTARG1 = 0x00000002;
 constexpr uint32_t D3DTEXOPCAPS_SELECTARG2 = 0x00000004;
@@ -557,11 +567,16 @@ private:
     IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool);
     const uint8_t* Bytes() const { return bytes_.data(); }
     uint32_t Length() const { return static_cast<uint32_t>(bytes_.size()); }
+    // The box round the positions of the whole buffer read with the stride,
+    // kept until the buffer is locked again.
+    const D3DVECTOR* PositionBox(uint32_t stride);
 
     std::vector<uint8_t> bytes_;
     uint32_t usage_;
     uint32_t fvf_;
     bool locked_ = false;
+    uint32_t boxStride_ = 0; // 0: no box kept
+    D3DVECTOR box_[2]{};
 };
 
 class IDirect3DIndexBuffer8 : public D3DResource {
@@ -698,6 +713,12 @@ public:
     std::vector<uint32_t> ReadRenderTarget(uint32_t* Width, uint32_t* Height);
     // Maps a window pixel to a back-buffer pixel (full screen scales).
     POINT WindowToBackBuffer(POINT windowPixel) const;
+    // The box in world space round everything drawn into the depth buffer
+    // since it was cleared (draws with the depth test and depth writes on).
+    // D3DERR_NOTFOUND when nothing was drawn there, or when the box cannot
+    // be told: screen vertices wrote depth, or the depth surface changed
+    // without being cleared.
+    HRESULT GetDepthExtent(D3DVECTOR* Min, D3DVECTOR* Max) const;
 
     // The resources of the type the caller holds (the device's own back and
     // depth buffers not counted).

@@ -1,7 +1,9 @@
 // The device: creation, back buffer, present, reset, loss, clearing, the
 // state setters and getters, resource creation and render targets.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/d3d/display_modes.h"
 #include "platform/d3d/gl_api.h"
@@ -10,6 +12,13 @@
 #include "platform/win/win_window.h"
 
 namespace {
+
+// The display's rate where it tells none (a virtual X server).
+constexpr int DefaultRefreshRate = 60;
+// Swaps in a row well within a display period after which the swap is taken
+// not to wait for the display: a second and a half at 60 Hz, which no
+// driver that paces its swaps comes near.
+constexpr int UnpacedSwaps = 90;
 
 bool IsFullScreen(const D3DPRESENT_PARAMETERS& pp)
 {
@@ -94,6 +103,52 @@ void MoveBackBufferOffscreen(D3DDeviceState& s)
     const GLbitfield depth = s.BackDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0;
     glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT | depth, GL_NEAREST);
     s.BackInWindow = false;
+}
+
+// IMMEDIATE presents at once; every other interval (DEFAULT in a window)
+// waits for the display: adaptively where the driver can (a frame that is
+// late does not wait for the next one), else each swap waits.
+void ChoosePresentation(D3DDeviceState& s)
+{
+    s.PacedPresent = s.Present.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    s.SwapPaces = false;
+    if (s.PacedPresent)
+        s.SwapPaces = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    if (!s.PacedPresent)
+        SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(s.Window);
+    const int rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                         ? mode.refresh_rate
+                         : DefaultRefreshRate;
+    s.RefreshPeriod = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(rate);
+    s.QuickSwaps = 0;
+    s.NextPresent = 0;
+}
+
+// After a paced swap. A driver that took the swap interval but whose swaps
+// come back well within the display's period many times in a row does not
+// pace them (a software path): from then on the device sleeps them out.
+void PaceSwap(D3DDeviceState& s)
+{
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (s.SwapPaces) {
+        s.QuickSwaps = now - s.LastPresent < s.RefreshPeriod / 2 ? s.QuickSwaps + 1 : 0;
+        s.LastPresent = now;
+        if (s.QuickSwaps < UnpacedSwaps)
+            return;
+        s.SwapPaces = false;
+    }
+    // The next present one period after this one; a frame later than that
+    // starts the count anew instead of hurrying after.
+    if (now < s.NextPresent && s.NextPresent - now <= s.RefreshPeriod) {
+        const double seconds =
+            static_cast<double>(s.NextPresent - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        now = s.NextPresent;
+    }
+    s.NextPresent = now + s.RefreshPeriod;
+    s.LastPresent = SDL_GetPerformanceCounter();
 }
 
 } // namespace
@@ -242,7 +297,7 @@ HRESULT IDirect3DDevice8::BuildBackBuffer(const D3DPRESENT_PARAMETERS& pp)
     ApplyWindowMode();
     s.BackInWindow = BackBufferFitsWindow(s);
     BindRenderTarget();
-    SDL_GL_SetSwapInterval(0);
+    ChoosePresentation(s);
     return S_OK;
 }
 
@@ -335,6 +390,7 @@ void IDirect3DDevice8::BindRenderTarget()
 HRESULT IDirect3DDevice8::Initialise(const D3DPRESENT_PARAMETERS& pp)
 {
     ResetDeviceStateTables(*s_);
+    s_->DepthContent = D3DDeviceState::TDepthContent::Unknown;
     const HRESULT hr = BuildBackBuffer(pp);
     if (SUCCEEDED(hr))
         FullViewport();
@@ -395,6 +451,8 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, SDL_Window*, const v
     if (!s.BackInWindow)
         PresentOffscreenBackBuffer();
     SDL_GL_SwapWindow(s.Window);
+    if (s.PacedPresent)
+        PaceSwap(s);
     // The window may have changed its size or mode: the next frame is drawn
     // where the back buffer now fits.
     s.BackInWindow = BackBufferFitsWindow(s);
@@ -453,8 +511,12 @@ HRESULT IDirect3DDevice8::Clear(uint32_t Count, const D3DRECT* Rects, uint32_t F
     GLbitfield bits = 0;
     if (Flags & D3DCLEAR_TARGET)
         bits |= GL_COLOR_BUFFER_BIT;
-    if ((Flags & D3DCLEAR_ZBUFFER) && s.DepthStencil)
+    if ((Flags & D3DCLEAR_ZBUFFER) && s.DepthStencil) {
         bits |= GL_DEPTH_BUFFER_BIT;
+        // Clearing part of it keeps what the rest holds.
+        if (!(Count && Rects))
+            s.DepthContent = D3DDeviceState::TDepthContent::Cleared;
+    }
     if ((Flags & D3DCLEAR_STENCIL) && s.DepthStencil)
         bits |= GL_STENCIL_BUFFER_BIT;
     if (bits == 0)
@@ -687,6 +749,7 @@ HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, uint32_t
         return D3DERR_INVALIDCALL;
     if (uint64_t{StartVertex + count} * s.StreamStride > s.Stream->Length())
         return D3DERR_INVALIDCALL;
+    NoteDepthWrites(s, LayoutIsScreen(s.FVF), s.Stream->PositionBox(s.StreamStride));
     DrawWithState(s, PrimitiveType, count, s.Stream->Bytes() + StartVertex * s.StreamStride, s.StreamStride, nullptr,
                   0);
     return S_OK;
@@ -704,6 +767,7 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, u
         return D3DERR_INVALIDCALL;
     if (uint64_t{s.BaseVertex + NumVertices} * s.StreamStride > s.Stream->Length())
         return D3DERR_INVALIDCALL;
+    NoteDepthWrites(s, LayoutIsScreen(s.FVF), s.Stream->PositionBox(s.StreamStride));
     DrawWithState(s, PrimitiveType, count, s.Stream->Bytes() + s.BaseVertex * s.StreamStride, s.StreamStride,
                   s.Indices->Bytes() + StartIndex * indexSize, indexSize);
     return S_OK;
@@ -717,8 +781,14 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, uint32
     // Like Direct3D, drawing from memory leaves no stream source set.
     s_->Stream = nullptr;
     s_->StreamStride = 0;
-    DrawWithState(*s_, PrimitiveType, VertexCountOf(PrimitiveType, PrimitiveCount),
-                  static_cast<const uint8_t*>(VertexData), VertexStride, nullptr, 0);
+    const uint32_t count = VertexCountOf(PrimitiveType, PrimitiveCount);
+    const auto* vertices = static_cast<const uint8_t*>(VertexData);
+    if (s_->RenderStates[D3DRS_ZWRITEENABLE] && s_->DepthContent != D3DDeviceState::TDepthContent::Unknown) {
+        D3DVECTOR box[2];
+        PositionsBox(vertices, count, VertexStride, box);
+        NoteDepthWrites(*s_, LayoutIsScreen(s_->FVF), box);
+    }
+    DrawWithState(*s_, PrimitiveType, count, vertices, VertexStride, nullptr, 0);
     return S_OK;
 }
 
@@ -807,6 +877,8 @@ HRESULT IDirect3DDevice8::SetRenderTarget(IDirect3DSurface8* RenderTarget, IDire
         if (!depthOk)
             return D3DERR_INVALIDCALL;
     }
+    if (NewZStencil != s.DepthStencil)
+        s.DepthContent = D3DDeviceState::TDepthContent::Unknown;
     s.RenderTarget = target;
     s.DepthStencil = NewZStencil;
     BindRenderTarget();
@@ -865,6 +937,17 @@ POINT IDirect3DDevice8::WindowToBackBuffer(POINT windowPixel) const
         return windowPixel;
     return {static_cast<int32_t>(int64_t{windowPixel.x} * s_->Present.BackBufferWidth / w),
             static_cast<int32_t>(int64_t{windowPixel.y} * s_->Present.BackBufferHeight / h)};
+}
+
+HRESULT IDirect3DDevice8::GetDepthExtent(D3DVECTOR* Min, D3DVECTOR* Max) const
+{
+    if (!Min || !Max)
+        return D3DERR_INVALIDCALL;
+    if (s_->DepthContent != D3DDeviceState::TDepthContent::Box)
+        return D3DERR_NOTFOUND;
+    *Min = s_->DepthBox[0];
+    *Max = s_->DepthBox[1];
+    return S_OK;
 }
 
 bool D3DLayer::BackBufferInWindow(const IDirect3DDevice8& device)

@@ -31,6 +31,16 @@ struct D3DDeviceState {
     TDeviceLoss Loss = TDeviceLoss::None;
     bool InScene = false;
 
+    // Presenting waits for the display unless the presentation interval is
+    // IMMEDIATE: through the swap where the driver paces it, else by sleeping
+    // out the display's refresh period after the swap.
+    bool PacedPresent = false;
+    bool SwapPaces = false;     // the driver took a swap interval
+    uint64_t RefreshPeriod = 0; // in ticks of SDL's performance counter
+    uint64_t NextPresent = 0;   // when the sleeping limiter lets the next present through
+    uint64_t LastPresent = 0;   // when the last swap returned
+    int QuickSwaps = 0;         // swaps in a row that came back well within a period
+
     // The back buffer: colour and depth renderbuffers (multisampled when
     // asked) and, with multisampling, a single-sample copy to present from.
     // While the back buffer fits the window (see BackBufferFitsWindow) it is
@@ -68,6 +78,11 @@ struct D3DDeviceState {
     std::vector<bool> LightsOn;
     D3DVIEWPORT8 Viewport{};
 
+    // What the depth buffer holds: nothing since its clear, things inside
+    // DepthBox (world space), or what cannot be told.
+    enum class TDepthContent { Cleared, Box, Unknown } DepthContent = TDepthContent::Unknown;
+    D3DVECTOR DepthBox[2]{};
+
     uint32_t FVF = 0;
     IDirect3DVertexBuffer8* Stream = nullptr;
     uint32_t StreamStride = 0;
@@ -84,5 +99,16 @@ void DrawWithState(D3DDeviceState& s, D3DPRIMITIVETYPE type, uint32_t vertexCoun
                    uint32_t stride, const void* indices, uint32_t indexSize);
 // The number of vertices a primitive count takes.
 uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitiveCount);
+// Whether the vertex format gives screen positions (x, y, z, 1/w).
+inline bool LayoutIsScreen(uint32_t fvf)
+{
+    return (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+}
+// The box (minimum, maximum) round the positions (the first three floats)
+// of count vertices; an empty box (minimum above maximum) for none.
+void PositionsBox(const uint8_t* vertices, uint32_t count, uint32_t stride, D3DVECTOR box[2]);
+// Adds a draw's vertices, whose positions lie in the box (model space), to
+// what the depth buffer holds, when the draw writes depth.
+void NoteDepthWrites(D3DDeviceState& s, bool screenVertices, const D3DVECTOR box[2]);
 // A colour's red, green, blue and alpha as GL takes them, 0 to 1.
 void ColourOf(D3DCOLOR c, float out[4]);

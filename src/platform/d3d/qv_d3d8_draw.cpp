@@ -8,8 +8,11 @@
 // there GL's clip control puts the origin at the top (which also keeps
 // Direct3D's top-left fill rule), and the viewport and scissor rectangles,
 // which clip control leaves bottom up, are flipped.
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/d3d/gl_api.h"
 #include "platform/d3d/qv_d3d8_device_state.h"
@@ -119,10 +122,19 @@ void ApplyRasterStates(const D3DDeviceState& s, bool screenSpace)
     glAlphaFunc(CompareOf(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 
     Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != 0 && s.DepthStencil);
-    glStencilFunc(CompareOf(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
     glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
-    glStencilOp(StencilOpOf(rs[D3DRS_STENCILFAIL]), StencilOpOf(rs[D3DRS_STENCILZFAIL]),
-                StencilOpOf(rs[D3DRS_STENCILPASS]));
+    // Direct3D's clockwise triangles are GL's front faces here (see CULLMODE).
+    const auto ref = static_cast<GLint>(rs[D3DRS_STENCILREF]);
+    glStencilFuncSeparate(GL_FRONT, CompareOf(rs[D3DRS_STENCILFUNC]), ref, rs[D3DRS_STENCILMASK]);
+    glStencilOpSeparate(GL_FRONT, StencilOpOf(rs[D3DRS_STENCILFAIL]), StencilOpOf(rs[D3DRS_STENCILZFAIL]),
+                        StencilOpOf(rs[D3DRS_STENCILPASS]));
+    const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+    const D3DRENDERSTATETYPE backFunc = twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC;
+    const D3DRENDERSTATETYPE backFail = twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL;
+    const D3DRENDERSTATETYPE backZFail = twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL;
+    const D3DRENDERSTATETYPE backPass = twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS;
+    glStencilFuncSeparate(GL_BACK, CompareOf(rs[backFunc]), ref, rs[D3DRS_STENCILMASK]);
+    glStencilOpSeparate(GL_BACK, StencilOpOf(rs[backFail]), StencilOpOf(rs[backZFail]), StencilOpOf(rs[backPass]));
 
     const uint32_t mask = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0); // red, green, blue, alpha
@@ -639,6 +651,55 @@ void ColourOf(D3DCOLOR c, float out[4])
     out[3] = static_cast<float>(c >> 24) / 255.0f;
 }
 
+void PositionsBox(const uint8_t* vertices, uint32_t count, uint32_t stride, D3DVECTOR box[2])
+{
+    constexpr float Huge = std::numeric_limits<float>::max();
+    box[0] = {Huge, Huge, Huge};
+    box[1] = {-Huge, -Huge, -Huge};
+    for (uint32_t i = 0; i < count; ++i) {
+        float p[3];
+        std::memcpy(p, vertices + size_t{i} * stride, sizeof p);
+        box[0] = {std::min(box[0].x, p[0]), std::min(box[0].y, p[1]), std::min(box[0].z, p[2])};
+        box[1] = {std::max(box[1].x, p[0]), std::max(box[1].y, p[1]), std::max(box[1].z, p[2])};
+    }
+}
+
+void NoteDepthWrites(D3DDeviceState& s, bool screenVertices, const D3DVECTOR box[2])
+{
+    const uint32_t* rs = s.RenderStates;
+    if (!s.DepthStencil || rs[D3DRS_ZENABLE] == D3DZB_FALSE || !rs[D3DRS_ZWRITEENABLE]
+        || s.DepthContent == D3DDeviceState::TDepthContent::Unknown)
+        return;
+    if (screenVertices) {
+        s.DepthContent = D3DDeviceState::TDepthContent::Unknown;
+        return;
+    }
+    if (box[0].x > box[1].x)
+        return; // no vertices
+    // The box's corners carried into world space.
+    for (int corner = 0; corner < 8; ++corner) {
+        const float p[3] = {(corner & 1) ? box[1].x : box[0].x, (corner & 2) ? box[1].y : box[0].y,
+                            (corner & 4) ? box[1].z : box[0].z};
+        float w[4];
+        for (int c = 0; c < 4; ++c)
+            w[c] = p[0] * s.World.m[0][c] + p[1] * s.World.m[1][c] + p[2] * s.World.m[2][c] + s.World.m[3][c];
+        if (w[3] == 0 || !std::isfinite(w[3])) {
+            s.DepthContent = D3DDeviceState::TDepthContent::Unknown;
+            return;
+        }
+        const D3DVECTOR at{w[0] / w[3], w[1] / w[3], w[2] / w[3]};
+        if (s.DepthContent == D3DDeviceState::TDepthContent::Cleared) {
+            s.DepthBox[0] = s.DepthBox[1] = at;
+            s.DepthContent = D3DDeviceState::TDepthContent::Box;
+            continue;
+        }
+        D3DVECTOR& lo = s.DepthBox[0];
+        D3DVECTOR& hi = s.DepthBox[1];
+        lo = {std::min(lo.x, at.x), std::min(lo.y, at.y), std::min(lo.z, at.z)};
+        hi = {std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z)};
+    }
+}
+
 uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitiveCount)
 {
     if (primitiveCount == 0)
@@ -676,6 +737,8 @@ void ResetDeviceStateTables(D3DDeviceState& s)
     rs[D3DRS_FOGDENSITY] = std::bit_cast<uint32_t>(1.0f);
     rs[D3DRS_STENCILFAIL] = rs[D3DRS_STENCILZFAIL] = rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
     rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_CCW_STENCILFAIL] = rs[D3DRS_CCW_STENCILZFAIL] = rs[D3DRS_CCW_STENCILPASS] = D3DSTENCILOP_KEEP;
+    rs[D3DRS_CCW_STENCILFUNC] = D3DCMP_ALWAYS;
     rs[D3DRS_STENCILMASK] = rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
     rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
     rs[D3DRS_CLIPPING] = 1;

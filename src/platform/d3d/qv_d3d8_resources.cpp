@@ -4,6 +4,7 @@
 
 #include "platform/d3d/gl_api.h"
 #include "platform/d3d/qv_d3d8.h"
+#include "platform/d3d/qv_d3d8_device_state.h"
 
 uint32_t D3DUnknown::AddRef()
 {
@@ -83,6 +84,7 @@ IDirect3DVertexBuffer8::IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_
 
 HRESULT IDirect3DVertexBuffer8::Lock(uint32_t OffsetToLock, uint32_t SizeToLock, uint8_t** Data, uint32_t)
 {
+    boxStride_ = 0;
     if (OffsetToLock == 0 && SizeToLock == 0)
         SizeToLock = Length();
     return LockRange(bytes_, locked_, OffsetToLock, SizeToLock, Data);
@@ -91,6 +93,15 @@ HRESULT IDirect3DVertexBuffer8::Lock(uint32_t OffsetToLock, uint32_t SizeToLock,
 HRESULT IDirect3DVertexBuffer8::Unlock()
 {
     return UnlockRange(locked_);
+}
+
+const D3DVECTOR* IDirect3DVertexBuffer8::PositionBox(uint32_t stride)
+{
+    if (stride != boxStride_) {
+        PositionsBox(bytes_.data(), Length() / stride, stride, box_);
+        boxStride_ = stride;
+    }
+    return box_;
 }
 
 HRESULT IDirect3DVertexBuffer8::GetDesc(D3DVERTEXBUFFER_DESC* Desc) const
