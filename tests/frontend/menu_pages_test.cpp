@@ -498,19 +498,25 @@ TEST_F(MenuPagesTest, SettingTexts)
 {
     struct Case {
         const char* mode;
+        uint8_t language;
         const char* text;
     };
-    for (const Case& c : std::vector<Case>{{"9908000600", "WINDOW 800 X 600"},
-                                           {"3210240768", "FULLSCREEN, 32 BIT 1024 X 768"},
-                                           {"1606400480", "FULLSCREEN, 16 BIT 640 X 480"},
-                                           {"9912801024", "WINDOW 1280 X 1024"}}) {
+    for (const Case& c : std::vector<Case>{{"9908000600", 0, "WINDOW 800 X 600"},
+                                           {"3210240768", 0, "FULLSCREEN, 32 BIT 1024 X 768"},
+                                           {"1606400480", 0, "FULLSCREEN, 16 BIT 640 X 480"},
+                                           {"9912801024", 0, "WINDOW 1280 X 1024"},
+                                           {"9908000600", 1, "FENSTER 800 X 600"},
+                                           {"3210240768", 1, "VOLLBILD, 32 BIT 1024 X 768"},
+                                           {"9908000600", 2, ""}}) {
         ResolutionList.Clear();
         ResolutionList.Add(c.mode);
         ResolutionIndex = 0;
+        Language = c.language;
         std::string text;
         texts.GetValueText(ValueScreen, text);
         EXPECT_EQ(text, c.text);
     }
+    Language = 0;
 
     // The anti-aliasing text shows the highest supported level at or below
     // the chosen one, and corrects the choice to it.
