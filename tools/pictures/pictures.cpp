@@ -271,7 +271,7 @@ Canvas MenuBackdrop(const Palette& p, float seed, float towerX)
 // Preview-sized pictures (4:3, as the level previews).
 constexpr int PrevW = 256, PrevH = 192;
 
-Canvas NoPreview(Lettering& text, const char* label)
+Canvas NoPreview(Lettering& text, const char* label, int size)
 {
     Canvas c(PrevW, PrevH);
     c.Fill([](float u, float v) {
@@ -280,7 +280,7 @@ Canvas NoPreview(Lettering& text, const char* label)
         return Colour{col.r + n, col.g + n, col.b + n, 1};
     });
     PaintTower(c, PrevW * 0.5f, PrevH * 0.92f, 9, 6, 4, 0.45f);
-    text.DrawCentred(c, label, PrevW / 2.0f, PrevH * 0.42f, LabelStyle(22));
+    text.DrawCentred(c, label, PrevW / 2.0f, PrevH * 0.42f, LabelStyle(size));
     c.Vignette(0.6f);
     return c;
 }
@@ -774,8 +774,9 @@ std::map<std::string, Picture> Catalogue()
     add("GRAPHICS\\CORNER.K4P", [](Lettering&) { return PreviewFrame(Rgb(0xB8BEC8), Rgb(0x6A7280)); });
     add("GRAPHICS\\CORNER2.K4P", [](Lettering&) { return PreviewFrame(Rgb(0xC9A45A), Rgb(0x7A5A26)); });
     add("GRAPHICS\\CURSOR.K4P", [](Lettering&) { return Cursor(); });
-    add("LEVELS\\NA.K4G", [](Lettering& t) { return NoPreview(t, "NO PREVIEW"); });
-    add("LEVELS\\NA1.K4G", [](Lettering& t) { return NoPreview(t, "KEINE VORSCHAU"); });
+    add("LEVELS\\NA.K4G", [](Lettering& t) { return NoPreview(t, "NO PREVIEW", 22); });
+    // The German lettering is longer: smaller, to stay inside the frame.
+    add("LEVELS\\NA1.K4G", [](Lettering& t) { return NoPreview(t, "KEINE VORSCHAU", 16); });
     add("TEXTURES\\BLACK.K4G", [](Lettering&) { return Canvas(8, 8, Rgb(0x000000)); });
     add("TEXTURES\\PARTICLE.K4P", [](Lettering&) { return Particle(); });
     add("TEXTURES\\PELK.K4P", [](Lettering&) { return MessageBox(); });
