@@ -374,9 +374,9 @@ TServerGeometry SettleAt(HWND wnd, const TServerGeometry& wanted)
 // covers everything there.
 TEST(FullScreenWindow, CoversTheDisplayWithoutAWindowManager)
 {
+    [[maybe_unused]] const testenv::TLeaksOfTheWindowSystem notCounted;
     testenv::TPrivateDisplay display;
     ASSERT_EQ(display.Error(), "");
-    ASSERT_FALSE(WindowManagerOnTheDisplay());
     WNDCLASS wc{};
     wc.lpfnWndProc = RecordingProc;
     wc.lpszClassName = "Full Screen Test";
@@ -384,6 +384,7 @@ TEST(FullScreenWindow, CoversTheDisplayWithoutAWindowManager)
     HWND wnd = CreateWindow("Full Screen Test", "full", WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 120, 90, 320, 240,
                             nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
     ASSERT_NE(wnd, nullptr);
+    ASSERT_FALSE(WindowManagerOnTheDisplay());
     const TServerGeometry windowed{120, 90, 320, 240};
     ASSERT_EQ(SettleAt(wnd, windowed), windowed);
     const int desktopW = GetSystemMetrics(SM_CXSCREEN), desktopH = GetSystemMetrics(SM_CYSCREEN);
