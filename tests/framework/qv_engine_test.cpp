@@ -531,7 +531,12 @@ TEST_F(EngineTest, InFullScreenTheMouseComesInPixelsOfTheMode)
     SDL_PushEvent(&e);
     rg::Log.clear();
     rg::Settle();
-    EXPECT_EQ(rg::Entries("mouse move"), (Strings{"mouse move 0 320 240"}));
+    // The pointer at the middle of the desktop is the middle of the mode (the
+    // X server may report it there once more as the window settles).
+    const Strings moves = rg::Entries("mouse move");
+    ASSERT_FALSE(moves.empty());
+    for (const std::string& move : moves)
+        EXPECT_EQ(move, "mouse move 0 320 240");
 }
 
 TEST_F(EngineTest, AFailedResetStillLetsTheWindowClose)
