@@ -9,12 +9,15 @@ file(GLOB level_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/levels/*/*
 list(SORT level_sources)
 set(level_outputs)
 set(level_sets)
+# "<set>/<n>" of every level, for what other fragments make per level.
+set(level_paths)
 foreach(source IN LISTS level_sources)
   get_filename_component(set_dir ${source} DIRECTORY)
   get_filename_component(set ${set_dir} NAME)
   get_filename_component(number ${source} NAME_WE)
   list(APPEND level_outputs ${STACKVALE_DATAS_DIR}/LEVELS/${set}/${number}.LVL)
   list(APPEND level_sets ${set})
+  list(APPEND level_paths ${set}/${number})
 endforeach()
 list(REMOVE_DUPLICATES level_sets)
 

@@ -394,17 +394,28 @@ HRESULT TQVMusicEngine::LoadSound(const std::string& fileName, int slot, uint8_t
     return hr;
 }
 
+void TQVMusicEngine::FreeSound(std::unique_ptr<TSoundSegment>& entry)
+{
+    if (entry)
+        entry->Stop(0);
+    entry.reset();
+    CollectGarbage();
+}
+
 HRESULT TQVMusicEngine::LoadSoundSlot(rtl::TStream& stream, int size, int slot, bool isMidi)
 {
-    const auto freeOld = [this](std::unique_ptr<TSoundSegment>& entry) {
-        if (entry)
-            entry->Stop(0);
-        entry.reset();
-        CollectGarbage();
-    };
-    return LoadIntoSlot(SoundSlots, SoundSlotCount, slot, freeOld, [&](std::unique_ptr<TSoundSegment>& entry) {
-        return CreateSegmentFromStream(entry, stream, size, true, isMidi);
-    });
+    return LoadIntoSlot(
+        SoundSlots, SoundSlotCount, slot, [this](std::unique_ptr<TSoundSegment>& entry) { FreeSound(entry); },
+        [&](std::unique_ptr<TSoundSegment>& entry) {
+            return CreateSegmentFromStream(entry, stream, size, true, isMidi);
+        });
+}
+
+void TQVMusicEngine::ClearSoundSlot(int slot)
+{
+    LoadIntoSlot(
+        SoundSlots, SoundSlotCount, slot, [this](std::unique_ptr<TSoundSegment>& entry) { FreeSound(entry); },
+        [](std::unique_ptr<TSoundSegment>&) { return S_OK; });
 }
 
 HRESULT TQVMusicEngine::CreateSegmentFromStream(std::unique_ptr<TSoundSegment>& seg, rtl::TStream& stream, int size,
@@ -522,15 +533,26 @@ HRESULT TQVMusicEngine::LoadOgg(const std::string& fileName, int slot, uint8_t m
     return hr;
 }
 
+namespace {
+
+void FreeStream(std::unique_ptr<TOggSegment>& entry)
+{
+    if (entry)
+        entry->Stop();
+    entry.reset();
+}
+
+} // namespace
+
 HRESULT TQVMusicEngine::LoadOggSlot(rtl::TStream& stream, int size, int slot)
 {
-    const auto freeOld = [](std::unique_ptr<TOggSegment>& entry) {
-        if (entry)
-            entry->Stop();
-        entry.reset();
-    };
-    return LoadIntoSlot(Streams, StreamCount, slot, freeOld,
+    return LoadIntoSlot(Streams, StreamCount, slot, FreeStream,
                         [&](std::unique_ptr<TOggSegment>& entry) { return OpenOgg(entry, stream, size); });
+}
+
+void TQVMusicEngine::ClearOggSlot(int slot)
+{
+    LoadIntoSlot(Streams, StreamCount, slot, FreeStream, [](std::unique_ptr<TOggSegment>&) { return S_OK; });
 }
 
 HRESULT TQVMusicEngine::OpenOgg(std::unique_ptr<TOggSegment>& ogg, rtl::TStream& stream, int /*size*/)

@@ -106,6 +106,11 @@ public:
 
     HRESULT LoadSound(const std::string& fileName, int slot, uint8_t mode, int32_t key, bool useName);
     HRESULT LoadSoundSlot(rtl::TStream& stream, int size, int slot, bool isMidi);
+    // Slot without a sound: the one it holds is stopped and freed, and a
+    // slot that would be the next one is made, empty. A sound that could not
+    // be loaded so leaves its slot silent and the numbers of the slots after
+    // it as they are.
+    void ClearSoundSlot(int slot);
     HRESULT CreateSegmentFromStream(std::unique_ptr<TSoundSegment>& seg, rtl::TStream& stream, int size,
                                     bool downloadNow, bool isMidi);
     HRESULT CreateSegment(std::unique_ptr<TSoundSegment>& seg, std::shared_ptr<dmusic::Segment> segment,
@@ -119,6 +124,8 @@ public:
 
     HRESULT LoadOgg(const std::string& fileName, int slot, uint8_t mode, int32_t key, bool useName);
     HRESULT LoadOggSlot(rtl::TStream& stream, int size, int slot);
+    // The same for a stream slot: it plays nothing until music is loaded into it.
+    void ClearOggSlot(int slot);
     HRESULT OpenOgg(std::unique_ptr<TOggSegment>& ogg, rtl::TStream& stream, int size);
     HRESULT CreateStreamBuffer(TOggSegment& ogg);
     HRESULT PlayOgg(int index);
@@ -147,6 +154,7 @@ public:
 
 private:
     TSoundSegment* SoundSlot(int index);
+    void FreeSound(std::unique_ptr<TSoundSegment>& entry);
     TOggSegment* StreamSlot(int index);
     void ReadScrambled(const std::string& fileName, uint8_t mode, int32_t key, bool useName,
                        rtl::TMemoryStream& stream) const;

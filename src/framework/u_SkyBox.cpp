@@ -7,6 +7,7 @@
 #include "framework/u_zqHelperFunctions.h"
 #include "platform/rtl/com_ptr.h"
 #include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
 
 #include <array>
 #include <cmath>
@@ -81,21 +82,25 @@ TSkyBox::~TSkyBox()
     ReleaseAll();
 }
 
-void TSkyBox::Load(const std::string& Base, const std::string& Ext, float Size, int32_t Key, bool SingleTexture)
+std::vector<std::string> TSkyBox::Load(const std::string& Base, const std::string& Ext, float Size, int32_t Key,
+                                       bool SingleTexture)
 {
+    std::vector<std::string> white;
     for (int i = 0; i < Faces; ++i) {
         const std::string name = SingleTexture ? Base + Ext : Base + FaceLetters[i] + Ext;
-        // A face whose file is missing stays white.
-        if (rtl::FileExists(name))
-            LoadTexture(name, 0, 0, faceTextures[i], 1, Key, true);
-        else
-            faceTextures[i].Texture = nullptr;
+        // A face whose file is missing or is no picture stays white.
+        faceTextures[i].Texture = nullptr;
+        if (!rtl::FileExists(name))
+            white.push_back(rtl::QuotedPath(name) + " is missing");
+        else if (FAILED(LoadTexture(name, 0, 0, faceTextures[i], 1, Key, true)))
+            white.push_back(name + ": not a picture the texture loader reads");
     }
     MakeCube(Size);
     IDirect3DVertexBuffer8* buffer = nullptr;
     CreateVertexBuffer(Engine->Device, D3DUSAGE_WRITEONLY, D3DFVF_LITVERTEX, D3DPOOL_MANAGED, skyVertices.data(),
                        sizeof(skyVertices), buffer);
     skyBuffer.Reset(buffer);
+    return white;
 }
 
 void TSkyBox::Render(const D3DXVECTOR3& CamPos, float SpinX, float SpinY, float SpinZ, float AngleX, float AngleY,

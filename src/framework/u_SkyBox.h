@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TSkyBox {
 public:
@@ -16,8 +17,9 @@ public:
     // SingleTexture each one the file Base + Ext, else Base + "N" + Ext and
     // so on, unscrambled with the key of its name and base Key; a face whose
     // file is missing or unreadable is drawn white. Then the cube of
-    // half-size Size.
-    void Load(const std::string& Base, const std::string& Ext, float Size, int32_t Key, bool SingleTexture);
+    // half-size Size. What each white face lacks, naming its file.
+    std::vector<std::string> Load(const std::string& Base, const std::string& Ext, float Size, int32_t Key,
+                                  bool SingleTexture);
     // Draws the box centred on CamPos, turned by the angles, spinning by
     // the spin speeds (radians per second).
     void Render(const D3DXVECTOR3& CamPos, float SpinX, float SpinY, float SpinZ, float AngleX, float AngleY,

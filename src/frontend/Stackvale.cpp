@@ -2,6 +2,7 @@
 // instances, runs the start-up checks, opens the engine and the sound engine
 // in the chosen display mode and hands over to the run loop.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -19,7 +20,6 @@
 #include "frontend/u_Startup.h"
 #include "game/u_GameState.h"
 #include "game/u_MainGame.h"
-#include "platform/rtl/text1252.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
 #include "ui/u_Cursor.h"
@@ -104,26 +104,28 @@ void StartSoundEngine()
 }
 
 // A data file the game cannot do without could not be read: the message
-// names it; what the player set is kept as far as it can be written.
+// names it; what the player set is kept as far as it can be written (the
+// shutdown runs once: when it has already run, it does nothing here).
 [[noreturn]] void EndOnDataError(const std::string& what)
 {
+    MessageBox(nullptr, what.c_str(), "Stackvale", MB_OK | MB_ICONERROR);
     try {
         ShutdownGame();
     } catch (const std::exception&) {
     }
-    FailStartup(what, MB_OK | MB_ICONERROR, ExitDataFileError);
+    EndProgram(ExitDataFileError);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (TCheckSystem().IsAlreadyRunning()) {
-        MessageBeep(MB_DEFAULT_BEEP);
-        MessageBox(nullptr, text1252::FromUtf8("You can´t run multiple instances!").c_str(), "Stackvale",
-                   MB_OK | MB_ICONWARNING);
-        return ExitAlreadyRunning;
-    }
+    // A write past the file-size limit fails like one on a full disk (and is
+    // reported) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    if (TCheckSystem().IsAlreadyRunning())
+        RefuseSecondInstance(args);
     CreateInstances();
     InstallMenus();
     InstallGameServices();
@@ -134,7 +136,7 @@ int main(int argc, char** argv)
     ScreenSetup.Bpp = 16;
     ScreenSetup.FullScreen = true;
     InitProgram();
-    Menu->ReadStartupConfig(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    Menu->ReadStartupConfig(args);
     SetUpEngine();
     ChooseStencil();
     if (FAILED(Engine->Initialize())) {
@@ -153,6 +155,6 @@ int main(int argc, char** argv)
     // The quit of the menus shuts down in its frame; every other way out of the
     // loop (a close with a device that cannot draw, a failed frame, a fatal
     // message) comes here and keeps the settings and a waiting record too.
-    ShutdownGame();
-    EndProgram(static_cast<TExitCode>(status));
+    const bool saved = ShutdownGame();
+    EndProgram(status == ExitOrderly && !saved ? ExitNotSaved : static_cast<TExitCode>(status));
 }

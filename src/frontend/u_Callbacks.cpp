@@ -75,10 +75,10 @@ void OnRender()
     if (Brightness != 0)
         Engine->DrawBrightness();
     if (QuitRequested) {
-        ShutdownGame();
+        const bool saved = ShutdownGame();
         Engine->RequestQuit();
         // The frame is neither ended nor presented.
-        EndProgram(ExitOrderly);
+        EndProgram(saved ? ExitOrderly : ExitNotSaved);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "frontend/u_CheckSystem.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
@@ -12,6 +13,7 @@
 #include "platform/d3d/qv_d3dx8.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
 #include "ui/u_Variables.h"
@@ -108,31 +110,43 @@ std::string TCheckSystem::GetLanguage()
     return SystemLanguageCode() == "de" ? "1" : "0";
 }
 
-bool TCheckSystem::CheckFileList(const std::string& FileName)
+bool TCheckSystem::CheckFileList(const std::string& FileName, std::string* Fault)
 {
-    if (!rtl::FileExists(FileName))
+    // The first fault found is the one told.
+    const auto fail = [Fault](const std::string& fault) {
+        if (Fault && Fault->empty())
+            *Fault = fault;
         return false;
+    };
+    if (Fault)
+        Fault->clear();
+    if (!rtl::FileExists(FileName))
+        return fail(FileName + " is missing");
     rtl::TStringList list;
     try {
         Encrypt->LoadStrings(FileName, 1, list, static_cast<int32_t>(DataFileKey), true);
-    } catch (const rtl::EFOpenError&) {
-        return false; // a list that cannot be read lists nothing that can be checked
+    } catch (const rtl::EFOpenError& e) {
+        // A list that cannot be read lists nothing that can be checked.
+        return fail(FileName + " cannot be read: " + e.what());
     }
     if (list.Count() == 0)
-        return false;
+        return fail(FileName + " is empty");
     bool result = true;
     try {
         if (rtl::StrToInt(list[0]) != list.Count() - 1)
-            result = false;
+            result = fail(FileName + " line 0: " + rtl::QuotedValue(list[0]) + " is not the count of the "
+                          + std::to_string(list.Count() - 1) + " names that follow");
     } catch (const rtl::EConvertError&) {
-        result = false;
+        result = fail(FileName + " line 0: " + rtl::QuotedValue(list[0]) + " is not a number");
     }
     for (int i = 1; i < list.Count(); ++i) {
         try {
             if (!rtl::FileExists(list[i]))
-                result = false;
+                result = fail("missing: " + rtl::QuotedPath(list[i]));
         } catch (const rtl::EPathError&) {
-            result = false; // a name outside the data folder is no data file
+            // A name outside the data folder is no data file.
+            result = fail(FileName + " line " + std::to_string(i) + ": " + rtl::QuotedPath(list[i])
+                          + " lies outside the data folder");
         }
     }
     return result;

@@ -39,7 +39,10 @@ public:
     bool IsAlreadyRunning();
     // "1" when the system's language is German, else "0".
     std::string GetLanguage();
-    bool CheckFileList(const std::string& FileName);
+    // True when the list's count is right and every file it names exists;
+    // else false, with the first fault (the list, or the first missing file,
+    // named) in Fault when it is given.
+    bool CheckFileList(const std::string& FileName, std::string* Fault = nullptr);
     // Asks the application to end (after its message) when the system's
     // OpenGL cannot carry the graphics layer.
     void CheckDirectXVersion();

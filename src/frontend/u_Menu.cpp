@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <optional>
 
 #include "audio/u_music.h"
@@ -72,7 +73,27 @@ std::optional<rtl::TStringList> ReadSettingsFile()
 
 uint8_t SystemLanguage()
 {
-    return static_cast<uint8_t>(rtl::StrToInt(CheckSystem->GetLanguage()));
+    return static_cast<uint8_t>(rtl::StrToInt(TCheckSystem().GetLanguage()));
+}
+
+// The settings file's language (a negative number, or no file: the system's),
+// then the first argument's: -E English, -G German.
+uint8_t LanguageOf(const std::optional<rtl::TStringList>& settings, const std::vector<std::string>& args)
+{
+    uint8_t language = SystemLanguage();
+    if (settings) {
+        const int32_t stored = NumberAt(*settings, SettingsLine::Language, -1);
+        if (stored >= 0)
+            language = static_cast<uint8_t>(stored);
+    }
+    if (!args.empty()) {
+        const std::string arg = rtl::UpperCase(args[0]);
+        if (arg == "-E")
+            language = 0;
+        if (arg == "-G")
+            language = 1;
+    }
+    return language;
 }
 
 // The entry of ResolutionList to open: Mode itself, else the first
@@ -138,29 +159,24 @@ void StopSoundsAndMusic()
         MusicEngine->StopSound(slot);
 }
 
+uint8_t StartLanguage(const std::vector<std::string>& Args)
+{
+    return LanguageOf(ReadSettingsFile(), Args);
+}
+
 void TMenu::ReadStartupConfig(const std::vector<std::string>& Args)
 {
     FirstMenuMusic = true;
     std::string mode = DefaultMode;
-    Language = 0;
-    if (const std::optional<rtl::TStringList> settings = ReadSettingsFile()) {
+    const std::optional<rtl::TStringList> settings = ReadSettingsFile();
+    if (settings) {
         const rtl::TStringList& list = *settings;
         mode = list.Count() > SettingsLine::Mode ? list[SettingsLine::Mode] : "";
-        const int32_t language = NumberAt(list, SettingsLine::Language, -1);
-        Language = language >= 0 ? static_cast<uint8_t>(language) : SystemLanguage();
         // Levels beyond 16 are no multisample type; they count as none.
         const int32_t level = NumberAt(list, SettingsLine::AntiAliasing, 0);
         MultiSampleTable.Active = level >= 0 && level <= 16 ? static_cast<uint8_t>(level) : 0;
-    } else {
-        Language = SystemLanguage();
     }
-    if (!Args.empty()) {
-        const std::string arg = rtl::UpperCase(Args[0]);
-        if (arg == "-E")
-            Language = 0;
-        if (arg == "-G")
-            Language = 1;
-    }
+    Language = LanguageOf(settings, Args);
     if (ResolutionList.Count() == 0)
         FailStartup(TextNoValidResolution, MB_OK | MB_ICONERROR, ExitNoDisplayMode);
     const int index = ChooseMode(mode);
@@ -207,16 +223,16 @@ void TMenu::ReadSettings()
     Engine->SetBrightness(Engine->QuadBrightness);
 }
 
-void TMenu::StoreSettings()
+bool TMenu::StoreSettings(std::string* Problem)
 {
-    WriteSettings();
+    return WriteSettings(Problem);
 }
 
-void TMenu::WriteSettings()
+bool TMenu::WriteSettings(std::string* Problem)
 {
     // Until the loading screen has read the settings there is nothing to keep.
     if (LoadCounter < 100)
-        return;
+        return true;
     std::array<std::string, SettingsLine::Count> lines;
     lines[SettingsLine::Mode] = ModeKey(Engine->FullScreen ? Engine->BitsPerPixel : 99, Engine->Width, Engine->Height);
     lines[SettingsLine::Language] = rtl::IntToStr(Language);
@@ -236,7 +252,14 @@ void TMenu::WriteSettings()
     for (const std::string& line : lines)
         list.Add(line);
     // Written whole: the old file stays until the new one is complete.
-    Encrypt->SaveStrings(SettingsFile, 0, list, static_cast<int32_t>(TextFileKey), true);
+    try {
+        Encrypt->SaveStrings(SettingsFile, 0, list, static_cast<int32_t>(TextFileKey), true);
+    } catch (const std::exception& e) {
+        if (Problem)
+            *Problem = std::string(SettingsFile) + " was not written: " + e.what();
+        return false;
+    }
+    return true;
 }
 
 void TMenu::ApplyDisplayMode(const std::string& Mode, bool StartUp)

@@ -50,8 +50,11 @@ public:
     void ReadStartupConfig(const std::vector<std::string>& Args);
     // The other settings, during the loading screen.
     void ReadSettings();
-    void StoreSettings();
-    void WriteSettings();
+    // Writes FIRSTINT.CFG, only once the loading screen has read it. False
+    // when the file cannot be written (the old one is then kept), with the
+    // reason, naming the file, in Problem when it is given.
+    bool StoreSettings(std::string* Problem = nullptr);
+    bool WriteSettings(std::string* Problem = nullptr);
     // StartUp: applies the anti-aliasing level in the running mode. Else
     // applies Mode (a display-mode key) and any new anti-aliasing level.
     void ApplyDisplayMode(const std::string& Mode, bool StartUp);
@@ -82,6 +85,11 @@ struct TLoadingCover {
     int32_t Left, Top, Width, Height;
 };
 TLoadingCover LoadingCoverRect(uint8_t C, float ScaleX, float ScaleY);
+
+// The language a start with these command-line arguments opens in: the
+// settings file's (a negative number there, or no file: the system's), unless
+// the first argument is -E (English) or -G (German).
+uint8_t StartLanguage(const std::vector<std::string>& Args);
 
 // Stops the music (stream slot 1) and every sound slot the menus load (1 to
 // SoundCount + 1); nothing without a sound engine.

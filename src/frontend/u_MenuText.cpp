@@ -67,13 +67,16 @@ bool SeveralLevelSets()
 }
 
 // The first of the level set's own preview, the common one and the "no
-// preview" picture; and the frame over it.
+// preview" picture (its lettering in the language: LEVELS\NA<language>.K4G,
+// else LEVELS\NA.K4G); and the frame over it.
 void LoadPreviewPictures()
 {
     const std::string number = rtl::IntToStr(PreviewNumber);
     std::string name = "LEVELS\\" + LevelSetName() + "\\" + number + ".K4G";
     if (!rtl::FileExists(name))
         name = "LEVELS\\" + number + ".K4G";
+    if (!rtl::FileExists(name))
+        name = "LEVELS\\NA" + rtl::IntToStr(Language) + ".K4G";
     if (!rtl::FileExists(name))
         name = "LEVELS\\NA.K4G";
     LoadTexture(name, 0, 1, PreviewTexture, 1, static_cast<int32_t>(DataFileKey), true);
@@ -111,7 +114,7 @@ void BuildMainPage()
     Lines[MainLine::LevelPlayer].Caption = InLanguage("LEVEL & PLAYER", "LEVEL & SPIELER");
     Lines[MainLine::Setup].Caption = InLanguage("SETUP", "EINSTELLUNGEN");
     Lines[MainLine::HowToPlay].Caption = InLanguage("HOW TO PLAY", "ANLEITUNG");
-    Lines[MainLine::Exit].Caption = InLanguage("EXIT", "EXIT");
+    Lines[MainLine::Exit].Caption = InLanguage("EXIT", "BEENDEN");
     Lines[MainLine::Credits].Caption = InLanguage("CREDITS", "DANKSAGUNG");
     Lines[MainLine::Level].Caption =
         LevelData.CurLevel >= 1 ? "LEVEL " + rtl::IntToStr(LevelData.CurLevel) : "TUTORIAL";
@@ -137,7 +140,7 @@ void BuildMainPage()
     SetHitBox(MainLine::NextLevel, 76, 119, 175, 218);
 
     Layout("1-11,2-11,3-11,4-11,5-11,6-11,9a20,12B01,13D01,", "1018,2102,3152,4202,5302,6252,9579,12175,13175,",
-           "021-A0104,031-A0102,041-A0111,051-A0100,061-A0111,093-A0000,");
+           "021-A0104,031-A0102,041-A0111,051-A0100,061-A0103,093-A0000,");
     MenuKit->MarkWrappingLines("1,2,");
     if (SeveralLevelSets())
         Layout("7-20,8-20,", "7055,8070,", "073-A0000,083-A0000,");
@@ -209,7 +212,7 @@ void BuildInfoMenuPage()
     Lines[InfoMenuLine::Back].Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
     Lines[InfoMenuLine::ProgramInfo].Caption = InLanguage("PROGRAM-INFOS", "PROGRAMMINFOS");
     Lines[InfoMenuLine::Manual].Caption = InLanguage("HOW TO PLAY", "ANLEITUNG");
-    Lines[InfoMenuLine::Credits].Caption = InLanguage("CREDITS", "CREDITS");
+    Lines[InfoMenuLine::Credits].Caption = InLanguage("CREDITS", "DANKSAGUNG");
     Lines[InfoMenuLine::HiScores].Caption = InLanguage("HI-SCORES", "EHRENHALLE");
     Layout("1-01,2-01,3-01,4-01,5-01,", "1080,2200,3260,4320,5380,",
            "011-A0101,021-A0110,031-A0111,041-A0112,051-A0113,");
@@ -318,13 +321,16 @@ void BuildQuitPage()
     MouseState.CursorColour = 0xCCFFFF00;
 }
 
-// "FULLSCREEN, 32 BIT 1024 X 768" or "WINDOW 800 X 600" from a mode key;
-// a leading zero of the width or the height is dropped.
+// "FULLSCREEN, 32 BIT 1024 X 768" or "WINDOW 800 X 600" from a mode key, in
+// German "VOLLBILD, ..." and "FENSTER ..."; a leading zero of the width or the
+// height is dropped.
 std::string ModeText(const std::string& mode)
 {
-    if (mode.size() < 10)
+    if (mode.size() < 10 || !HasOwnTexts())
         return "";
-    std::string text = mode.substr(0, 2) == "99" ? "WINDOW " : "FULLSCREEN, " + mode.substr(0, 2) + " BIT ";
+    std::string text = mode.substr(0, 2) == "99"
+                           ? InLanguage("WINDOW ", "FENSTER ")
+                           : InLanguage("FULLSCREEN, ", "VOLLBILD, ") + mode.substr(0, 2) + " BIT ";
     text += mode[2] == '0' ? mode.substr(3, 3) : mode.substr(2, 4);
     text += " X ";
     text += mode[6] == '0' ? mode.substr(7, 3) : mode.substr(6, 4);
@@ -409,8 +415,16 @@ void TMenuText::BuildMenu(bool Reset)
         }
         line.Anim = LineStyles[line.Style].Lo;
     }
-    if (Reset)
+    if (Reset) {
         UpdateHints();
+    } else if (Hint.OwnerLine != 0 && Lines[Hint.OwnerLine].Hovered) {
+        // The page rebuilt under the pointer (an option changed, the language
+        // with it): the hint of the line there is written anew, in the box
+        // as it is shown.
+        for (int k = 1; k <= 3; ++k)
+            Hint.Text[k].clear();
+        UpdateHints();
+    }
 }
 
 void TMenuText::GetValueText(uint8_t Item, std::string& Text)

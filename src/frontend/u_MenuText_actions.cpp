@@ -31,6 +31,7 @@ void StartGame()
         MainGame->StartLevelFromMenu();
     } else {
         InfoPageId = PageManual;
+        InfoReturnPage = PageMain;
         StartAfterManual = true;
     }
 }
@@ -111,11 +112,17 @@ void SetupAction(uint8_t item)
 {
     TLine& line = Lines[item];
     switch (item) {
-    case SetupLine::Back:
+    case SetupLine::Back: {
+        // A new display mode or anti-aliasing level stops every sound; the
+        // menu music that played goes on after it.
+        const bool musicPlayed = MusicEngine && MusicEngine->IsOggPlaying(1);
         if (ResolutionIndex < ResolutionList.Count())
             Menu->ApplyDisplayMode(ResolutionList[ResolutionIndex].substr(0, 10), false);
+        if (musicPlayed && !MusicEngine->IsOggPlaying(1))
+            MusicEngine->PlayOgg(1);
         ApplyMusicChoice();
         break;
+    }
     case SetupLine::Screen:
         ResolutionIndex = static_cast<uint16_t>(line.OptionValue - 1);
         break;
@@ -225,6 +232,7 @@ void MainPageAction(uint8_t item)
     case MainLine::HowToPlay:
         MenuChanged = true;
         InfoPageId = PageManual;
+        InfoReturnPage = PageMain;
         ManualPending = false;
         StartAfterManual = false;
         break;
@@ -233,8 +241,8 @@ void MainPageAction(uint8_t item)
         Lines[MainLine::Exit].TargetPage = PageQuit;
         break;
     case MainLine::Credits:
+        // The info menu: program information, manual, credits, high scores.
         MenuChanged = true;
-        InfoPageId = PageCredits;
         break;
     case MainLine::PreviousLevel:
         StepLevel(false);
@@ -319,6 +327,7 @@ void TMenuText::DoItemAction(uint8_t Item)
     case PageInfoMenu:
         InfoPageNumber = 0;
         InfoPageId = Lines[Item].TargetPage;
+        InfoReturnPage = PageInfoMenu;
         break;
     case PageLevel:
         LevelPageAction(Item);

@@ -24,7 +24,7 @@ const std::vector<THintText> HintTexts = {
     {PageMain, MainLine::LevelPlayer, 2, "CHOOSE LEVEL, VIEW HIGH SCORES", "LEVEL AUSWÄHLEN, REKORDE ANZEIGEN"},
     {PageMain, MainLine::Setup, 3, "SETUP GRAPHICS AND SOUND", "GRAFIK UND SOUND EINSTELLEN"},
     {PageMain, MainLine::HowToPlay, 3, "SHOWS THE MANUAL", "ANLEITUNG ANZEIGEN"},
-    {PageMain, MainLine::Exit, 3, "QUIT @ AND EXIT TO WINDOWS", "@ VERLASSEN UND ZURÜCK ZU WINDOWS"},
+    {PageMain, MainLine::Exit, 3, "QUIT @ AND RETURN TO THE DESKTOP", "@ VERLASSEN UND ZURÜCK ZUM DESKTOP"},
     {PageMain, MainLine::PreviousLevel, 3, "LOAD PREVIOUS LEVEL", "VORHERIGEN LEVEL LADEN"},
     {PageMain, MainLine::NextLevel, 3, "LOAD NEXT LEVEL", "NÄCHSTEN LEVEL LADEN"},
     {PageSetup, SetupLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
@@ -52,22 +52,13 @@ const std::vector<THintText> HintTexts = {
     {PageInfoMenu, InfoMenuLine::Manual, 3, "A SHORT EXPLANATION OF THE RULES AND GAME MODES",
      "EINE KURZE ERKLÄRUNG DER REGELN UND SPIELMODI"},
     {PageInfoMenu, InfoMenuLine::Credits, 3, "THE TEAM WHICH HAS CREATED @", "DAS TEAM, DAS @ ERSCHAFFEN HAT"},
-    {PageInfoMenu, InfoMenuLine::HiScores, 3, "HISCORE OF THE BEST PLAYERS", "HISCORE DER BESTEN SPIELER"},
+    {PageInfoMenu, InfoMenuLine::HiScores, 3, "HISCORE OF THE BEST PLAYERS", "REKORDE DER BESTEN SPIELER"},
     {PageLevel, LevelLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
     {PageLevel, LevelLine::NextLevel, 3, "LOAD NEXT LEVEL", "NÄCHSTEN LEVEL LADEN"},
     {PageLevel, LevelLine::PreviousLevel, 3, "LOAD PREVIOUS LEVEL", "VORHERIGEN LEVEL LADEN"},
     {PageLevel, LevelLine::Start, 3, "START @", "@ STARTEN"},
     {PageLevel, LevelLine::LevelSet, 3, "CHANGE LEVELSET (CLICK TO LOAD A NEW SET OF LEVELS)", "NEUES LEVELSET LADEN"},
     {PageLevel, LevelLine::Player, 3, "CLICK AND ENTER NAME OF PLAYER", "KLICKEN UND SPIELERNAME EINGEBEN"},
-    {PageProgramInfo, InfoLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {PageProgramInfo, InfoLine::PreviousPage, 3, "PREVIOUS PAGE", "VORHERIGE SEITE"},
-    {PageProgramInfo, InfoLine::NextPage, 3, "NEXT PAGE", "NÄCHSTE SEITE"},
-    {PageManual, InfoLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {PageManual, InfoLine::PreviousPage, 3, "PREVIOUS PAGE", "VORHERIGE SEITE"},
-    {PageManual, InfoLine::NextPage, 3, "NEXT PAGE", "NÄCHSTE SEITE"},
-    {PageCredits, InfoLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
-    {PageCredits, InfoLine::PreviousPage, 3, "PREVIOUS PAGE", "VORHERIGE SEITE"},
-    {PageCredits, InfoLine::NextPage, 3, "NEXT PAGE", "NÄCHSTE SEITE"},
     {PageSetSolved, SetSolvedLine::Back, 3, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ"},
     {PageSetSolved, SetSolvedLine::LevelSet, 3, "CLICK TO CHANGE LEVELSET", "KLICKEN, UM LEVELSET ZU WECHSELN"},
 };
@@ -104,13 +95,21 @@ void TMenuText::UpdateHints()
         Hint.Text[3] = LevelSetNames.Count() > 1
                            ? HintIn("CHANGE LEVELSETS & PLAYERS NAME", "LEVELSETS WECHSELN & SPIELERNAME ÄNDERN")
                            : HintIn("AND CHANGE PLAYERS NAME", "UND SPIELERNAME ÄNDERN");
+    // The main menu's CREDITS opens the info menu.
     if (MenuPage == PageMain && line == MainLine::Credits) {
-        if (Language == 1) {
-            Hint.Text[2] = HintIn("", "AUFLISTUNG DERJENIGEN,");
-            Hint.Text[3] = HintIn("", "DIE AN DEM SPIEL MITGEWIRKT HABEN");
-        } else {
-            Hint.Text[3] = HintIn("CREDITS FOR PEOPLE WHO WORKED ON THE GAME", "");
-        }
+        Hint.Text[2] = HintIn("INFOS ABOUT THE PROGRAM, HOW TO PLAY,", "PROGRAMMINFOS, ANLEITUNG,");
+        Hint.Text[3] = HintIn("CREDITS AND THE BEST PLAYERS", "DANKSAGUNG UND EHRENHALLE");
+    }
+    // The info pages (the high scores too): back to the page they were opened
+    // from, and turning the pages.
+    if (IsInfoPage(MenuPage)) {
+        if (line == InfoLine::Back)
+            Hint.Text[3] = InfoReturnPage == PageInfoMenu ? HintIn("BACK TO INFO MENU", "ZURÜCK ZUM INFOMENÜ")
+                                                          : HintIn("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+        else if (line == InfoLine::PreviousPage)
+            Hint.Text[3] = HintIn("PREVIOUS PAGE", "VORHERIGE SEITE");
+        else if (line == InfoLine::NextPage)
+            Hint.Text[3] = HintIn("NEXT PAGE", "NÄCHSTE SEITE");
     }
     MenuKit->LayoutHint("1-2,2-2,3-2,");
 }

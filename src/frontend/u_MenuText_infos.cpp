@@ -5,6 +5,7 @@
 #include "game/u_GameState.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
 #include "ui/u_Variables.h"
 
 namespace {
@@ -58,8 +59,8 @@ uint32_t InfoColour(const std::string& file, const rtl::TStringList& list, int k
     try {
         return static_cast<uint32_t>(rtl::StrToInt64(text));
     } catch (const rtl::EConvertError&) {
-        throw std::runtime_error(file + " line " + rtl::IntToStr(k + 1) + ": colour " + rtl::IntToStr(k + 1) + " \""
-                                 + text + "\" is not a decimal number");
+        throw std::runtime_error(file + " line " + rtl::IntToStr(k + 1) + ": colour " + rtl::IntToStr(k + 1) + " "
+                                 + rtl::QuotedValue(text) + " is not a decimal number");
     }
 }
 
@@ -118,8 +119,11 @@ void TMenuText::BuildInfoPage()
     TLine& back = Lines[InfoLine::Back];
     TLine& previous = Lines[InfoLine::PreviousPage];
     TLine& next = Lines[InfoLine::NextPage];
+    const bool toInfoMenu = InfoReturnPage == PageInfoMenu;
+    const std::string backPage = toInfoMenu ? "03" : "01";
     if (!manual) {
-        back.Caption = InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
+        back.Caption = toInfoMenu ? InLanguage("BACK TO INFO MENU", "ZURÜCK ZUM INFOMENÜ")
+                                  : InLanguage("BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ");
         previous.Caption = InLanguage("< PAGE", "< SEITE");
         next.Caption = InLanguage("PAGE >", "SEITE >");
     } else {
@@ -130,7 +134,8 @@ void TMenuText::BuildInfoPage()
     if (!manual) {
         for (int line = InfoLine::Spare; line <= InfoLine::LastText; ++line)
             Lines[line].Spacing = -2;
-        Layout("1-01,2-11,3D11,4d11,", "1080,3520,4520,", "011-A0101,031-A01" + page + ",041-A01" + page + ",");
+        Layout("1-01,2-11,3D11,4d11,", "1080,3520,4520,",
+               "011-A01" + backPage + ",031-A01" + page + ",041-A01" + page + ",");
     } else {
         next.Spacing = -2;
         next.XOffset = InfoPageNumber == ManualLastPage ? 0 : 9;
@@ -139,7 +144,7 @@ void TMenuText::BuildInfoPage()
         if (InfoPageNumber != ManualLastPage)
             MenuKit->SetLineProperties("041-A01" + page + ",");
         else
-            MenuKit->SetLineProperties(StartAfterManual ? "041-A0100," : "041-A0101,");
+            MenuKit->SetLineProperties(StartAfterManual ? "041-A0100," : "041-A01" + backPage + ",");
         next.HitLeft = rtl::Round(633 * static_cast<double>(ScaleX));
         next.HitRight = rtl::Round(781 * static_cast<double>(ScaleX));
         next.HitTop = rtl::Round(552 * static_cast<double>(ScaleY));
@@ -167,7 +172,7 @@ void TMenuText::GetInfoLines()
             Lines[InfoLine::NoFileVersion].Caption = Version;
             Layout("5-10,6-10,", "5180,6220,", "054-A0000,064-A0000,");
         }
-        Lines[InfoLine::NoFileMessage].Caption = InLanguage("FILE NOT FOUND...", "FILE NICHT GEFUNDEN...");
+        Lines[InfoLine::NoFileMessage].Caption = InLanguage("FILE NOT FOUND...", "DATEI NICHT GEFUNDEN...");
         Layout("8-10,", "8320,", "084-A0000,");
         MakeInert({InfoLine::PreviousPage});
         if (!manual)

@@ -10,12 +10,15 @@
 #include "frontend/u_Menu.h"
 #include "frontend/u_MenuText.h"
 #include "frontend/u_Startup.h"
+#include "game/u_GameResources.h"
 #include "game/u_GameState.h"
 #include "game/u_MainGame.h"
+#include "game/u_OptionalFiles.h"
 #include "platform/dinput/dinput_keys.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_random.h"
+#include "platform/rtl/rtl_strings.h"
 #include "ui/u_Cursor.h"
 #include "ui/u_Effects.h"
 #include "ui/u_MenuKit.h"
@@ -93,6 +96,31 @@ void DrawLoadingCover(uint8_t c)
                                 0xFFFFFFFF);
 }
 
+// The font set of FONTS.TXT, or the end of the program (a set that is not
+// there, or a file of it that is broken, which the message names).
+void LoadFontSetOrEnd()
+{
+    std::string fault;
+    try {
+        if (MenuKit->LoadFontSet(FontSetIndex))
+            return;
+    } catch (const std::exception& e) {
+        fault = std::string(": ") + e.what();
+    }
+    std::fprintf(stderr, "Stackvale: the font set of FONTS.TXT cannot be loaded%s.\n", fault.c_str());
+    ShutdownGame();
+    Engine->RequestQuit();
+    EndProgram(ExitNoFontSet);
+}
+
+// The first level's meshes or textures with the level-independent ones; a
+// file of them missing or broken ends the program in order, naming it.
+void LoadResourcesOrEnd(bool textures, bool meshes)
+{
+    if (!MainGame->LoadLevelResources(textures, meshes, true))
+        FailLevelData(ResourceError);
+}
+
 void RunLoadingStep(TMenu& menu, uint8_t c)
 {
     switch (c) {
@@ -127,24 +155,19 @@ void RunLoadingStep(TMenu& menu, uint8_t c)
         MainGame->EnterLevel(LevelData.CurLevel, true);
         break;
     case 80:
-        MainGame->LoadLevelResources(false, true, true);
+        LoadResourcesOrEnd(false, true);
         break;
     case 90:
         MainGame->LoadStoneSilhouettes();
         break;
     case 95:
-        MainGame->LoadLevelResources(true, false, true);
+        LoadResourcesOrEnd(true, false);
         break;
     case 97:
         Engine->Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
         break;
     case 98:
-        if (!MenuKit->LoadFontSet(FontSetIndex)) {
-            std::fprintf(stderr, "Stackvale: the font set of FONTS.TXT cannot be loaded.\n");
-            ShutdownGame();
-            Engine->RequestQuit();
-            EndProgram(ExitNoFontSet);
-        }
+        LoadFontSetOrEnd();
         break;
     default:
         break;
@@ -291,12 +314,18 @@ void TMenu::HandleHotkeys()
 
 void TMenu::PlayMenuMusic()
 {
-    if (!MusicEngine || !rtl::FileExists(MenuMusicFile))
+    if (!MusicEngine)
         return;
+    // Without the file the music stays as it was (the menu goes on without it).
+    if (!rtl::FileExists(MenuMusicFile)) {
+        ReportLeftOut(rtl::QuotedPath(MenuMusicFile) + " is missing");
+        return;
+    }
     // A new stream while none is loaded; else the stream in slot 1 (which
     // may hold the level's music) is replaced.
     const int slot = MusicEngine->StreamCount == 0 ? 0 : 1;
-    MusicEngine->LoadOgg(MenuMusicFile, slot, 1, Key(), true);
+    // Music that cannot be played leaves the menu without it.
+    LoadMusicOrLeaveOut(*MusicEngine, MenuMusicFile, slot);
     FirstMenuMusic = false;
     MusicEngine->SetOggLoops(EndlessLoops, 1);
     MusicEngine->SetOggVolume(MusicVolume * 2 + 2, 1);
@@ -337,10 +366,10 @@ void TMenu::LoadSounds()
     Encrypt->ListFiles("Sounds\\S*.K4V", files);
     SoundCount = static_cast<uint8_t>(std::min(files.Count(), 253));
     for (int k = 0; k < SoundCount; ++k) {
+        // A sound that cannot be loaded leaves its slot silent.
         if (k == 0)
-            MusicEngine->LoadSound(rtl::FileExists("SOUNDS\\X.K4V") ? "SOUNDS\\X.K4V" : "SOUNDS\\S0.K4V", 1, 1, Key(),
-                                   true);
-        MusicEngine->LoadSound("SOUNDS\\S" + rtl::IntToStr(k) + ".K4V", k + 2, 1, Key(), true);
+            LoadSoundOrLeaveOut(*MusicEngine, rtl::FileExists("SOUNDS\\X.K4V") ? "SOUNDS\\X.K4V" : "SOUNDS\\S0.K4V", 1);
+        LoadSoundOrLeaveOut(*MusicEngine, "SOUNDS\\S" + rtl::IntToStr(k) + ".K4V", k + 2);
         MusicEngine->SetSoundVolume(100, k + 2);
     }
 }

@@ -3,21 +3,38 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "audio/u_music.h"
+#include "framework/u_Encrypt.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
 #include "game/u_GameState.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
+#include "platform/rtl/text1252.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
 #include "ui/u_Variables.h"
 
 namespace {
 
-const char* const TextFilesMissing = "some files are missing!   \r\nProgram terminates...";
+// The system's text, with the fault that stopped the start.
+std::string FilesMissingText(const std::string& fault)
+{
+    return "some files are missing!   \r\n" + fault + "\r\nProgram terminates...";
+}
+
+// What the shutdown could not write, each naming the file and the reason.
+std::string NotSavedText(const std::vector<std::string>& problems)
+{
+    std::string text = "Not everything could be saved:";
+    for (const std::string& problem : problems)
+        text += "\r\n" + problem;
+    return text;
+}
 
 // The current folder := Folder; a folder that cannot be entered ends the
 // program with the error.
@@ -49,6 +66,23 @@ void FailLevelData(const std::string& text)
     EndProgram(ExitDataFileError);
 }
 
+void RefuseSecondInstance(const std::vector<std::string>& args)
+{
+    // The settings file is read where and as the start reads it.
+    if (!Encrypt)
+        Encrypt = new TEncrypt();
+    rtl::SetDataFolder(ProgramFolder() + "/DATAS");
+    TextFileKey = DataFileKey;
+    const uint8_t language = StartLanguage(args);
+    MessageBeep(MB_DEFAULT_BEEP);
+    MessageBox(nullptr,
+               text1252::FromUtf8(language == 1 ? "Sie können das Programm nicht mehrmals starten!"
+                                                : "You can't run multiple instances!")
+                   .c_str(),
+               "Stackvale", MB_OK | MB_ICONWARNING);
+    EndProgram(ExitAlreadyRunning);
+}
+
 void BuildLevelSetList()
 {
     LevelSetNames.Clear();
@@ -73,26 +107,38 @@ void InitProgram()
     CheckSystem->CheckDirectXVersion();
     SoundAvailable = CheckSystem->SoundDevicePresent();
     CheckSystem->ReadResolutions(TResolutionBounds{});
-    if (!CheckSystem->CheckFileList("FILELIST.TXT"))
-        FailStartup(TextFilesMissing, MB_OK | MB_ICONERROR, ExitFilesMissing);
+    std::string fault;
+    if (!CheckSystem->CheckFileList("FILELIST.TXT", &fault))
+        FailStartup(FilesMissingText(fault), MB_OK | MB_ICONERROR, ExitFilesMissing);
     // Without a level set the game has nothing to load: the same end as missing files.
     if (LevelSetNames.Count() == 0)
-        FailStartup(TextFilesMissing, MB_OK | MB_ICONERROR, ExitNoLevelSet);
+        FailStartup(FilesMissingText("LEVELS holds no level set"), MB_OK | MB_ICONERROR, ExitNoLevelSet);
 }
 
-void ShutdownGame()
+bool ShutdownGame()
 {
+    if (ShutdownDone)
+        return true;
+    ShutdownDone = true;
     ResolutionList.Clear();
     MessageLines.Clear();
     Tutorial.Lines.Clear();
     StopSoundsAndMusic();
     delete MusicEngine;
     MusicEngine = nullptr;
-    Menu->StoreSettings();
+    // Each file on its own: one that cannot be written keeps none of the
+    // others from being written.
+    std::vector<std::string> notSaved;
+    std::string problem;
+    if (Menu && !Menu->StoreSettings(&problem))
+        notSaved.push_back(problem);
     // Like the front end's settings, the game's are only kept once the
     // loading screen has read them.
-    if (LoadCounter >= 100)
-        MainGame->SaveOnExit();
+    if (MainGame && LoadCounter >= 100 && !MainGame->SaveOnExit())
+        notSaved.insert(notSaved.end(), RecordProblems.begin(), RecordProblems.end());
     if (MainGame)
         MainGame->FreeGameResources();
+    if (!notSaved.empty())
+        MessageBox(nullptr, NotSavedText(notSaved).c_str(), "Stackvale", MB_OK | MB_ICONWARNING);
+    return notSaved.empty();
 }

@@ -2,6 +2,7 @@
 // Start-up before the engine exists, the list of level sets, the shutdown,
 // and the ways the program ends.
 #include <string>
+#include <vector>
 
 // Exit status of the process. An orderly quit is 0; each fatal start-up
 // problem has its own status, after its message.
@@ -17,6 +18,7 @@ enum TExitCode : int {
     ExitGraphicsTooOld = 9,
     ExitNoFontSet = 10,
     ExitDataFileError = 11,
+    ExitNotSaved = 12,
 };
 
 // Ends the process at once: output flushed, no destructors, no further frame.
@@ -29,8 +31,18 @@ enum TExitCode : int {
 // EndProgram with ExitDataFileError.
 [[noreturn]] void FailLevelData(const std::string& text);
 
+// Another instance runs: its warning, in the language this start would have
+// (StartLanguage), then EndProgram with ExitAlreadyRunning.
+[[noreturn]] void RefuseSecondInstance(const std::vector<std::string>& args);
+
 void InitProgram();
 // LevelSetNames := the sub-folders of DATAS\LEVELS, upper-cased, sorted by
 // name, names beginning with "." left out.
 void BuildLevelSetList();
-void ShutdownGame();
+// Stops sound and music, writes FIRSTINT.CFG, a record still waiting and
+// STACKVALE.CFG, each on its own, and frees the game's objects. A file that
+// cannot be written is reported (a message box naming each file and the
+// reason) and the others are written all the same. Runs once: a second call
+// does nothing. False when a file could not be written (the end's status is
+// then ExitNotSaved, unless the program ends for a reason of its own).
+bool ShutdownGame();

@@ -44,7 +44,7 @@ public:
         try {
             v = rtl::StrToInt64(s);
         } catch (const rtl::EConvertError&) {
-            Fail(position, field, index, "\"" + s + "\" is not a whole number");
+            Fail(position, field, index, rtl::QuotedValue(s) + " is not a whole number");
         }
         if (v < low || v > high)
             Fail(position, field, index,
@@ -61,7 +61,7 @@ public:
         try {
             return rtl::StrToInt(s);
         } catch (const rtl::EConvertError&) {
-            Fail(at, field, index, "\"" + s + "\" is not a whole number of 32 bits");
+            Fail(at, field, index, rtl::QuotedValue(s) + " is not a whole number of 32 bits");
         }
         return 0;
     }
@@ -74,10 +74,10 @@ public:
         try {
             v = rtl::StrToFloat(s);
         } catch (const rtl::EConvertError&) {
-            Fail(at, field, index, "\"" + s + "\" is not a number");
+            Fail(at, field, index, rtl::QuotedValue(s) + " is not a number");
         }
         if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
-            Fail(at, field, index, "\"" + s + "\" is too large");
+            Fail(at, field, index, rtl::QuotedValue(s) + " is too large");
         return static_cast<float>(v);
     }
 
@@ -88,7 +88,7 @@ public:
         try {
             return rtl::StrToBool(s);
         } catch (const rtl::EConvertError&) {
-            Fail(at, field, index, "\"" + s + "\" is not a truth value");
+            Fail(at, field, index, rtl::QuotedValue(s) + " is not a truth value");
         }
         return false;
     }
@@ -213,7 +213,7 @@ void ReadRules(TLevelReader& r, TLevelFile& f)
     const int64_t at = r.Position();
     const std::string sources = r.Text("DistortionSources");
     if (sources.size() < 4)
-        r.Fail(at, "DistortionSources", 0, "\"" + sources + "\" has fewer than four characters");
+        r.Fail(at, "DistortionSources", 0, rtl::QuotedValue(sources) + " has fewer than four characters");
     for (int i = 0; i < 4; ++i)
         f.DistortionSources[i] = sources[i] == '1';
     r.Skip();
@@ -390,7 +390,8 @@ TDecorationLine ParseDecorationLine(const std::string& line)
             else if (n == 5)
                 out.CastsShadow = rtl::StrToBool(field);
         } catch (const rtl::EConvertError&) {
-            throw rtl::EConvertError("field " + std::to_string(n) + " \"" + field + "\" does not convert");
+            throw rtl::EConvertError("field " + std::to_string(n) + " " + rtl::QuotedValue(field)
+                                     + " does not convert");
         }
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include "game/u_GameTypes.h"
 #include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
 
 namespace {
 
@@ -226,5 +227,5 @@ void CheckFilesExist(const std::vector<std::string>& files, const TFileTest& exi
 {
     for (const std::string& file : files)
         if (!file.empty() && !exists(file))
-            throw rtl::EFOpenError("Cannot open file \"" + file + "\": no such file");
+            throw rtl::EFOpenError("Cannot open file " + rtl::QuotedPath(file) + ": no such file");
 }

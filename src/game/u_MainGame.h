@@ -55,8 +55,9 @@ public:
     void LoadRecords();
     // The current try becomes the record of CurLevel and is written to its
     // record file (whole, in a folder made when missing). A write that fails
-    // leaves the old file as it was; RecordProblems says why.
-    void SaveRecord();
+    // leaves the old file as it was, RecordProblems says why, and the
+    // result is false.
+    bool SaveRecord();
     // The record or target tower of CurLevel: the target file's silhouette
     // and tower, the record file's tower when there is one. A file whose
     // kinds, shapes or window do not fit the level is not used.
@@ -65,11 +66,13 @@ public:
     // loading the chosen level's data. A settings file that does not convert
     // changes nothing.
     void LoadSettings();
-    // Writes STACKVALE.CFG whole.
-    void SaveSettings();
+    // Writes STACKVALE.CFG whole; false (RecordProblems says why) when it
+    // cannot be written.
+    bool SaveSettings();
     // At shutdown: the record of a try still waiting for its end, then the
-    // settings.
-    void SaveOnExit();
+    // settings, each written whatever became of the other; false when one
+    // could not be written (RecordProblems names each).
+    bool SaveOnExit();
 
     // Level flow (u_MainGame_flow.cpp).
     // The game defaults, once, during the loading screen.
@@ -159,6 +162,9 @@ public:
     // Chooses a line of message block Block (1 intro, 2 success, 3 failure)
     // and puts it into lines 7 to 9.
     void ShowLevelMessage(uint8_t Block);
+    // In place of the level's message in lines 7 to 9: the record of the try
+    // could not be saved (in the failure colour).
+    void ShowRecordNotSaved();
     void LayoutMessageLines();
     // The message box layout (PelkLayout) from FileName; a file that does not
     // hold 45 whole numbers in their ranges throws rtl::EConvertError naming

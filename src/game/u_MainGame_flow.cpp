@@ -19,6 +19,7 @@
 #include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
+#include "game/u_OptionalFiles.h"
 #include "game/u_ScenePasses.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_qvxEvents.h"
@@ -38,6 +39,9 @@ namespace {
 
 // A fade covers 255 steps of alpha at 300 per second.
 constexpr float FadeRate = 300.0f;
+// The message that a record could not be saved stays as long as a solved
+// level's message does before the level changes.
+constexpr uint32_t RecordNotSavedWait = 3000;
 // The level music must report playing within this time, or it is switched off.
 constexpr uint32_t MusicStartWait = 5000;
 constexpr uint32_t MessageShowTime = 5000;
@@ -46,7 +50,10 @@ void StartMusicAndWait()
 {
     if (MusicMode == 0 || !MusicEngine)
         return;
-    MusicEngine->PlayOgg(1);
+    // A slot without music (its file missing or broken) cannot start: the
+    // level plays without it, at once.
+    if (FAILED(MusicEngine->PlayOgg(1)))
+        return;
     const uint32_t start = GetTickCount();
     while (!MusicEngine->IsOggPlaying(1)) {
         if (GetTickCount() - start > MusicStartWait) {
@@ -108,7 +115,7 @@ void LoadWinSound()
     const std::string own = "SOUNDS\\" + LevelSetName() + "\\WIN.K4V";
     const std::string name = rtl::FileExists(own) ? own : "SOUNDS\\WIN.K4V";
     if (rtl::FileExists(name))
-        MusicEngine->LoadSound(name, GameSound::NextStone, 1, static_cast<int32_t>(DataFileKey), true);
+        LoadSoundOrLeaveOut(*MusicEngine, name, GameSound::NextStone);
     PlayGameSound(GameSound::NextStone);
 }
 
@@ -398,8 +405,13 @@ void TMainGame::EndLevel()
     StopGameSound(GameSound::Countdown);
     StopGameSound(GameSound::LimitWarning);
     StopGameSound(GameSound::Ambient);
-    if (NewRecord)
-        SaveRecord();
+    // A record that could not be written is told in the message box, which
+    // stays up through one more end wait before the level goes.
+    if (NewRecord && !SaveRecord()) {
+        ShowRecordNotSaved();
+        EndTimer = FrameTick + RecordNotSavedWait;
+        return;
+    }
     FadeAlpha = 0;
     GameState = GameStateLevelChangeFirst;
     SetCompleted = Solved && LevelData.CurLevel == LevelData.HighestLevel && !QuickRestart;
@@ -412,7 +424,7 @@ void TMainGame::PlayLevelMusic()
     if (MusicMode > 0 && !LevelData.MusicName.empty() && MusicEngine) {
         const std::string own = "MUSIC\\" + LevelData.MusicName + ".OGG";
         const std::string name = rtl::FileExists(own) ? own : "MUSIC\\DEFAULT.OGG";
-        MusicEngine->LoadOgg(name, 1, 1, static_cast<int32_t>(DataFileKey), true);
+        LoadMusicOrLeaveOut(*MusicEngine, name, 1);
         MusicEngine->SetOggLoops(0xFFFFFFFF, 1);
         MusicEngine->SetOggVolume(MusicVolume * 2 + 2, 1);
     }

@@ -6,6 +6,7 @@
 #include "game/u_GameState.h"
 #include "game/u_LevelPhysics.h"
 #include "game/u_MainGame.h"
+#include "game/u_OptionalFiles.h"
 #include "physics/u_pxBody.h"
 #include "physics/u_pxMaterial.h"
 #include "physics/u_pxWorld.h"
@@ -107,11 +108,8 @@ TLevelShapes ReadLevelShapes(const TLevelFile& level, const std::string& meshThe
     shapes.Base = TPXCollision::CreateFromFile(world, BaseCollisionFile(level.BaseName, rtl::FileExists));
     for (int k = 1; k <= level.KindCount; ++k)
         shapes.Stones[k] = TPXCollision::CreateFromFile(world, StoneCollisionFile(level.ShapeNumber[k]));
+    // The sounds are loaded with the bodies; one that cannot be is left out.
     shapes.Sounds = LevelSoundFiles(soundSet, SoundCount, rtl::FileExists);
-    std::vector<std::string> files;
-    for (const TSoundFile& sound : shapes.Sounds)
-        files.push_back(sound.Path);
-    CheckFilesExist(files, rtl::FileExists);
     return shapes;
 }
 
@@ -133,7 +131,7 @@ void SetUpLevelPhysics(TLevelShapes& shapes)
     AmbientLoop = false;
     for (const TSoundFile& sound : shapes.Sounds) {
         if (MusicEngine)
-            MusicEngine->LoadSound(sound.Path, sound.Slot, 1, static_cast<int32_t>(DataFileKey), true);
+            LoadSoundOrLeaveOut(*MusicEngine, sound.Path, sound.Slot);
         if (sound.Own && sound.Slot == AmbientSound + 2)
             AmbientLoop = true;
     }

@@ -232,10 +232,11 @@ void TMainGame::CheckLevelGoal()
     const float dt = Engine->ElapsedTime;
     const bool stonesLeft = KindAt(PlacedCount + 1) != 0;
     // A stone outside the silhouette, as the last coverage test found it; with
-    // no stone left to come the coverage is tested every frame.
+    // no stone left to come the coverage is tested every frame once the last
+    // stone has settled.
     bool outside = LevelData.TargetMode && OutsideCell;
     if (LevelData.TargetMode && PlacedCount > 0
-        && (AppearAlpha > 254.5f || StableTime + dt >= TickFrom || !stonesLeft)) {
+        && (AppearAlpha > 254.5f || StableTime + dt >= TickFrom || (!stonesLeft && StoneHanging))) {
         CheckSilhouetteCoverage();
         outside = OutsideCell;
         if (outside) {

@@ -43,8 +43,9 @@ bool LoadLines(const std::string& fileName, rtl::TStringList& lines)
     }
 }
 
-// Writes the file whole; a failure is reported and leaves the old file.
-void SaveLines(const std::string& fileName, const std::vector<std::string>& items)
+// Writes the file whole; a failure is reported, leaves the old file and
+// answers false.
+bool SaveLines(const std::string& fileName, const std::vector<std::string>& items)
 {
     rtl::TStringList lines;
     for (const std::string& item : items)
@@ -53,7 +54,9 @@ void SaveLines(const std::string& fileName, const std::vector<std::string>& item
         Encrypt->SaveStrings(fileName, 0, lines, static_cast<int32_t>(TextFileKey), true);
     } catch (const std::exception& e) {
         Report(fileName + " was not written: " + e.what());
+        return false;
     }
+    return true;
 }
 
 // Reads and converts a file with `read`. False when the file is missing, and
@@ -259,13 +262,13 @@ void TMainGame::LoadRecords()
     ComputeUnlockedLevel();
 }
 
-void TMainGame::SaveRecord()
+bool TMainGame::SaveRecord()
 {
     RecordProblems.clear();
     NewRecord = false;
     const int level = LevelData.CurLevel;
     if (level < LowestLevelNumber || level > HighestLevelNumber)
-        return;
+        return true;
     RecordHeight[level] = TowerHeight;
     RecordStones[level] = static_cast<uint8_t>(std::clamp(PlacedCount, 0, MaxTowerStones));
     RecordName[level] = PlayerName.substr(0, MaxTextLength);
@@ -274,11 +277,11 @@ void TMainGame::SaveRecord()
     TTowerFile tower;
     if (!TowerOfTry(tower)) {
         Report(name + " was not written: a stone of the tower has no body, no kind or a position that is not a number");
-        return;
+        return false;
     }
     if (!rtl::ForceDirectories(RecordFolderName(set)))
         Report(RecordFolderName(set) + " cannot be created");
-    SaveLines(name, WriteRecordFile(tower));
+    return SaveLines(name, WriteRecordFile(tower));
 }
 
 void TMainGame::LoadRecordTower()
@@ -352,7 +355,7 @@ void TMainGame::LoadSettings()
     PlainLook = settings.PlainLook;
 }
 
-void TMainGame::SaveSettings()
+bool TMainGame::SaveSettings()
 {
     RecordProblems.clear();
     TGameSettings settings;
@@ -361,16 +364,18 @@ void TMainGame::SaveSettings()
     settings.PlayerName = PlayerName;
     settings.ManualPending = ManualPending;
     settings.PlainLook = PlainLook;
-    SaveLines(SettingsFileName(), WriteGameSettings(settings));
+    return SaveLines(SettingsFileName(), WriteGameSettings(settings));
 }
 
-void TMainGame::SaveOnExit()
+bool TMainGame::SaveOnExit()
 {
     std::vector<std::string> problems;
+    bool written = true;
     if (NewRecord) {
-        SaveRecord();
+        written = SaveRecord();
         problems = RecordProblems;
     }
-    SaveSettings();
+    written = SaveSettings() && written;
     RecordProblems.insert(RecordProblems.begin(), problems.begin(), problems.end());
+    return written;
 }

@@ -10,7 +10,9 @@
 #include "game/u_LevelPaths.h"
 #include "game/u_LevelPhysics.h"
 #include "game/u_MainGame.h"
+#include "game/u_OptionalFiles.h"
 #include "platform/rtl/rtl_files.h"
+#include "platform/rtl/rtl_strings.h"
 #include "ui/u_Variables.h"
 
 #include <cstdio>
@@ -87,9 +89,26 @@ TQVTexture ReadTexture(const std::string& file, int32_t mipLevels = FullMipChain
     return texture;
 }
 
+// A texture the level goes on without: none (reported) when its file is
+// missing or is no picture.
+TQVTexture ReadTextureOrLeaveOut(const std::string& file)
+{
+    try {
+        if (rtl::FileExists(file))
+            return ReadTexture(file);
+        ReportLeftOut(rtl::QuotedPath(file) + " is missing");
+    } catch (const std::exception& e) {
+        ReportLeftOut(e.what());
+    }
+    return TQVTexture();
+}
+
 // The meshes of one load, read before any of the level before's are freed.
 struct TLevelMeshes {
     TModelPtr TargetStone, GoalT, GoalL, GoalR;
+    // Decorations 1 .. DecorationCount: those before the first one that
+    // cannot be read.
+    int DecorationCount = 0;
     std::array<TModelPtr, MaxDecorations + 1> Decorations;
     TModelPtr Base, Ground, BaseOutline, GroundOutline;
     TKindTable<TModelPtr> Stones, Hulls, Outlines;
@@ -105,10 +124,18 @@ TLevelMeshes ReadMeshes(const TLevelMeshFiles& files, bool firstTime)
         m.GoalL = ReadModel(fixed[2]);
         m.GoalR = ReadModel(fixed[3]);
     }
+    // A decoration mesh that cannot be read ends the set there, as a
+    // missing one does.
     for (int d = 1; d <= files.DecorationCount; ++d) {
-        m.Decorations[d] = ReadModel(files.Decorations[d]);
+        try {
+            m.Decorations[d] = ReadModel(files.Decorations[d]);
+        } catch (const std::exception& e) {
+            ReportLeftOut(e.what());
+            break;
+        }
         m.Decorations[d]->SetAnimStart(DecorationAnimStart);
         m.Decorations[d]->SetAnimEnd(DecorationAnimEnd);
+        m.DecorationCount = d;
     }
     m.Base = ReadModel(files.Base);
     m.Ground = ReadModel(files.Ground);
@@ -192,8 +219,9 @@ TLevelTextures ReadTextures(const TLevelTextureFiles& files, int decorationCount
         t.Particle = ReadTexture(fixed[1]);
     }
     t.BackPicture = ReadTexture(files.BackPicture);
+    // A decoration whose picture cannot be read is drawn without one.
     for (int d = 1; d <= decorationCount; ++d)
-        t.Decorations[d] = ReadTexture(files.Decorations[d]);
+        t.Decorations[d] = ReadTextureOrLeaveOut(files.Decorations[d]);
     t.TargetTower = ReadTexture(files.TargetTower);
     t.Base = ReadTexture(files.Base);
     t.Ground = ReadTexture(files.Ground);
@@ -215,8 +243,9 @@ void PlaceTextures(TLevelTextures& t, const TLevelTextureFiles& files, bool firs
         ParticleTexture = std::move(t.Particle);
     }
     if (SkyBox)
-        SkyBox->Load(files.Sky.Base, files.Sky.Ext, SkyBoxSize, static_cast<int32_t>(DataFileKey),
-                     files.Sky.SingleTexture);
+        for (const std::string& face : SkyBox->Load(files.Sky.Base, files.Sky.Ext, SkyBoxSize,
+                                                    static_cast<int32_t>(DataFileKey), files.Sky.SingleTexture))
+            ReportLeftOut(face);
     NextPicture = std::move(t.BackPicture);
     for (int d = 1; d <= MaxDecorations; ++d) {
         DecorationTextures[d] = std::move(t.Decorations[d]);
@@ -289,13 +318,17 @@ bool TMainGame::LoadLevelResources(bool LoadTextures, bool LoadMeshes, bool Firs
                 ChooseTextureFiles(LevelData, static_cast<uint8_t>(decorations), distortion, rtl::FileExists);
             if (FirstTime)
                 add(FirstTimeTextureFiles());
-            add(TextureFileList(textureFiles, decorations));
+            // The decorations' pictures are not among the files that must
+            // be there: a decoration goes without its picture.
+            add(TextureFileList(textureFiles, 0));
         }
         CheckFilesExist(files, rtl::FileExists);
         TLevelMeshes meshes;
         TLevelTextures textures;
-        if (LoadMeshes)
+        if (LoadMeshes) {
             meshes = ReadMeshes(meshFiles, FirstTime);
+            decorations = meshes.DecorationCount;
+        }
         if (LoadTextures)
             textures = ReadTextures(textureFiles, decorations, FirstTime);
 

@@ -322,8 +322,10 @@ void TMainGame::HandleGameKeys()
         StopGameSound(GameSound::LimitWarning);
         StopGameSound(GameSound::Ambient);
         StopGameSound(GameSound::Countdown);
-        if (NewRecord)
-            SaveRecord();
+        // The fade to the menu shows the message box: it tells when the
+        // record could not be saved.
+        if (NewRecord && !SaveRecord())
+            ShowRecordNotSaved();
         ComputeUnlockedLevel();
     }
 }

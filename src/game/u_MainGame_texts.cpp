@@ -81,6 +81,14 @@ void ShowDueMessage(uint8_t block, uint32_t colour)
     LayoutX("7-20,8-20,9-20,");
 }
 
+// The head-up label of a tutorial level: its title after "TUTORIAL: ", or
+// the title alone when it says that itself.
+std::string TutorialLabel(const std::string& title)
+{
+    const std::string word = "TUTORIAL";
+    return title.compare(0, word.size(), word) == 0 ? title : word + ": " + title;
+}
+
 uint32_t WhiteWithAlpha(float alpha)
 {
     return static_cast<uint32_t>(std::clamp(rtl::Round(alpha), 0, 255)) << 24 | 0xFFFFFF;
@@ -173,6 +181,30 @@ void TMainGame::ShowLevelMessage(uint8_t Block)
         MessageLineCount = 0;
         MessageDeadline = FrameTick - 1;
     }
+}
+
+void TMainGame::ShowRecordNotSaved()
+{
+    // A language without the program's texts is told in English.
+    const char* english = "THE RECORD COULD;NOT BE SAVED.;;0";
+    const TMessageLine m =
+        SplitMessageLine(HasOwnTexts() ? InLanguage(english, "DER REKORD KONNTE;NICHT GESPEICHERT WERDEN.;;0")
+                                       : text1252::FromUtf8(english));
+    MessageParts = m.Parts;
+    MessageLayout = m.Layout;
+    MessageLineCount = m.LineCount;
+    for (int k = 1; k <= 3; ++k)
+        Lines[6 + k].Caption = MessageParts[k];
+    LineProperties("073-A0000,083-A0000,");
+    MessageState = 0;
+    // The colour after the line properties, which reset it. Shown at once,
+    // also when the box only fades in (the fade to the menu draws it so).
+    for (int line = 7; line <= 9; ++line) {
+        Lines[line].FixedColour = HudColours[4];
+        Lines[line].Anim = 255;
+    }
+    LayoutMessageLines();
+    LayoutX("7-20,8-20,9-20,");
 }
 
 void TMainGame::LayoutMessageLines()
@@ -276,7 +308,7 @@ void TMainGame::UpdateHudText(bool Pre)
             silhouette ? std::string() : InLanguage("RECORD: ", "REKORD: ") + rtl::IntToStr(RecordPoints[level]);
         for (int line : {3, 4, 5, 7})
             Lines[line].Caption.clear();
-        Lines[6].Caption = level < 1 ? "TUTORIAL: " + LevelData.LevelTitle : "LEVEL " + rtl::IntToStr(level);
+        Lines[6].Caption = level < 1 ? TutorialLabel(LevelData.LevelTitle) : "LEVEL " + rtl::IntToStr(level);
         for (int line : {1, 2, 3, 4, 6})
             Lines[line].XOffset = 6;
         for (int line : {1, 2, 3, 6})
@@ -293,7 +325,7 @@ void TMainGame::UpdateHudText(bool Pre)
             Lines[line].FixedColour = HudColours[1];
         if (Tutorial.Active) {
             Lines[10].Caption = InLanguage("<RETURN> - NEXT SENTENCE", "<RETURN> - NÄCHSTER SATZ");
-            Lines[11].Caption = InLanguage("HOLD <RETURN> - WAIT", "HOLD <RETURN> - WARTEN");
+            Lines[11].Caption = InLanguage("HOLD <RETURN> - WAIT", "<RETURN> HALTEN - WARTEN");
             Lines[12].Caption = InLanguage("<BACKSPACE> - PREVIOUS SENTENCE.", "<BACKSPACE> - VORHERIGER SATZ");
             for (int line = 10; line <= 12; ++line) {
                 Lines[line].XOffset = 0;

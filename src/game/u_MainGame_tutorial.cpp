@@ -11,6 +11,7 @@
 #include "physics/u_qvxEvents.h"
 #include "physics/u_rkEvent.h"
 #include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_strings.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
 
@@ -88,8 +89,8 @@ TTutorialPage ParseTutorialPage(const std::string& line)
         try {
             v[i] = rtl::StrToInt(fields[i]);
         } catch (const rtl::EConvertError&) {
-            throw rtl::EConvertError("the " + std::string(FieldNames[i]) + " \"" + fields[i]
-                                     + "\" is not a whole number");
+            throw rtl::EConvertError("the " + std::string(FieldNames[i]) + " " + rtl::QuotedValue(fields[i])
+                                     + " is not a whole number");
         }
     }
     TTutorialPage page;

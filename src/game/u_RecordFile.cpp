@@ -35,7 +35,7 @@ float NumberAt(const rtl::TStringList& lines, int index, const char* field)
 {
     const double value = rtl::FloatAt(lines, index, field);
     if (std::fabs(value) > FLT_MAX)
-        throw rtl::EConvertError(lines[index] + " is too large" + Where(lines, index, field));
+        throw rtl::EConvertError(rtl::QuotedValue(lines[index]) + " is too large" + Where(lines, index, field));
     return static_cast<float>(value);
 }
 

@@ -107,8 +107,9 @@ void TMenuKit::DrawPreviewPictures(uint8_t page, uint32_t colour)
 
 void TMenuKit::DrawFPS()
 {
-    Engine->Font->DrawText(2, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFF400000);
-    Engine->Font->DrawText(1, 10, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFFFF0000);
+    // At the top edge, above the first line of the play screen's texts.
+    Engine->Font->DrawText(2, 0, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFF400000);
+    Engine->Font->DrawText(1, 0, "FPS: " + rtl::IntToStr(Engine->GetFPS()), 0xFFFF0000);
 }
 
 void TMenuKit::DrawMenuPage()

@@ -7,6 +7,7 @@
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
 #include "platform/rtl/rtl_convert.h"
+#include "platform/rtl/rtl_strings.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
 
@@ -22,7 +23,7 @@ int32_t Rnd(double value)
 
 [[noreturn]] void Reject(const std::string& layout, const std::string& token, const std::string& reason)
 {
-    throw ELayoutError("layout \"" + layout + "\", token \"" + token + "\": " + reason);
+    throw ELayoutError("layout " + rtl::QuotedValue(layout) + ", token " + rtl::QuotedValue(token) + ": " + reason);
 }
 
 int32_t Number(const std::string& layout, const std::string& token, const std::string& text, const char* field)
@@ -30,14 +31,14 @@ int32_t Number(const std::string& layout, const std::string& token, const std::s
     try {
         return rtl::StrToInt(text);
     } catch (const rtl::EConvertError&) {
-        Reject(layout, token, std::string(field) + " \"" + text + "\" is not a number");
+        Reject(layout, token, std::string(field) + " " + rtl::QuotedValue(text) + " is not a number");
     }
 }
 
 uint8_t FontDigit(const std::string& layout, const std::string& token, char c)
 {
     if (c < '0' || c >= '0' + FontCount)
-        Reject(layout, token, std::string("font \"") + c + "\" is not 0 to 3");
+        Reject(layout, token, "font " + rtl::QuotedValue(std::string(1, c)) + " is not 0 to 3");
     return static_cast<uint8_t>(c - '0');
 }
 
@@ -98,14 +99,36 @@ void FadeHintIn()
         Hint.Fade = std::min<float>(Hint.Fade + style.FadeInSpeed * FrameTime(), style.Hi);
 }
 
+// A hit rectangle that spans nothing (the 0, 0, 0, 0 ClearLines leaves on
+// lines without one) is no rectangle: it would otherwise take the pointer
+// at the screen's top-left pixel.
+bool HasHitRectangle(const TLine& line)
+{
+    return line.HitRight > line.HitLeft && line.HitBottom > line.HitTop;
+}
+
 bool PointerOver(const TLine& line)
 {
     const int32_t x = MouseState.X;
     const int32_t y = MouseState.Y;
     const bool inBox = line.X <= x && x <= line.X + line.Width - FontMetrics[line.Font].CharSpacing && line.Y <= y
                        && y <= line.Y + line.Height;
-    const bool inHit = line.HitLeft <= x && x <= line.HitRight && line.HitTop <= y && y <= line.HitBottom;
+    const bool inHit =
+        HasHitRectangle(line) && line.HitLeft <= x && x <= line.HitRight && line.HitTop <= y && y <= line.HitBottom;
     return inBox || inHit;
+}
+
+// The line the pointer is on: of the active lines whose box or rectangle
+// holds it, the highest-numbered, which the hover pass would mark last of
+// them; 0 for none. Where two lines overlap only that one counts as under
+// the pointer, so that it is entered once and not the two in turn.
+int LineUnderPointer()
+{
+    int under = 0;
+    for (int i = 1; i <= LineCount; ++i)
+        if (Lines[i].State == 1 && PointerOver(Lines[i]))
+            under = i;
+    return under;
 }
 
 void StepOption(TLine& line, bool back)
@@ -141,7 +164,7 @@ std::vector<TLayoutToken> ParseLayout(const std::string& layout, size_t tailLeng
         const std::string number = token.substr(0, token.size() - tailLength);
         const int32_t line = Number(layout, token, number, "line number");
         if (line < 1 || line > lastLine)
-            Reject(layout, token, "line " + number + " is not 1 to " + std::to_string(lastLine));
+            Reject(layout, token, "line " + rtl::QuotedValue(number) + " is not 1 to " + std::to_string(lastLine));
         tokens.push_back({static_cast<uint8_t>(line), token.substr(token.size() - tailLength), token});
     }
     return tokens;
@@ -304,12 +327,13 @@ uint32_t TMenuKit::LineColor(uint8_t lineNumber) const
 
 void TMenuKit::UpdateLineHover()
 {
+    const int under = LineUnderPointer();
     for (int i = 1; i <= LineCount; ++i) {
         TLine& line = Lines[i];
         if (line.State != 1)
             continue;
         const TLineStyle& style = LineStyles[line.Style];
-        const bool over = PointerOver(line);
+        const bool over = i == under;
         if (line.PulseSpeed > 0) {
             line.Anim += line.PulseSpeed * FrameTime();
             if (std::fabs(line.Anim) > style.PulseMax)

@@ -152,6 +152,8 @@ extern uint32_t TextFileKey;
 extern uint8_t GameState;
 extern uint8_t LoadCounter;
 extern bool QuitRequested;
+// The shutdown has run (it runs once, whichever way the program ends).
+extern bool ShutdownDone;
 extern uint32_t FrameTick;
 extern float SlowFrameTime;
 extern bool SlowFrame;
@@ -199,6 +201,9 @@ extern uint8_t PreviousMenuPage;
 extern bool MenuChanged;
 extern uint8_t InfoPageId;
 extern uint8_t InfoPageNumber;
+// The page an info page goes back to: the main menu, or the info menu it was
+// opened from.
+extern uint8_t InfoReturnPage;
 extern uint8_t ClickedLineFont;
 extern bool FirstMenuMusic;
 extern TPageTransition PageTransition;

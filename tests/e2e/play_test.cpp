@@ -15,11 +15,20 @@
 #include <thread>
 
 #include "support/gl_test_window.h"
+#include "support/menu_screen.h"
 #include "support/program_run.h"
 #include "support/x_input.h"
 
 namespace {
 
+using testenv::ExitX;
+using testenv::ExitY;
+using testenv::GoldIn;
+using testenv::GreenIn;
+using testenv::MenuHeight;
+using testenv::MenuLeft;
+using testenv::MenuTop;
+using testenv::MenuWidth;
 using testenv::TScreenImage;
 using testenv::TXInput;
 using testenv::WaitUntil;
@@ -27,10 +36,9 @@ using testenv::WaitUntil;
 // The window of the default mode (a window of the design size, 800 x 600).
 constexpr int WindowWidth = 800, WindowHeight = 600;
 // Where the layout strings of the pages put the lines a player clicks, in
-// window pixels: START GAME and EXIT on the main page, NEXT / OK of the
-// manual, YES of the quit question.
+// window pixels: START GAME on the main page (EXIT: support/menu_screen.h),
+// NEXT / OK of the manual, YES of the quit question.
 constexpr int StartX = 638, StartY = 39;
-constexpr int ExitX = 638, ExitY = 323;
 constexpr int ManualNextX = 707, ManualNextY = 570;
 constexpr int YesX = 395, YesY = 401;
 constexpr int BackX = 400, BackY = 63; // BACK TO MAIN MENU of the other pages
@@ -40,47 +48,19 @@ constexpr int PreviousLevelX = 580, PreviousLevelY = 308;
 // The level page's record holder, right-aligned in the upper right ("--"
 // while the level has no record).
 constexpr int RecordLeft = 480, RecordTop = 220, RecordWidth = 315, RecordHeight = 36;
-// The band of the main menu's lines and the middle of the scene, where the
-// hanging stone and the base are.
-constexpr int MenuLeft = 420, MenuTop = 10, MenuWidth = 360, MenuHeight = 60;
-constexpr int SceneLeft = 250, SceneTop = 150, SceneWidth = 300, SceneHeight = 330;
+// The middle of the scene, where the hanging stone and the base are.
+constexpr int SceneLeft = 250, SceneTop = 150, SceneWidth = 300, SceneHeight = 260;
+// The message box's paper in the lower part of the level's screen (its
+// bubble's body, TEXTURES\PELK.CFG: x 164 to 636, y 428 to 524).
+constexpr int BoxLeft = 200, BoxTop = 436, BoxWidth = 420, BoxHeight = 80;
 // The middle of the hint page's picture (design 250, 100 to 550, 450).
 constexpr int HintLeft = 300, HintTop = 150, HintWidth = 200, HintHeight = 250;
-// The message box's paper at the bottom of the level's screen.
-constexpr int BoxLeft = 200, BoxTop = 480, BoxWidth = 420, BoxHeight = 80;
 
 // Text of the menu lines: bright pixels that differ from the background over
 // a band of the window.
 int InkIn(const TScreenImage& image, int left, int top, int w, int h)
 {
     return image.Varied(left, top, w, h, 40);
-}
-
-// Pixels of a rectangle whose red, green and blue pass the test.
-template <typename Test>
-int PixelsIn(const TScreenImage& image, int left, int top, int w, int h, Test test)
-{
-    int count = 0;
-    for (int j = top; j < top + h; ++j)
-        for (int i = left; i < left + w; ++i) {
-            const uint32_t p = image.At(i, j);
-            count +=
-                test(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
-        }
-    return count;
-}
-
-// Pixels of the menu lines' gold (with their yellow when hovered).
-int GoldIn(const TScreenImage& image, int left, int top, int w, int h)
-{
-    return PixelsIn(image, left, top, w, h,
-                    [](int r, int g, int b) { return r > 150 && g > 100 && b < 90 && r - b > 100; });
-}
-
-// Pixels of the green of the level page's record lines (style 3).
-int GreenIn(const TScreenImage& image, int left, int top, int w, int h)
-{
-    return PixelsIn(image, left, top, w, h, [](int r, int g, int b) { return g > 170 && r < 110 && b < 110; });
 }
 
 class EndToEnd : public ::testing::Test {
@@ -159,16 +139,9 @@ protected:
                     ++changed;
         return changed > 200;
     }
-    // Waits for the main menu: the gold letters of START GAME in the band of
-    // its first line and of EXIT (no sky, sand or snow of a level has that
-    // colour, and no other page has lines at both places).
     bool WaitForMainMenu()
     {
-        return WaitUntil(90, [&] {
-            const TScreenImage shot = Shot();
-            return GoldIn(shot, MenuLeft, MenuTop, MenuWidth, MenuHeight) > 300
-                   && GoldIn(shot, ExitX - 35, ExitY - 15, 70, 30) > 100;
-        });
+        return WaitUntil(90, [&] { return testenv::ShowsMainMenu(Shot()); });
     }
     // START GAME as a new player: the manual, NEXT page by page and OK on
     // its last, starts level 1: the screen fades to black and comes back

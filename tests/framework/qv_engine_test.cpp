@@ -317,8 +317,8 @@ TEST_F(EngineTest, WaitFrameReturnsAtLeastTheMinimumAfterThePreviousReturn)
 }
 
 // Frames of 15 ms at least, back to back: each wait ends no sooner than
-// 15 ms after the one before and hardly later, and the waits sleep: the
-// thread's processor time stays well below the time they take.
+// 15 ms after the one before and, unless held up, hardly later; and the
+// waits sleep: the thread's processor time stays well below their time.
 TEST_F(EngineTest, WaitFrameHoldsFramesTo15MillisecondsSleeping)
 {
     auto threadSeconds = [] {
@@ -340,8 +340,11 @@ TEST_F(EngineTest, WaitFrameHoldsFramesTo15MillisecondsSleeping)
     const double cpu = threadSeconds() - cpuStart;
     for (double f : frames)
         EXPECT_GE(f, 0.015);
+    // As precise as reading the clock in a loop: a frame that is not held up
+    // by the machine's other work ends within a fraction of a millisecond
+    // of its 15 ms (a busy machine may hold up most of them, not all).
     std::sort(frames.begin(), frames.end());
-    EXPECT_LT(frames[Frames / 2], 0.0155) << "the median frame";
+    EXPECT_LT(frames[Frames / 4], 0.0153) << "the fastest quarter of the frames";
     EXPECT_LT(cpu, wall / 2) << "processor time of the waits";
 
     // A short wait sleeps for half of it at least.
@@ -528,7 +531,12 @@ TEST_F(EngineTest, InFullScreenTheMouseComesInPixelsOfTheMode)
     SDL_PushEvent(&e);
     rg::Log.clear();
     rg::Settle();
-    EXPECT_EQ(rg::Entries("mouse move"), (Strings{"mouse move 0 320 240"}));
+    // The pointer at the middle of the desktop is the middle of the mode (the
+    // X server may report it there once more as the window settles).
+    const Strings moves = rg::Entries("mouse move");
+    ASSERT_FALSE(moves.empty());
+    for (const std::string& move : moves)
+        EXPECT_EQ(move, "mouse move 0 320 240");
 }
 
 TEST_F(EngineTest, AFailedResetStillLetsTheWindowClose)

@@ -106,12 +106,17 @@ TEST_F(SkyBoxTest, OnePictureOnEveryFaceAndAMissingFaceWhite)
     for (const D3DXVECTOR3& direction : Directions)
         EXPECT_EQ(Looking(direction), Argb(FaceColours[3]));
 
-    // A set without its east face: that face is drawn white, the rest as given.
+    // A set without its east face and with a south face that is no picture:
+    // those faces are drawn white, the rest as given; the load names both.
     for (int i = 0; i < 6; ++i)
         if (i != 1)
             Picture(std::string("TEXTURES\\SKYBOX\\GAP") + Letters[i] + ".K4G", FaceColours[i]);
-    sky.Load("TEXTURES\\SKYBOX\\GAP", ".K4G", 30, KeyBase, false);
+    folder.PutScrambled("TEXTURES\\SKYBOX\\GAPS.K4G", "no picture", KeyBase);
+    EXPECT_EQ(sky.Load("TEXTURES\\SKYBOX\\GAP", ".K4G", 30, KeyBase, false),
+              (std::vector<std::string>{"\"TEXTURES\\SKYBOX\\GAPE.K4G\" is missing",
+                                        "TEXTURES\\SKYBOX\\GAPS.K4G: not a picture the texture loader reads"}));
     EXPECT_EQ(Looking(Directions[1]), 0xFFFFFFFFu);
+    EXPECT_EQ(Looking(Directions[2]), 0xFFFFFFFFu);
     EXPECT_EQ(Looking(Directions[0]), Argb(FaceColours[0]));
 }
 

@@ -9,29 +9,7 @@
 #include "support/private_display.h"
 #include "ui/u_Cursor.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
-
-// SDL and the X libraries behind it keep one block of a window's pointer set-up
-// that they never free; they are unloaded when the test's own display goes,
-// so the leak checker can no longer name them for its suppressions. Blocks
-// allocated while this lives are not counted as leaks.
-class LeaksOfTheWindowSystem {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    LeaksOfTheWindowSystem()
-    {
-        __lsan_disable();
-    }
-    ~LeaksOfTheWindowSystem()
-    {
-        __lsan_enable();
-    }
-#endif
-};
 
 LRESULT PlainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -66,7 +44,7 @@ TEST(CursorWindow, PointerOutsideTheClientAreaGoesToItsMiddle)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         GTEST_SKIP() << "needs a process of its own, as ctest runs it";
-    [[maybe_unused]] const LeaksOfTheWindowSystem notCounted;
+    [[maybe_unused]] const testenv::TLeaksOfTheWindowSystem notCounted;
     testenv::TPrivateDisplay display;
     ASSERT_EQ(display.Error(), "");
     WNDCLASS wc{};

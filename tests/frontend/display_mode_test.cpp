@@ -1,14 +1,21 @@
 // The display mode applied to an opened engine: the start-up call, a change
-// of mode, the same mode again, an anti-aliasing change alone, and what the
-// device's restore brings back after each change.
+// of mode, the same mode again, an anti-aliasing change alone, what the
+// device's restore brings back after each change, and the menu music as the
+// setup page applies a change.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "audio/u_music.h"
 #include "framework/qv_engine.h"
+#include "framework/u_Encrypt.h"
 #include "framework/u_camera.h"
 #include "framework/u_resolution.h"
 #include "frontend/u_Callbacks.h"
 #include "frontend/u_CheckSystem.h"
 #include "frontend/u_Menu.h"
+#include "frontend/u_MenuText.h"
+#include "platform/rtl/rtl_files.h"
 #include "support/keep_values.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
@@ -146,6 +153,57 @@ TEST_F(DisplayModeTest, RestoreAfterAChangeBringsBackLightAndProjection)
     ASSERT_EQ(Engine->Device->GetLight(0, &light), S_OK);
     EXPECT_FLOAT_EQ(light.Direction.y, -45.9f);
     EXPECT_FLOAT_EQ(light.Ambient.r, 0.5f);
+}
+
+// Leaving the setup page applies its display mode and anti-aliasing level,
+// which stops every sound: the menu music that played goes on after it, on
+// the real mixer; music that was off stays off.
+TEST_F(DisplayModeTest, TheMenuMusicPlaysOnAfterTheSetupPageChangesTheMode)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    KeepValues<TQVMusicEngine*, TMenu*, uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, bool> keep{
+        MusicEngine, Menu, MenuPage, MusicMode, CurrentMusic, MusicCount, ResolutionIndex, FirstMenuMusic};
+    if (!Encrypt)
+        Encrypt = new TEncrypt();
+    rtl::SetDataFolder(STACKVALE_DATAS_DIR);
+    TQVMusicEngine music;
+    ASSERT_EQ(music.Initialize(nullptr, 128, 8), S_OK);
+    music.Performance->DetachDevice();
+    MusicEngine = &music;
+    Menu = &menu_;
+    TMenuText texts;
+    ResolutionList.Clear();
+    ResolutionList.Add("9908000600");
+    ResolutionIndex = 0;
+    MenuPage = PageSetup;
+    MusicCount = 1;
+    struct Case {
+        const char* name;
+        bool musicOn;
+        bool newLevel; // a new anti-aliasing level
+    };
+    for (const Case& c :
+         {Case{"a new mode (640 x 480 to 800 x 600)", true, false}, Case{"a new level in the same mode", true, true},
+          Case{"nothing new", true, false}, Case{"music off", false, true}}) {
+        SCOPED_TRACE(c.name);
+        MusicMode = c.musicOn ? 2 : 0;
+        CurrentMusic = 0;
+        if (c.musicOn) {
+            FirstMenuMusic = true;
+            menu_.PlayMenuMusic();
+            ASSERT_TRUE(music.IsOggPlaying(1));
+        }
+        if (c.newLevel)
+            MultiSampleTable.Edited = MultiSampleTable.Active == 2 ? 0 : 2;
+        texts.DoItemAction(SetupLine::Back);
+        EXPECT_EQ(Engine->Width, 800);
+        EXPECT_EQ(MultiSampleTable.Active, MultiSampleTable.Edited);
+        EXPECT_EQ(music.IsOggPlaying(1), c.musicOn);
+        music.StopOgg(1);
+    }
+    MusicEngine = nullptr;
+    ResolutionList.Clear();
+    rtl::SetDataFolder("");
 }
 
 } // namespace

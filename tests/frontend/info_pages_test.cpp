@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/gl_test_window.h"
+#include "support/hostile_bytes.h"
 #include "support/menu_fixture.h"
 #include "support/temp_data_folder.h"
 
@@ -187,7 +188,7 @@ TEST_F(InfoPagesTest, TheLanguagesOwnFileComesFirst)
     EXPECT_EQ(InfoFilePath(12, 1), "");
 }
 
-// No file: "FILE NOT FOUND..." with both page lines hidden; the program page
+// No file: "FILE NOT FOUND..." ("DATEI NICHT GEFUNDEN...") with both page lines hidden; the program page
 // adds the title and the version; a colour that is not a number names the
 // file and the line.
 TEST_F(InfoPagesTest, AMissingOrFaultyFile)
@@ -197,7 +198,7 @@ TEST_F(InfoPagesTest, AMissingOrFaultyFile)
         Language = language;
         OpenInfo(12, 12, 0);
         const TLine& message = Lines[InfoLine::NoFileMessage];
-        EXPECT_EQ(message.Caption, language == 0 ? "FILE NOT FOUND..." : "FILE NICHT GEFUNDEN...");
+        EXPECT_EQ(message.Caption, language == 0 ? "FILE NOT FOUND..." : "DATEI NICHT GEFUNDEN...");
         EXPECT_EQ(message.Y, 320);
         EXPECT_EQ(Lines[InfoLine::PreviousPage].State, 2);
         EXPECT_EQ(Lines[InfoLine::NextPage].State, 2);
@@ -218,11 +219,21 @@ TEST_F(InfoPagesTest, AMissingOrFaultyFile)
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("INFOS\\CREDITS.TXT line 2"), std::string::npos) << e.what();
     }
+    // The colour's bytes are quoted, not copied into the message.
+    folder_->PutScrambled("INFOS\\CREDITS.TXT", "1\r\n" + HostileBytes + "\r\n3\r\n-2 COLOURED\r\n",
+                          static_cast<int32_t>(DataFileKey));
+    try {
+        OpenInfo(12, 12, 0);
+        FAIL() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("colour 2 " + HostileBytesQuoted), std::string::npos) << e.what();
+        EXPECT_TRUE(ShowsNoRawBytes(e.what())) << e.what();
+    }
 }
 
 // The manual has four pages: "NEXT" on the first three, "OK" on the last,
-// which goes back to the main menu or, after a new player's first START, to
-// the level. That line never becomes inert, not even without a manual file.
+// which goes back to the menu it was opened from (the main menu or the info
+// menu) or, after a new player's first START, to the level. That line never becomes inert, not even without a manual file.
 TEST_F(InfoPagesTest, TheManualCanAlwaysBeLeft)
 {
     for (bool withFile : {true, false}) {
@@ -231,23 +242,25 @@ TEST_F(InfoPagesTest, TheManualCanAlwaysBeLeft)
             PutInfo("MANUAL.TXT", Numbered(52));
         else
             PutInfo("CREDITS.TXT", {});
-        for (bool startAfter : {false, true})
-            for (uint8_t number = 0; number <= 3; ++number) {
-                StartAfterManual = startAfter;
-                OpenInfo(PageManual, PageManual, number);
-                const TLine& next = Lines[InfoLine::NextPage];
-                EXPECT_EQ(next.Caption, number == 3 ? "OK" : "NEXT");
-                EXPECT_EQ(next.State, 1);
-                EXPECT_EQ(next.OptionCount, 1);
-                EXPECT_EQ(next.TargetPage, number < 3 ? PageManual : startAfter ? 0 : PageMain);
-                EXPECT_EQ(next.XOffset, number == 3 ? 0 : 9);
-                EXPECT_EQ(next.HitLeft, 633);
-                EXPECT_EQ(next.HitBottom, 589);
-                EXPECT_EQ(Lines[InfoLine::Back].State, 0);
-                if (withFile) {
-                    EXPECT_EQ(Text(0).Caption, "LINE " + std::to_string(number * 13 + 1));
+        for (uint8_t from : {PageMain, PageInfoMenu})
+            for (bool startAfter : {false, true})
+                for (uint8_t number = 0; number <= 3; ++number) {
+                    StartAfterManual = startAfter && from == PageMain;
+                    InfoReturnPage = from;
+                    OpenInfo(PageManual, PageManual, number);
+                    const TLine& next = Lines[InfoLine::NextPage];
+                    EXPECT_EQ(next.Caption, number == 3 ? "OK" : "NEXT");
+                    EXPECT_EQ(next.State, 1);
+                    EXPECT_EQ(next.OptionCount, 1);
+                    EXPECT_EQ(next.TargetPage, number < 3 ? PageManual : StartAfterManual ? 0 : from);
+                    EXPECT_EQ(next.XOffset, number == 3 ? 0 : 9);
+                    EXPECT_EQ(next.HitLeft, 633);
+                    EXPECT_EQ(next.HitBottom, 589);
+                    EXPECT_EQ(Lines[InfoLine::Back].State, 0);
+                    if (withFile) {
+                        EXPECT_EQ(Text(0).Caption, "LINE " + std::to_string(number * 13 + 1));
+                    }
                 }
-            }
     }
     // A new player's START opens the manual (the shipped one); NEXT three
     // times, then OK.
@@ -299,10 +312,10 @@ TEST_F(InfoPagesTest, HintTextsByPageLineAndLanguage)
         {1, 2, 1, 2, "", "LEVEL AUSWÄHLEN, REKORDE ANZEIGEN", "LEVELSETS WECHSELN & SPIELERNAME ÄNDERN"},
         {1, 3, 0, 1, "", "", "SETUP GRAPHICS AND SOUND"},
         {1, 4, 1, 1, "", "", "ANLEITUNG ANZEIGEN"},
-        {1, 5, 0, 1, "", "", "QUIT STACKVALE AND EXIT TO WINDOWS"},
-        {1, 5, 1, 1, "", "", "STACKVALE VERLASSEN UND ZURÜCK ZU WINDOWS"},
-        {1, 6, 0, 1, "", "", "CREDITS FOR PEOPLE WHO WORKED ON THE GAME"},
-        {1, 6, 1, 1, "", "AUFLISTUNG DERJENIGEN,", "DIE AN DEM SPIEL MITGEWIRKT HABEN"},
+        {1, 5, 0, 1, "", "", "QUIT STACKVALE AND RETURN TO THE DESKTOP"},
+        {1, 5, 1, 1, "", "", "STACKVALE VERLASSEN UND ZURÜCK ZUM DESKTOP"},
+        {1, 6, 0, 1, "", "INFOS ABOUT THE PROGRAM, HOW TO PLAY,", "CREDITS AND THE BEST PLAYERS"},
+        {1, 6, 1, 1, "", "PROGRAMMINFOS, ANLEITUNG,", "DANKSAGUNG UND EHRENHALLE"},
         {1, 7, 0, 1, "", "", ""},
         {1, 12, 0, 1, "", "", "LOAD PREVIOUS LEVEL"},
         {1, 13, 1, 1, "", "", "NÄCHSTEN LEVEL LADEN"},
@@ -323,6 +336,7 @@ TEST_F(InfoPagesTest, HintTextsByPageLineAndLanguage)
         {3, 2, 0, 1, "", "", "INFOS ABOUT THE PROGRAM (E.G. VERSION)"},
         {3, 4, 0, 1, "", "", "THE TEAM WHICH HAS CREATED STACKVALE"},
         {3, 4, 1, 1, "", "", "DAS TEAM, DAS STACKVALE ERSCHAFFEN HAT"},
+        {3, 5, 1, 1, "", "", "REKORDE DER BESTEN SPIELER"},
         {4, 5, 0, 1, "", "", "START STACKVALE"},
         {4, 5, 1, 1, "", "", "STACKVALE STARTEN"},
         {4, 10, 1, 2, "", "", "NEUES LEVELSET LADEN"},
@@ -330,7 +344,10 @@ TEST_F(InfoPagesTest, HintTextsByPageLineAndLanguage)
         {10, 3, 0, 1, "", "", "PREVIOUS PAGE"},
         {11, 4, 1, 1, "", "", "NÄCHSTE SEITE"},
         {12, 1, 1, 1, "", "", "ZURÜCK ZUM HAUPTMENÜ"},
-        {13, 1, 0, 1, "", "", ""},
+        {13, 1, 0, 1, "", "", "BACK TO MAIN MENU"},
+        {13, 3, 1, 1, "", "", "VORHERIGE SEITE"},
+        {13, 4, 0, 1, "", "", "NEXT PAGE"},
+        {13, 2, 0, 1, "", "", ""},
         {90, 5, 1, 2, "", "", "KLICKEN, UM LEVELSET ZU WECHSELN"},
         {90, 2, 0, 2, "", "", ""},
         {98, 1, 0, 1, "", "", ""},
@@ -354,6 +371,14 @@ TEST_F(InfoPagesTest, HintTextsByPageLineAndLanguage)
         if (!Hint.Text[3].empty()) {
             EXPECT_GT(Hint.Width[3], 0);
         }
+    }
+    // An info page opened from the info menu goes back there.
+    InfoReturnPage = PageInfoMenu;
+    for (uint8_t language : {0, 1}) {
+        Language = language;
+        MenuPage = PageHiScores;
+        Hover(InfoLine::Back);
+        EXPECT_EQ(Hint.Text[3], W(language == 0 ? "BACK TO INFO MENU" : "ZURÜCK ZUM INFOMENÜ"));
     }
 }
 

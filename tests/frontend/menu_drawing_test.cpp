@@ -13,6 +13,7 @@
 
 #include "framework/qv_engine.h"
 #include "framework/u_Encrypt.h"
+#include "framework/u_font.h"
 #include "framework/u_surface.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_files.h"
@@ -293,6 +294,57 @@ TEST_F(MenuDrawingTest, LinesOfTheFourFontsAndTheSixStyles)
     const uint32_t red = brightest(Lines[7]); // $AA0000 at alpha 170
     EXPECT_GT(gltest::Red(red), 100);
     EXPECT_LT(gltest::Green(red), 40);
+}
+
+// The frame counter (Shift+I) at the top left stands clear of the first
+// line of the play screen's head-up texts, laid out as the play screen lays
+// it (column A, 6 design units in, y 12, font 3), whose longest caption is
+// STONES TO USE.
+TEST_F(MenuDrawingTest, TheFrameCounterStandsClearOfTheFirstHeadUpLine)
+{
+    engine.Font = std::make_unique<TSimpleFont>();
+    engine.Font->Init(device.Device);
+    ASSERT_NE(engine.Font->Font, nullptr);
+    Lines[1].Caption = "STONES TO USE: 10";
+    Lines[1].XOffset = 6;
+    Lines[1].Spacing = -3;
+    menu.LayoutLinesX("1A30,");
+    menu.LayoutLinesY("1012,");
+    menu.SetLineProperties("013-A0000,");
+    Lines[1].FixedColour = 0x8080FF;
+    // Where each draws: the bounding box of the pixels it changes.
+    struct Box {
+        int left = 100000, top = 100000, right = -1, bottom = -1;
+    };
+    const auto drawn = [&](const std::function<void()>& draw) {
+        DrawFrame(draw);
+        Box box;
+        for (int y = 0; y < device.Height; ++y)
+            for (int x = 0; x < device.Width; ++x)
+                if (device.Pixel(x, y) != Backdrop) {
+                    box.left = std::min(box.left, x);
+                    box.right = std::max(box.right, x);
+                    box.top = std::min(box.top, y);
+                    box.bottom = std::max(box.bottom, y);
+                }
+        return box;
+    };
+    const Box line = drawn([&] { menu.DrawLines(); });
+    const Box counter = drawn([&] { menu.DrawFPS(); });
+    DrawFrame([&] {
+        menu.DrawLines();
+        menu.DrawFPS();
+    });
+    Save("fps_and_hud_line");
+    ASSERT_GE(line.right, line.left);
+    ASSERT_GE(counter.right, counter.left);
+    EXPECT_LE(counter.left, 2);
+    const bool apart = counter.bottom < line.top || line.bottom < counter.top || counter.right < line.left
+                       || line.right < counter.left;
+    EXPECT_TRUE(apart) << "counter " << counter.left << "," << counter.top << " to " << counter.right << ","
+                       << counter.bottom << "; line " << line.left << "," << line.top << " to " << line.right << ","
+                       << line.bottom;
+    engine.Font.reset();
 }
 
 TEST_F(MenuDrawingTest, HoveredLineHintBoxAndCursor)

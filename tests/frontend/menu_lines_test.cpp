@@ -8,6 +8,7 @@
 
 #include "audio/u_music.h"
 #include "framework/qv_engine.h"
+#include "support/hostile_bytes.h"
 #include "support/keep_values.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
@@ -188,6 +189,35 @@ TEST_F(MenuLinesTest, MalformedTokensAreRejectedAndChangeNothing)
     }
     // The good token in front of the bad one was not applied either.
     EXPECT_EQ(Lines[5].Y, 100);
+}
+
+// A layout read from a data file is quoted in the message of its fault: a
+// few characters, its other bytes as \xNN.
+TEST_F(MenuLinesTest, ABrokenLayoutIsQuotedNotCopied)
+{
+    const struct {
+        std::string layout;
+        bool across; // a horizontal layout, else a vertical one
+        std::string expected;
+    } cases[] = {
+        {HostileBytes + ",", false, "layout " + HostileBytesQuoted},
+        {"5" + HostileBytes + "0,", false, "line number \"5\\x1B[2J\\x07\\x01\\x01\\x01...\" is not a number"},
+        {"1-\x07"
+         "1,",
+         true, "font \"\\x07\" is not 0 to 3"},
+    };
+    for (const auto& c : cases) {
+        try {
+            if (c.across)
+                menu_.LayoutLinesX(c.layout);
+            else
+                menu_.LayoutLinesY(c.layout);
+            ADD_FAILURE() << c.expected << ": accepted";
+        } catch (const ELayoutError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+            EXPECT_TRUE(ShowsNoRawBytes(error.what())) << error.what();
+        }
+    }
 }
 
 TEST_F(MenuLinesTest, HorizontalLayoutAlignsTheTextBox)
@@ -377,6 +407,75 @@ TEST_F(MenuLinesTest, HoverRatesAndSoundsOfTheLinesOwnStyle)
     Frame(0.1f);
     EXPECT_TRUE(line.Hovered);
     EXPECT_EQ(played.size(), 3u);
+}
+
+// A hit rectangle that spans nothing is none: the 0, 0, 0, 0 that clearing
+// leaves does not take the pointer at the top-left pixel; a real one at the
+// corner does, bounds included.
+TEST_F(MenuLinesTest, AnEmptyHitRectangleIsNeverHit)
+{
+    Lines[1].Caption = "AB";
+    menu_.LayoutLinesX("1K01,");
+    menu_.LayoutLinesY("1300,");
+    menu_.SetLineProperties("011-A0101,"); // an option leading to the page shown
+    struct Case {
+        int left, right, top, bottom;
+        int x, y;
+        bool hit;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, 0, 0, 0, 0, false},
+                                           {5, 5, 0, 9, 5, 3, false},
+                                           {0, 9, 4, 4, 3, 4, false},
+                                           {0, 20, 0, 20, 0, 0, true},
+                                           {0, 20, 0, 20, 20, 20, true},
+                                           {0, 20, 0, 20, 21, 20, false}}) {
+        SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.right) + " " + std::to_string(c.top) + " "
+                     + std::to_string(c.bottom) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        Lines[1].HitLeft = c.left;
+        Lines[1].HitRight = c.right;
+        Lines[1].HitTop = c.top;
+        Lines[1].HitBottom = c.bottom;
+        Lines[1].Hovered = false;
+        MouseState.X = c.x;
+        MouseState.Y = c.y;
+        pages_.calls.clear();
+        MouseState.LeftClick = true;
+        Frame(0.1f);
+        EXPECT_EQ(Lines[1].Hovered, c.hit);
+        // The click acts only on a line under the pointer.
+        EXPECT_EQ(pages_.calls,
+                  c.hit ? (std::vector<std::string>{"hints", "action 1", "build"}) : std::vector<std::string>{});
+    }
+}
+
+// Two active lines whose boxes overlap: where both hold the pointer only the
+// higher-numbered one is under it (the one the pass marks last), entered once
+// with its hint filled once and fading in; the other is left alone.
+TEST_F(MenuLinesTest, OfOverlappingLinesOnlyTheHighestIsUnderThePointer)
+{
+    Lines[1].Caption = "AB";
+    Lines[2].Caption = "AB";
+    menu_.LayoutLinesX("1A01,2A01,");
+    menu_.LayoutLinesY("1100,2120,"); // 30 high: lines 1 and 2 share y 120 to 130
+    menu_.SetLineProperties("011-A0000,021-A0000,");
+    MouseState.X = Lines[1].X + 5;
+    MouseState.Y = 125;
+    for (int frame = 0; frame < 4; ++frame)
+        Frame(0.1f);
+    EXPECT_FALSE(Lines[1].Hovered);
+    EXPECT_TRUE(Lines[2].Hovered);
+    EXPECT_EQ(HoveredLine, 2);
+    EXPECT_EQ(Hint.OwnerLine, 2);
+    EXPECT_EQ(pages_.calls, std::vector<std::string>{"hints"});
+    EXPECT_FLOAT_EQ(Hint.Fade, 255.0f); // 850 per second for 0.4 s, capped
+    EXPECT_FLOAT_EQ(Lines[1].Anim, 170.0f);
+    EXPECT_FLOAT_EQ(Lines[2].Anim, 255.0f);
+    // Above the overlap line 1 alone is under the pointer.
+    MouseState.Y = 110;
+    Frame(0.1f);
+    EXPECT_TRUE(Lines[1].Hovered);
+    EXPECT_FALSE(Lines[2].Hovered);
+    EXPECT_EQ(HoveredLine, 1);
 }
 
 TEST_F(MenuLinesTest, PulsingLinesAndInertLines)

@@ -4,7 +4,11 @@
 // texts, what the lines do, Escape and the hot keys, and the player-name keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,9 +28,10 @@ struct LineCase {
 };
 
 // Every page as the player meets it with two level sets: each line's caption
-// in both languages, whether it acts (state 1) and where it leads. The lines
-// go by number here, as the layout strings write them, so the table also
-// holds the line names of the page builders to their places.
+// in both languages (every one a German player meets in German), whether it
+// acts (state 1) and where it leads. The lines go by number here, as the
+// layout strings write them, so the table also holds the line names of the
+// page builders to their places.
 TEST_F(MenuPagesTest, EveryPageInBothLanguagesFitsTheScreen)
 {
     LevelSetNames.Add("EXTRA");
@@ -41,8 +46,8 @@ TEST_F(MenuPagesTest, EveryPageInBothLanguagesFitsTheScreen)
           {2, "LEVEL & PLAYER", "LEVEL & SPIELER", 1, 4},
           {3, "SETUP", "EINSTELLUNGEN", 1, 2},
           {4, "HOW TO PLAY", "ANLEITUNG", 1, 11},
-          {5, "EXIT", "EXIT", 1, 0},
-          {6, "CREDITS", "DANKSAGUNG", 1, 11},
+          {5, "EXIT", "BEENDEN", 1, 0},
+          {6, "CREDITS", "DANKSAGUNG", 1, 3},
           {7, "LEVEL 1", "LEVEL 1", 3, 0},
           {8, "LEVELSET: BASICS", "LEVELSET: BASICS", 3, 0},
           {9, "VERSION 1.14", "VERSION 1.14", 3, 0},
@@ -50,7 +55,7 @@ TEST_F(MenuPagesTest, EveryPageInBothLanguagesFitsTheScreen)
           {13, ">", ">", 1, 1}}},
         {PageSetup,
          {{1, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ", 1, 1},
-          {2, "SCREEN: WINDOW 800 X 600", "BILDSCHIRM: WINDOW 800 X 600", 1, 2},
+          {2, "SCREEN: WINDOW 800 X 600", "BILDSCHIRM: FENSTER 800 X 600", 1, 2},
           {3, "ANTI-ALIASING: OFF", "ANTI-ALIASING: AUS", 2, 0},
           {4, "SHADOW: ON", "SCHATTEN: AN", 1, 2},
           {5, "", "", 1, 2},
@@ -63,7 +68,7 @@ TEST_F(MenuPagesTest, EveryPageInBothLanguagesFitsTheScreen)
          {{1, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ", 1, 1},
           {2, "PROGRAM-INFOS", "PROGRAMMINFOS", 1, 10},
           {3, "HOW TO PLAY", "ANLEITUNG", 1, 11},
-          {4, "CREDITS", "CREDITS", 1, 12},
+          {4, "CREDITS", "DANKSAGUNG", 1, 12},
           {5, "HI-SCORES", "EHRENHALLE", 1, 13}}},
         {PageLevel,
          {{1, "BACK TO MAIN MENU", "ZURÜCK ZUM HAUPTMENÜ", 1, 1},
@@ -114,94 +119,176 @@ TEST_F(MenuPagesTest, EveryPageInBothLanguagesFitsTheScreen)
         }
 }
 
-// Where each page puts its lines, at the design size: the row each layout
-// string gives, and across the screen the centre of a centred line (the
-// screen's middle plus its offset), the right edge of one aligned right (the
-// screen's edge, or the column's, plus the offset) or the left edge of one
-// aligned left (26 columns across the screen, plus the offset).
-TEST_F(MenuPagesTest, EveryPageLaysItsLinesWhereItsLayoutStringsPutThem)
+// Where a line of a page stands, in design units as the page's layout gives
+// it: its alignment ('-' centred, 'A' to 'Z' left edge at that column of 26,
+// 'a' to 'z' right edge at that column from the right), font, whether it has
+// a hint, its y, spacing and x offset, and its hit rectangle (none when
+// left is -1).
+struct LayoutCase {
+    int line;
+    char align;
+    int font;
+    bool hint;
+    int y;
+    int spacing;
+    int xOffset;
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+// Each page's layout, as a player meets it with two level sets, in both
+// languages and at two screen sizes: the fonts, hints, spacing and offsets
+// as given, y and the hit rectangles scaled, and each text box where its
+// alignment puts it (the box's left edge at its column, its right edge at
+// its column from the right, or its middle at the screen's, each moved by
+// the scaled x offset; within two pixels for the roundings of the width).
+TEST_F(MenuPagesTest, EveryPagesLayoutInBothLanguagesAtTwoSizes)
 {
     LevelSetNames.Add("EXTRA");
     LevelData.CurLevel = 1;
-    MusicCount = 1;
-    enum Align { Centre, Right, Left };
-    struct Place {
-        int line;
-        Align align;
-        int x, y;
-    };
-    struct PagePlaces {
+    struct PageLayout {
+        const char* name;
         uint8_t page;
-        std::vector<Place> places;
+        uint8_t infoId;
+        uint8_t infoReturn;
+        std::vector<LayoutCase> lines;
     };
-    const std::vector<PagePlaces> pages = {
-        {PageMain,
-         {{1, Centre, 640, 18},
-          {2, Centre, 640, 102},
-          {3, Centre, 640, 152},
-          {4, Centre, 640, 202},
-          {5, Centre, 640, 302},
-          {6, Centre, 640, 252},
-          {7, Centre, 640, 55},
-          {8, Centre, 640, 70},
-          {9, Right, 794, 579},
-          {12, Left, 31, 175},
-          {13, Left, 92, 175}}},
-        {PageSetup,
-         {{1, Centre, 400, 55},
-          {2, Centre, 400, 135},
-          {3, Centre, 400, 175},
-          {4, Centre, 400, 215},
-          {6, Centre, 400, 315},
-          {7, Centre, 400, 355},
-          {8, Centre, 400, 395},
-          {9, Centre, 400, 455},
-          {10, Centre, 400, 255}}},
-        {PageInfoMenu,
-         {{1, Centre, 400, 80},
-          {2, Centre, 400, 200},
-          {3, Centre, 400, 260},
-          {4, Centre, 400, 320},
-          {5, Centre, 400, 380}}},
-        {PageLevel,
-         {{1, Centre, 400, 40},
-          {2, Centre, 583, 228},
-          {3, Centre, 580, 287},
-          {4, Right, 790, 200},
-          {5, Centre, 400, 400},
-          {6, Right, 790, 225},
-          {7, Right, 790, 145},
-          {9, Right, 790, 120},
-          {10, Centre, 400, 470},
-          {11, Centre, 400, 520}}},
-        {PageSetSolved,
-         {{1, Centre, 480, 76},
-          {2, Centre, 480, 170},
-          {3, Centre, 480, 210},
-          {4, Centre, 480, 390},
-          {5, Centre, 480, 430}}},
-        {PageLanguage, {{10, Centre, 400, 30}, {1, Centre, 400, 200}, {2, Centre, 400, 240}}},
-        {PageQuit, {{1, Centre, 450, 320}, {2, Left, 358, 380}, {3, Right, 542, 380}}},
+    const std::vector<PageLayout> pages = {
+        {"main menu",
+         PageMain,
+         0,
+         PageMain,
+         {{1, '-', 1, true, 18, -3, 240, 496, 782, 17, 58},
+          {2, '-', 1, true, 102, -3, 240, 496, 782, 99, 140},
+          {3, '-', 1, true, 152, -3, 240, 496, 782, 149, 190},
+          {4, '-', 1, true, 202, -3, 240, 496, 782, 199, 240},
+          {5, '-', 1, true, 302, -3, 240, 496, 782, 299, 340},
+          {6, '-', 1, true, 252, -3, 240, 496, 782, 249, 290},
+          {7, '-', 2, false, 55, -4, 240},
+          {8, '-', 2, false, 70, -4, 240},
+          {9, 'a', 2, false, 579, -4, -6},
+          {12, 'B', 0, true, 175, 0, 0, 17, 60, 175, 218},
+          {13, 'D', 0, true, 175, 0, 0, 76, 119, 175, 218}}},
+        {"setup",
+         PageSetup,
+         0,
+         PageMain,
+         {{1, '-', 0, true, 55, -3, 0},
+          {2, '-', 1, true, 135, -3, 0},
+          {3, '-', 1, true, 175, -3, 0},
+          {4, '-', 1, true, 215, -3, 0},
+          {5, '-', 1, true, 295, -3, 0},
+          {6, '-', 1, true, 315, -3, 0},
+          {7, '-', 1, true, 355, -3, 0},
+          {8, '-', 1, true, 395, -3, 0},
+          {9, '-', 1, true, 455, -3, 0},
+          {10, '-', 1, true, 255, -3, 0}}},
+        {"info menu",
+         PageInfoMenu,
+         0,
+         PageMain,
+         {{1, '-', 0, true, 80, 0, 0},
+          {2, '-', 0, true, 200, 0, 0},
+          {3, '-', 0, true, 260, 0, 0},
+          {4, '-', 0, true, 320, 0, 0},
+          {5, '-', 0, true, 380, 0, 0}}},
+        {"level and player",
+         PageLevel,
+         0,
+         PageMain,
+         {{1, '-', 0, true, 40, -3, 0},
+          {2, '-', 0, true, 228, 0, 183, 559, 602, 228, 271},
+          {3, '-', 0, true, 287, 0, 180, 559, 602, 287, 330},
+          {4, 'a', 3, false, 200, -3, -10},
+          {5, '-', 0, true, 400, -3, 0},
+          {6, 'a', 3, false, 225, -3, -10},
+          {7, 'a', 3, false, 145, -3, -10},
+          {8, '-', 3, false, 340, -3, 0},
+          {9, 'a', 3, false, 120, -3, -10},
+          {10, '-', 1, true, 470, -3, 0},
+          {11, '-', 1, true, 520, -3, 0},
+          {12, 'a', 2, false, 200, 0, 0}}},
+        {"program information from the info menu",
+         PageProgramInfo,
+         PageProgramInfo,
+         PageInfoMenu,
+         {{1, '-', 0, true, 80, -3, 0}, {4, 'd', 1, true, 520, -2, 0}}},
+        {"manual", PageManual, PageManual, PageMain, {{4, 'b', 1, false, 552, -2, 9, 633, 781, 552, 589}}},
+        {"credits from the info menu",
+         PageCredits,
+         PageCredits,
+         PageInfoMenu,
+         {{1, '-', 0, true, 80, -3, 0}, {3, 'D', 1, true, 520, -2, 0}, {4, 'd', 1, true, 520, -2, 0}}},
+        {"high scores from the info menu",
+         PageHiScores,
+         PageHiScores,
+         PageInfoMenu,
+         {{1, '-', 0, true, 80, -3, 0}, {3, 'D', 1, true, 520, -2, 0}, {4, 'd', 1, true, 520, -2, 0}}},
+        {"level set solved",
+         PageSetSolved,
+         0,
+         PageMain,
+         {{1, '-', 0, true, 76, -3, 80},
+          {2, '-', 1, true, 170, -3, 80},
+          {3, '-', 1, true, 210, -3, 80},
+          {4, '-', 1, true, 390, -3, 80},
+          {5, '-', 1, true, 430, -3, 80}}},
+        {"language choice",
+         PageLanguage,
+         0,
+         PageMain,
+         {{1, '-', 1, true, 200, 0, 0}, {2, '-', 1, true, 240, 0, 0}, {10, '-', 1, true, 30, 0, 0}}},
+        {"quit question",
+         PageQuit,
+         0,
+         PageMain,
+         {{1, '-', 0, true, 320, 0, 50}, {2, 'K', 1, true, 380, 0, 50}, {3, 'k', 1, true, 380, 0, 50}}},
     };
-    for (uint8_t language : {0, 1})
-        for (const PagePlaces& p : pages) {
-            SCOPED_TRACE("page " + std::to_string(p.page) + " language " + std::to_string(language));
-            Language = language;
-            PreviousMenuPage = 0;
-            Build(p.page);
-            for (const Place& c : p.places) {
-                const TLine& line = Lines[c.line];
-                SCOPED_TRACE("line " + std::to_string(c.line) + " " + line.Caption);
-                EXPECT_EQ(line.Y, c.y);
-                if (c.align == Centre) {
-                    EXPECT_NEAR(line.X + line.Width / 2.0, c.x, 1.0);
-                } else if (c.align == Right) {
-                    EXPECT_EQ(line.X + line.Width, c.x);
-                } else {
-                    EXPECT_EQ(line.X, c.x);
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{800, 600}, {1024, 768}}) {
+        engine.Width = width;
+        engine.Height = height;
+        ScaleX = width / 800.0f;
+        ScaleY = height / 600.0f;
+        kit.UpdateFontScale();
+        const double columnWidth = width / 26.0;
+        for (uint8_t language : {0, 1})
+            for (const PageLayout& p : pages) {
+                SCOPED_TRACE(std::string(p.name) + " language " + std::to_string(language) + " at "
+                             + std::to_string(width));
+                Language = language;
+                PreviousMenuPage = 0;
+                InfoPageId = p.infoId;
+                InfoPageNumber = 0;
+                InfoReturnPage = p.infoReturn;
+                Build(p.page);
+                for (const LayoutCase& c : p.lines) {
+                    SCOPED_TRACE("line " + std::to_string(c.line));
+                    const TLine& line = Lines[c.line];
+                    ASSERT_NE(line.State, 0);
+                    EXPECT_EQ(line.Font, c.font);
+                    EXPECT_EQ(line.HasHint, c.hint);
+                    EXPECT_EQ(line.Spacing, c.spacing);
+                    EXPECT_EQ(line.XOffset, c.xOffset);
+                    EXPECT_EQ(line.Y, std::nearbyint(c.y * ScaleY));
+                    const bool hitBox = c.left >= 0;
+                    EXPECT_EQ(line.HitLeft, hitBox ? std::nearbyint(c.left * ScaleX) : 0);
+                    EXPECT_EQ(line.HitRight, hitBox ? std::nearbyint(c.right * ScaleX) : 0);
+                    EXPECT_EQ(line.HitTop, hitBox ? std::nearbyint(c.top * ScaleY) : 0);
+                    EXPECT_EQ(line.HitBottom, hitBox ? std::nearbyint(c.bottom * ScaleY) : 0);
+                    const double offset = c.xOffset * ScaleX;
+                    if (c.align >= 'A' && c.align <= 'Z') {
+                        EXPECT_EQ(line.X, std::nearbyint(columnWidth * (c.align - 'A') + offset));
+                    } else if (c.align >= 'a' && c.align <= 'z') {
+                        EXPECT_NEAR(line.X + line.Width, width - columnWidth * (c.align - 'a') + offset, 2.0);
+                    } else {
+                        EXPECT_NEAR(line.X + line.Width / 2.0, width / 2.0 + offset, 2.0);
+                    }
+                    if (!line.Caption.empty()) {
+                        EXPECT_GE(line.X, 0);
+                        EXPECT_LE(line.X + line.Width, width);
+                    }
                 }
             }
-        }
+    }
 }
 
 // Line sounds follow the line's state, the animation starts at the style's
@@ -233,6 +320,45 @@ TEST_F(MenuPagesTest, SoundsAnimationAndHitBoxes)
     EXPECT_EQ(MouseState.CursorColour, 0xCCFF00FFu);
     Build(PageQuit);
     EXPECT_EQ(MouseState.CursorColour, 0xCCFFFF00u);
+}
+
+// The picture a level without a preview shows says so in the language:
+// LEVELS\NA<language>.K4G where there is one (the shipped German one), else
+// LEVELS\NA.K4G. Here the German one is a picture of another size.
+TEST_F(MenuPagesTest, TheNoPreviewPictureOfTheLanguage)
+{
+    TempDataFolder folder;
+    const TEncrypt encrypt;
+    // A shipped file under another program path, scrambled for that one.
+    const auto copyAs = [&](const std::string& from, const std::string& to) {
+        std::string rel = from;
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        std::ifstream in(std::string(STACKVALE_DATAS_DIR) + "/" + rel, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << from;
+        encrypt.ScrambleBytes(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 1,
+                              encrypt.KeyFromName(from, static_cast<int32_t>(DataFileKey), false));
+        folder.PutScrambled(to, bytes, static_cast<int32_t>(DataFileKey));
+    };
+    copyAs("LEVELS\\NA.K4G", "LEVELS\\NA.K4G");
+    copyAs("GRAPHICS\\CURSOR.K4P", "LEVELS\\NA1.K4G");
+    copyAs("GRAPHICS\\CORNER.K4P", "GRAPHICS\\CORNER.K4P");
+    PreviewNumber = 77; // no level's picture
+    struct Case {
+        uint8_t language;
+        bool own;
+    };
+    int noPreviewWidth = 0;
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE("language " + std::to_string(c.language));
+        Language = c.language;
+        Build(PageMain);
+        ASSERT_TRUE(PreviewTexture.Texture);
+        if (c.language == 0)
+            noPreviewWidth = PreviewTexture.Width;
+        EXPECT_EQ(PreviewTexture.Width == noPreviewWidth, !c.own) << PreviewTexture.Width;
+    }
+    EXPECT_GT(noPreviewWidth, 100);
 }
 
 // The start line and the level arrows of pages 1 and 4 by the level.
@@ -372,19 +498,25 @@ TEST_F(MenuPagesTest, SettingTexts)
 {
     struct Case {
         const char* mode;
+        uint8_t language;
         const char* text;
     };
-    for (const Case& c : std::vector<Case>{{"9908000600", "WINDOW 800 X 600"},
-                                           {"3210240768", "FULLSCREEN, 32 BIT 1024 X 768"},
-                                           {"1606400480", "FULLSCREEN, 16 BIT 640 X 480"},
-                                           {"9912801024", "WINDOW 1280 X 1024"}}) {
+    for (const Case& c : std::vector<Case>{{"9908000600", 0, "WINDOW 800 X 600"},
+                                           {"3210240768", 0, "FULLSCREEN, 32 BIT 1024 X 768"},
+                                           {"1606400480", 0, "FULLSCREEN, 16 BIT 640 X 480"},
+                                           {"9912801024", 0, "WINDOW 1280 X 1024"},
+                                           {"9908000600", 1, "FENSTER 800 X 600"},
+                                           {"3210240768", 1, "VOLLBILD, 32 BIT 1024 X 768"},
+                                           {"9908000600", 2, ""}}) {
         ResolutionList.Clear();
         ResolutionList.Add(c.mode);
         ResolutionIndex = 0;
+        Language = c.language;
         std::string text;
         texts.GetValueText(ValueScreen, text);
         EXPECT_EQ(text, c.text);
     }
+    Language = 0;
 
     // The anti-aliasing text shows the highest supported level at or below
     // the chosen one, and corrects the choice to it.
@@ -469,8 +601,7 @@ TEST_F(MenuPagesTest, ClicksWalkThePageTree)
     EXPECT_FALSE(StartAfterManual);
     Build(PageMain);
     Click(MainLine::Credits);
-    EXPECT_EQ(InfoPageId, 12);
-    EXPECT_EQ(MenuPage, PageManual);
+    EXPECT_EQ(MenuPage, PageInfoMenu);
     // START with the manual unread opens it and starts the level after it.
     ManualPending = true;
     Build(PageMain);
@@ -502,6 +633,63 @@ TEST_F(MenuPagesTest, ClicksWalkThePageTree)
     Click(MainLine::Exit);
     Click(QuitLine::Yes);
     EXPECT_TRUE(QuitRequested);
+}
+
+// The info menu, which the main menu's CREDITS opens: each of its lines
+// opens its info page on the shipped files (program information, manual,
+// credits, high scores), and each comes back to it, the manual through the
+// OK of its last page; its own back line goes to the main menu. HOW TO PLAY
+// on the main menu still opens the manual, which comes back there.
+TEST_F(MenuPagesTest, TheInfoMenuOpensEveryInfoPageAndEachComesBack)
+{
+    struct Case {
+        int line;
+        uint8_t page;
+        const char* firstText; // the first text line of the page's first page
+    };
+    const uint8_t state = GameState;
+    for (uint8_t language : {0, 1}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        Language = language;
+        Build(PageMain);
+        Click(MainLine::Credits);
+        ASSERT_EQ(MenuPage, PageInfoMenu);
+        for (const Case& c : std::vector<Case>{{InfoMenuLine::ProgramInfo, PageProgramInfo, nullptr},
+                                               {InfoMenuLine::Manual, PageManual, nullptr},
+                                               {InfoMenuLine::Credits, PageCredits, nullptr},
+                                               {InfoMenuLine::HiScores, PageHiScores, "HALL OF FAME"}}) {
+            SCOPED_TRACE("page " + std::to_string(c.page));
+            Click(c.line);
+            ASSERT_EQ(MenuPage, c.page);
+            EXPECT_EQ(InfoPageId, c.page);
+            EXPECT_EQ(InfoPageNumber, 0);
+            EXPECT_NE(Lines[InfoLine::NoFileMessage].Caption,
+                      InLanguage("FILE NOT FOUND...", "DATEI NICHT GEFUNDEN..."));
+            if (c.firstText && language == 0) {
+                EXPECT_EQ(Lines[InfoLine::FirstText].Caption, c.firstText);
+            }
+            if (c.page == PageManual) {
+                EXPECT_EQ(Lines[InfoLine::Back].State, 0);
+                for (int page = 1; page <= ManualLastPage; ++page)
+                    Click(InfoLine::NextPage);
+                EXPECT_EQ(Lines[InfoLine::NextPage].Caption, "OK");
+                Click(InfoLine::NextPage);
+            } else {
+                EXPECT_EQ(Lines[InfoLine::Back].Caption, InLanguage("BACK TO INFO MENU", "ZURÜCK ZUM INFOMENÜ"));
+                Click(InfoLine::Back);
+            }
+            EXPECT_EQ(MenuPage, PageInfoMenu);
+            EXPECT_EQ(InfoPageNumber, 0);
+        }
+        Click(InfoMenuLine::Back);
+        EXPECT_EQ(MenuPage, PageMain);
+        Click(MainLine::HowToPlay);
+        ASSERT_EQ(MenuPage, PageManual);
+        for (int page = 0; page <= ManualLastPage; ++page)
+            Click(InfoLine::NextPage);
+        EXPECT_EQ(MenuPage, PageMain);
+        EXPECT_EQ(GameState, state); // no game started
+    }
 }
 
 TEST_F(MenuPagesTest, SetupLinesChangeTheSettings)
@@ -751,7 +939,7 @@ TEST_F(MenuPagesTest, PageBackgrounds)
     const std::vector<Case> cases = {
         {"own picture", PageSetup, true, "M-1.K4G", 0, EffectCrossFade, "M-2.K4G"},
         {"no picture of its own", PageSetSolved, true, "M-1.K4G", 0, EffectCrossFade, "DEFAULT.K4G"},
-        {"info page without pictures", 12, true, "M-1.K4G", 0, EffectCrossFade, "DEFAULT.K4G"},
+        {"info page with a picture of its own", 12, true, "M-1.K4G", 0, EffectCrossFade, "M-12.K4G"},
         {"shown already: fade in", PageSetup, true, "M-2.K4G", 0, EffectFade, "M-2.K4G"},
         {"shown already, clicked in another font", PageSetup, true, "M-2.K4G", 1, EffectIdle, "M-2.K4G"},
         {"level arrows: unchanged", PageMain, false, "M-2.K4G", 0, EffectIdle, "M-2.K4G"},
@@ -789,6 +977,14 @@ TEST_F(MenuPagesTest, PageBackgrounds)
         texts.ShowMenuBackground();
         EXPECT_EQ(CurrentPictureName, language == 1 ? "M-1-2.K4G" : "DEFAULT.K4G");
     }
+    // An info page without a picture of its own shows the default one.
+    Language = 0;
+    MenuPage = 12;
+    MenuChanged = true;
+    CurrentPictureName = "M-1.K4G";
+    EffectState = EffectIdle;
+    texts.ShowMenuBackground();
+    EXPECT_EQ(CurrentPictureName, "DEFAULT.K4G");
 }
 
 } // namespace

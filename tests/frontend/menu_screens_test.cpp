@@ -430,7 +430,9 @@ TEST(MenuProgram, EndsWhenTheFontSetCannotBeLoaded)
     for (const Case& c :
          std::vector<Case>{{"NOSUCH", 10, "Stackvale: the font set of FONTS.TXT cannot be loaded.\n"},
                            {"", 10, "Stackvale: the font set of FONTS.TXT cannot be loaded.\n"},
-                           {nullptr, 11, "Stackvale: Cannot open file \"FONTS.TXT\": No such file or directory\n"}}) {
+                           {nullptr, 10,
+                            "Stackvale: the font set of FONTS.TXT cannot be loaded: Cannot open file \"FONTS.TXT\": "
+                            "No such file or directory.\n"}}) {
         SCOPED_TRACE(c.set ? c.set : "no FONTS.TXT");
         ProgramFolder folder;
         ProgramFolder::PutMinimalData(folder);
@@ -438,7 +440,6 @@ TEST(MenuProgram, EndsWhenTheFontSetCannotBeLoaded)
             folder.PutText("FONTS.TXT", {c.set}, DataFileKey);
         const ProgramExit end = RunProgramToEnd(folder, {});
         EXPECT_EQ(end.status, c.status);
-        // The minimal data's missing meshes and textures are reported on the way.
         EXPECT_NE(end.err.find(c.err), std::string::npos) << end.err;
     }
 }

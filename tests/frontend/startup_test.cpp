@@ -70,16 +70,45 @@ TEST(Startup, RunsOnTheDefaultDataSet)
     EXPECT_EQ(end.err, "");
 }
 
+// The second instance says so in the language that start would have: the
+// arguments' (-E, -G), else the settings file's, else the system's.
 TEST(Startup, RefusesASecondInstanceWhileTheFirstRunsOn)
 {
+    // The first runs on into the menus meanwhile: the whole data set.
     ProgramFolder folder;
-    ProgramFolder::PutMinimalData(folder);
+    ProgramFolder::PutDefaultData(folder);
     ProgramRun first(folder, {});
     ASSERT_TRUE(first.WaitForWindow(Caption)) << first.Wait().err;
 
-    const ProgramExit second = RunProgramToEnd(folder, {});
-    EXPECT_EQ(second.status, 2);
-    EXPECT_EQ(second.err, "Stackvale: You can\u00b4t run multiple instances!\n");
+    const std::string english = "Stackvale: You can't run multiple instances!\n";
+    const std::string german = "Stackvale: Sie k\u00f6nnen das Programm nicht mehrmals starten!\n";
+    const std::vector<std::string> englishSystem = {"LANG=en_US.UTF-8", "LC_ALL=", "LC_MESSAGES="};
+    const std::vector<std::string> germanSystem = {"LANG=de_DE.UTF-8", "LC_ALL=", "LC_MESSAGES="};
+    struct Case {
+        const char* name;
+        std::vector<std::string> settings; // FIRSTINT.CFG, none when empty
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"English system", {}, {}, englishSystem, english},
+        {"German system", {}, {}, germanSystem, german},
+        {"-G", {}, {"-G"}, englishSystem, german},
+        {"German settings", {"9908000600", "1"}, {}, englishSystem, german},
+        {"German settings, -e", {"9908000600", "1"}, {"-e"}, germanSystem, english},
+        {"the system's by the settings", {"9908000600", "-1"}, {}, germanSystem, german},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.settings.empty())
+            folder.PutText("FIRSTINT.CFG", c.settings, TextFileKey);
+        else
+            std::filesystem::remove(folder.Datas().Path() + "/FIRSTINT.CFG");
+        const ProgramExit second = RunProgramToEnd(folder, c.args, c.env);
+        EXPECT_EQ(second.status, 2);
+        EXPECT_EQ(second.err, c.err);
+    }
 
     EXPECT_TRUE(first.Running());
     EXPECT_TRUE(first.WaitForWindow(Caption));
@@ -89,7 +118,10 @@ TEST(Startup, RefusesASecondInstanceWhileTheFirstRunsOn)
 
 TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing)
 {
-    const std::string missing = "Stackvale: some files are missing!   \nProgram terminates...\n";
+    // The system's text with the first fault: the file missing, or what is wrong with the list.
+    const auto missing = [](const std::string& fault) {
+        return "Stackvale: some files are missing!   \n" + fault + "\nProgram terminates...\n";
+    };
     struct Case {
         const char* name;
         std::vector<std::string> fileList; // FILELIST.TXT lines, none when empty
@@ -99,10 +131,26 @@ TEST(Startup, StopsWithItsMessageWhenSomethingIsMissing)
         std::string err;
     };
     const std::vector<Case> cases = {
-        {"listed file missing", {"2", "GRAPHICS\\DEFAULT.K4G", "StSil.txt"}, true, {}, 3, missing},
-        {"count wrong", {"2", "FILELIST.TXT"}, true, {}, 3, missing},
-        {"no file list", {}, true, {}, 3, missing},
-        {"no level set", {"0"}, false, {}, 4, missing},
+        {"listed file missing",
+         {"3", "StSil.txt", "GRAPHICS\\DEFAULT.K4G", "GRAPHICS\\GONE.K4G"},
+         true,
+         {},
+         3,
+         missing("missing: \"GRAPHICS\\DEFAULT.K4G\"")},
+        {"count wrong",
+         {"2", "FILELIST.TXT"},
+         true,
+         {},
+         3,
+         missing("FILELIST.TXT line 0: \"2\" is not the count of the 1 names that follow")},
+        {"count not a number",
+         {"\x01\x02two", "FILELIST.TXT"},
+         true,
+         {},
+         3,
+         missing("FILELIST.TXT line 0: \"\\x01\\x02two\" is not a number")},
+        {"no file list", {}, true, {}, 3, missing("FILELIST.TXT is missing")},
+        {"no level set", {"0"}, false, {}, 4, missing("LEVELS holds no level set")},
         // Without graphics both graphics checks speak, the second one ends the start.
         {"no graphics",
          {"0"},

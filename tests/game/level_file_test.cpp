@@ -3,6 +3,7 @@
 #include "game/u_LevelFile.h"
 #include "platform/rtl/rtl_convert.h"
 #include "platform/rtl/rtl_strings.h"
+#include "support/hostile_bytes.h"
 #include "support/level_fixture.h"
 
 namespace {
@@ -188,6 +189,37 @@ TEST(LevelFile, BrokenFilesNameFileLineAndField)
         lines[c.line] = c.text;
         EXPECT_NE(ErrorOf(lines).find(c.expected), std::string::npos)
             << "line " << c.line << " = " << c.text << ": " << ErrorOf(lines);
+    }
+}
+
+// A message about a broken value quotes a few of its bytes (the others as
+// \xNN), never the bytes themselves.
+TEST(LevelFile, MessagesQuoteTheBytesOfTheFile)
+{
+    const std::vector<std::string> written = WriteLevelFile(SmallLevel());
+    size_t hudColour = 0;
+    while (hudColour < written.size() && written[hudColour] != std::to_string(SmallLevel().HudColours[0]))
+        ++hudColour;
+    const std::string huge = "1" + std::string(60, '0');
+    const struct {
+        size_t line;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {51, HostileBytes, "line 52 (EnvColour[1]): " + HostileBytesQuoted + " is not a whole number"},
+        {hudColour, HostileBytes, HostileBytesQuoted + " is not a whole number of 32 bits"},
+        {62, HostileBytes, "line 63 (CalmSpeed): " + HostileBytesQuoted + " is not a number"},
+        {62, huge, "line 63 (CalmSpeed): \"1" + std::string(23, '0') + "...\" is too large"},
+        {126, HostileBytes, "line 127 (OutlineOn): " + HostileBytesQuoted + " is not a truth value"},
+        {80, "\x1B\x07", "line 81 (DistortionSources): \"\\x1B\\x07\" has fewer than four characters"},
+        {154, "1;" + HostileBytes + ";0;0;1;", "line 155 (Decorations[1]): field 2 " + HostileBytesQuoted},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = written;
+        lines.at(c.line) = c.text;
+        const std::string error = ErrorOf(lines);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.expected << "\n" << error;
+        EXPECT_TRUE(ShowsNoRawBytes(error)) << error;
     }
 }
 

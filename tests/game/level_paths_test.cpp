@@ -8,6 +8,7 @@
 
 #include "game/u_GameTypes.h"
 #include "platform/rtl/rtl_files.h"
+#include "support/hostile_bytes.h"
 
 namespace {
 
@@ -293,6 +294,14 @@ TEST(LevelPaths, AMissingFileIsNamed)
         ADD_FAILURE() << "no error";
     } catch (const rtl::EFOpenError& e) {
         EXPECT_NE(std::string(e.what()).find("MESHES\\STONES\\Comix4.K4M"), std::string::npos) << e.what();
+    }
+    // A name from a broken level file is quoted, not copied.
+    try {
+        CheckFilesExist({"MESHES\\" + HostileBytes}, Holding({}));
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EFOpenError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"MESHES\\\\x1B[2J\\x07\\x01"), std::string::npos) << e.what();
+        EXPECT_TRUE(ShowsNoRawBytes(e.what())) << e.what();
     }
 }
 

@@ -148,7 +148,8 @@ TEST_F(LevelPhysics, EveryShapeOnTheBaseTouchesTheWatchedBody)
 
 TEST_F(LevelPhysics, AStoneOnTheBaseReportsToTheStoneEventAndOnTheGroundToTheGroundEvent)
 {
-    ASSERT_TRUE(Load(1)) << LevelError;
+    ASSERT_TRUE(Load(0)) << LevelError;
+    ASSERT_EQ(LevelData.ShapeNumber[1], 1) << "kind 1 is a cube";
     Drop(1, 0, 2);  // above the base (x -3..3)
     Drop(1, 12, 2); // beside it, over the ground
     for (int i = 0; i < 90; ++i)
@@ -240,9 +241,10 @@ TEST_F(OwnLevelPhysics, ALevelSoundSetReplacesItsOwnSoundsAndSetsTheAmbientLoopB
     level.SoundSet = "OTHER";
     ASSERT_TRUE(LoadOwn(level)) << LevelError;
     EXPECT_FALSE(AmbientLoop);
+    // A sound that is missing is left out when the sounds are loaded: the
+    // level loads without it.
     rtl::DeleteFile("SOUNDS\\S15.K4V");
-    EXPECT_FALSE(LoadOwn(level));
-    EXPECT_NE(LevelError.find("SOUNDS\\S15.K4V"), std::string::npos) << LevelError;
+    EXPECT_TRUE(LoadOwn(level)) << LevelError;
 }
 
 TEST_F(LevelPhysics, ABaseWithMassFallsFreeAndAMasslessOneStays)

@@ -226,10 +226,11 @@ TEST_F(LevelResources, AMissingFallbackFileIsNamedAndChangesNothing)
     EXPECT_EQ(Live(), loaded);
 
     // A mesh without a fallback: the outline stone of an outline level.
-    std::filesystem::remove(folder.Path() + "/MESHES/STONES/COMIX1.K4M");
+    const std::string shape = std::to_string(LevelData.ShapeNumber[1]);
+    std::filesystem::remove(folder.Path() + "/MESHES/STONES/COMIX" + shape + ".K4M");
     OutlineOn = true;
     EXPECT_FALSE(game_.LoadLevelResources(false, true, false));
-    EXPECT_NE(ResourceError.find("MESHES\\STONES\\Comix1.K4M"), std::string::npos) << ResourceError;
+    EXPECT_NE(ResourceError.find("MESHES\\STONES\\Comix" + shape + ".K4M"), std::string::npos) << ResourceError;
     EXPECT_EQ(BaseModel, base);
     EXPECT_EQ(Live(), loaded);
 }

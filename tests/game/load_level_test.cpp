@@ -7,6 +7,7 @@
 #include "game/u_GameTypes.h"
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_files.h"
+#include "support/hostile_bytes.h"
 #include "support/level_fixture.h"
 #include "support/temp_data_folder.h"
 #include "ui/u_Variables.h"
@@ -367,10 +368,12 @@ TEST_F(LoadLevel, RefusesATutorialWithABrokenPage)
 {
     const struct {
         std::vector<std::string> pages;
-        const char* error;
+        std::string error;
     } cases[] = {
         {{"0;999;0;0;0;0;0;0;3;", "0;1;0;0;0;0;0;0;"}, "1.TUT, line 2: the control is missing"},
         {{"0;999;0;0;X;0;0;0;3;"}, "1.TUT, line 1: the height goal \"X\" is not a whole number"},
+        {{"0;999;0;0;" + HostileBytes + ";0;0;0;3;"},
+         "1.TUT, line 1: the height goal " + HostileBytesQuoted + " is not a whole number"},
         {{"0;999;0;0;0;0;0;0;3;", "7;999;0;0;0;0;0;0;3;"}, "1.TUT, line 2: message index 7"},
         {{"0;1;0;0;0;0;0;0;3;0;0;0;0;0;0;0;"}, "1.TUT, line 1: more than 15"},
         {std::vector<std::string>(128, "0;1;0;0;0;0;0;0;3;"), "128 pages, at most 127"},
@@ -384,5 +387,6 @@ TEST_F(LoadLevel, RefusesATutorialWithABrokenPage)
         encrypt_.SaveStrings("LEVELS\\T\\1.TUT", 0, pages, static_cast<int32_t>(TextFileKey), true);
         EXPECT_FALSE(Load(SmallLevel(), 1));
         EXPECT_NE(LevelError.find(c.error), std::string::npos) << LevelError;
+        EXPECT_TRUE(ShowsNoRawBytes(LevelError)) << LevelError;
     }
 }

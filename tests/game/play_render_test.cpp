@@ -153,12 +153,13 @@ TEST(PlayRender, TheShineLookShinesOnThePlacedAndTheHangingStone)
 
 namespace {
 
-// Bright green: the goal markers of the first level (the grass is darker).
+// The goal markers: their material is pure green, so whatever their texture
+// they show green with hardly any red or blue (the grass has both).
 int MarkerPixels(const RenderTestDevice& device)
 {
     int count = 0;
     for (uint32_t p : device.Pixels())
-        if (Green(p) > 200 && Red(p) < 120 && Blue(p) < 120)
+        if (Green(p) > 60 && Red(p) * 3 < Green(p) && Blue(p) * 3 < Green(p))
             ++count;
     return count;
 }
@@ -225,15 +226,21 @@ TEST(PlayRender, AMirroredLevelShowsTheQueueAndTheGoal)
         device.EndFrame();
     }
     device.Save("mirrored_level", "game");
+    const std::vector<uint32_t> withQueue = device.Pixels();
+    // The same frame without the queue: what differs at the left, in the
+    // upper third, is the queue.
+    const uint8_t length = QueueLength;
+    QueueLength = 0;
+    device.BeginFrame(Clear);
+    game.Frame();
+    device.EndFrame();
+    QueueLength = length;
     LevelServices = nullptr;
-    // The queue at the left, in the upper third: the blue and yellow of the
-    // level's stones, which the grass and earth of the ground do not have.
     int queue = 0;
     for (int y = 0; y < device.Height / 3; ++y)
         for (int x = 0; x < device.Width / 5; ++x) {
-            const int r = static_cast<int>(Red(device.Pixel(x, y))), g = static_cast<int>(Green(device.Pixel(x, y))),
-                      b = static_cast<int>(Blue(device.Pixel(x, y)));
-            if ((b > r + 40 && b > g + 40) || (r > 130 && g > 130 && b < 90))
+            const size_t i = static_cast<size_t>(y * device.Width + x);
+            if (std::abs(Brightness(withQueue[i]) - Brightness(device.Pixels()[i])) > 40)
                 ++queue;
         }
     EXPECT_GT(queue, 200);

@@ -377,7 +377,12 @@ TEST_F(Play, ADroppedStoneIsNoLongerWatchedForContacts)
 
 TEST_F(Play, TheScanMeasuresTheTowerCountsTiltedStonesAndFailsAFallenOne)
 {
-    Enter(1);
+    // Kind 1 a cube, kind 2 a domino.
+    PutVariant(6, [](TLevelFile& level) {
+        level.ShapeNumber[1] = 1;
+        level.ShapeNumber[2] = 2;
+    });
+    Enter(6);
     FreeStoneBody(HangingBody);
     LevelData.KindTiltBonus[2] = 2;
     // A domino (2 x 1) turned by 45 degrees right of the centre line.
@@ -441,7 +446,8 @@ TEST_F(Play, ATowerBuilderStoneNotAboveTheOneBeforeFailsTheTry)
 // A stone whose hull reaches down to -3.0 has fallen off; to -2.99 not yet.
 TEST_F(Play, AStoneReachingDownToMinusThreeHasFallen)
 {
-    Enter(1);
+    PutVariant(6, [](TLevelFile& level) { level.ShapeNumber[1] = 1; });
+    Enter(6);
     FreeStoneBody(HangingBody);
     for (const auto& [lowest, fallen] : {std::pair{-2.99f, false}, std::pair{-3.0f, true}}) {
         SCOPED_TRACE(lowest);
@@ -642,6 +648,8 @@ TEST_F(Play, AnUnfilledSilhouetteRunsNoCountdownAndFailsForTheOutline)
     EXPECT_TRUE(OutsideCell);
     MainGame->ShowLevelMessage(3);
     EXPECT_EQ(FailReason, FailBrokeRule);
+    // The silhouette level's own line for it.
+    EXPECT_EQ(MessageParts[1] + " " + MessageParts[2], "A STONE LIES OUTSIDE THE SHAPE.");
 }
 
 } // namespace

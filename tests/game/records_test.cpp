@@ -472,6 +472,18 @@ TEST_F(Records, BrokenFilesAreRefusedCleanly)
     EXPECT_EQ(RecordPoints[2], 0);
 }
 
+// A message about a record's value quotes a few of its characters.
+TEST_F(Records, AValueTooLargeIsQuoted)
+{
+    std::vector<std::string> lines = WriteRecordFile(SmallRecord());
+    lines[0] = "1" + std::string(60, '0');
+    Put("LEVELS\\T\\HISCORE\\1.REC", lines);
+    game_.LoadRecords();
+    ASSERT_EQ(RecordProblems.size(), 1u);
+    EXPECT_NE(RecordProblems[0].find("\"1" + std::string(23, '0') + "...\" is too large"), std::string::npos)
+        << RecordProblems[0];
+}
+
 TEST_F(Records, MissingRecordFolderIsCreated)
 {
     ASSERT_FALSE(rtl::DirectoryExists("LEVELS\\T\\HISCORE"));

@@ -89,18 +89,23 @@ TEST_F(SceneRender, ALevelAtItsStart)
         EXPECT_GE(rig.Differing(scene, rig.Pixels(), px - 1, py - 1, px + 2, py + 2), 5) << "stone " << k;
     }
 
-    // The goal marker across the tower at its height: its stripes green
+    // The goal marker across the tower, at a goal height of four (3.52 as
+    // stored) where this camera sees it over the ground: its stripes green
     // over whatever is behind them.
-    const float height = LevelData.GoalHeight;
+    const float goal = LevelData.GoalHeight;
+    const float height = 3.52f;
+    LevelData.GoalHeight = height;
+    rig.DrawFrame();
+    const std::vector<uint32_t> marked = rig.Pixels();
     LevelData.GoalHeight = 0;
     rig.DrawFrame();
-    LevelData.GoalHeight = height;
+    LevelData.GoalHeight = goal;
     auto greenness = [](uint32_t p) { return Green(p) - (Red(p) + Blue(p)) / 2; };
     int greener = 0;
     for (float x = -5; x <= 5; x += 0.25f) {
         const TPixelPoint p = rig.OnScreen(x, height, 0);
         const size_t i = static_cast<size_t>(p.y) * PictureWidth + static_cast<size_t>(p.x);
-        greener += greenness(scene[i]) > greenness(rig.Pixels()[i]) + 30;
+        greener += greenness(marked[i]) > greenness(rig.Pixels()[i]) + 30;
     }
     EXPECT_GT(greener, 10);
     // Over a plain marker texture the bar's colour is the material's at

@@ -305,7 +305,7 @@ TEST_F(Silhouette, TheSolutionBecomesTheTarget)
     }
 }
 
-// The shipped table and every shipped silhouette level: the level's target
+// The shipped table and every silhouette level of the shipped sets: the level's target
 // stones, put where the target tower stands, cover every needed cell.
 TEST(ShippedSilhouette, TheTargetStonesFillTheSilhouette)
 {
@@ -322,39 +322,44 @@ TEST(ShippedSilhouette, TheTargetStonesFillTheSilhouette)
     EXPECT_EQ(ShapeSilhouette[2].CellX[2][0], 1); // the domino's worked values
     EXPECT_EQ(ShapeSilhouette[2].OffsetX[0], 0.5f);
     LevelSetNames.Clear();
-    LevelSetNames.Add("BASICS");
-    game.ScanLevelFiles();
+    for (const std::string& set : rtl::ListFolders("LEVELS"))
+        LevelSetNames.Add(set);
     int silhouetteLevels = 0;
-    for (int level = LevelData.LowestLevel; level <= LevelData.HighestLevel; ++level) {
-        LevelData.CurLevel = static_cast<int16_t>(level);
-        ASSERT_TRUE(game.LoadLevel(true)) << level << ": " << LevelError;
-        game.LoadRecordTower();
-        if (!LevelData.TargetMode || !LevelData.SilhouetteMode)
-            continue;
-        ++silhouetteLevels;
-        int needed = 0;
-        for (int x = GridXLow; x <= GridXHigh; ++x)
-            for (int y = GridYLow; y <= GridYHigh; ++y)
-                needed += TargetCells(x, y);
-        // The stones the player gets are the target's.
-        int cells = 0;
-        PlacedCount = RecordTowerCount;
-        const float sign = LevelData.Mirror ? -1.0f : 1.0f;
-        for (int i = 1; i <= PlacedCount; ++i) {
-            StoneSequence[i] = TargetSequence[i];
-            StoneMatrices[i] = RecordStoneMatrices[i];
-            StoneMatrices[i]._41 -= LevelData.RecordOffset[0] * sign;
-            StoneMatrices[i]._42 -= LevelData.RecordOffset[1];
-            cells += ShapeSilhouette[LevelData.TargetShapeNumber[StoneSequence[i]]].CellCount;
+    for (int set = 0; set < LevelSetNames.Count(); ++set) {
+        CurLevelSet = static_cast<uint8_t>(set);
+        game.ScanLevelFiles();
+        for (int level = LevelData.LowestLevel; level <= LevelData.HighestLevel; ++level) {
+            LevelData.CurLevel = static_cast<int16_t>(level);
+            ASSERT_TRUE(game.LoadLevel(true)) << level << ": " << LevelError;
+            game.LoadRecordTower();
+            if (!LevelData.TargetMode || !LevelData.SilhouetteMode)
+                continue;
+            ++silhouetteLevels;
+            int needed = 0;
+            for (int x = GridXLow; x <= GridXHigh; ++x)
+                for (int y = GridYLow; y <= GridYHigh; ++y)
+                    needed += TargetCells(x, y);
+            // The stones the player gets are the target's.
+            int cells = 0;
+            PlacedCount = RecordTowerCount;
+            const float sign = LevelData.Mirror ? -1.0f : 1.0f;
+            for (int i = 1; i <= PlacedCount; ++i) {
+                StoneSequence[i] = TargetSequence[i];
+                StoneMatrices[i] = RecordStoneMatrices[i];
+                StoneMatrices[i]._41 -= LevelData.RecordOffset[0] * sign;
+                StoneMatrices[i]._42 -= LevelData.RecordOffset[1];
+                cells += ShapeSilhouette[LevelData.TargetShapeNumber[StoneSequence[i]]].CellCount;
+            }
+            EXPECT_EQ(cells, needed) << LevelSetNames[set] << " " << level;
+            game.CheckSilhouetteCoverage();
+            EXPECT_FALSE(OutsideCell) << LevelSetNames[set] << " " << level;
+            int covered = 0;
+            for (int x = GridXLow; x <= GridXHigh; ++x)
+                for (int y = GridYLow; y <= GridYHigh; ++y)
+                    covered += CoverageGrid(x, y);
+            // With CoverageClears a covered cell is cleared instead.
+            EXPECT_EQ(covered, TargetData.CoverageClears ? 0 : needed) << LevelSetNames[set] << " " << level;
         }
-        EXPECT_EQ(cells, needed) << level;
-        game.CheckSilhouetteCoverage();
-        EXPECT_FALSE(OutsideCell) << level;
-        int covered = 0;
-        for (int x = GridXLow; x <= GridXHigh; ++x)
-            for (int y = GridYLow; y <= GridYHigh; ++y)
-                covered += CoverageGrid(x, y);
-        EXPECT_EQ(covered, needed) << level;
     }
     EXPECT_GE(silhouetteLevels, 1);
     // Without the table file the load stops with the file's error.

@@ -3,6 +3,7 @@
 // message box, and the head-up lines while the countdown runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -113,8 +114,8 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
         device.EndFrame();
     }
     device.Save("level_message", "game");
-    EXPECT_EQ(Lines[7].Caption, "BUILD A TOWER");
-    EXPECT_EQ(Lines[8].Caption, "FOUR STONES HIGH.");
+    EXPECT_EQ(Lines[7].Caption, "STACK THREE BLOCKS");
+    EXPECT_EQ(Lines[8].Caption, "UP TO THE MARK.");
     ASSERT_FLOAT_EQ(MessageAlpha, 255);
     const TPelkLayout& p = PelkLayout;
     // The bubble's paper inside its frame, the messenger on the left.
@@ -136,10 +137,12 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     // runs, 1 solved, 2 failed (the picture's part of the texture drawn
     // there alone is the same).
     {
+        // The picture's part left of the bubble.
+        const int right = std::min(p.X + 128, static_cast<int>(p.BubbleX[0]));
         const auto picture = [&] {
             std::vector<uint32_t> pixels;
             for (int y = p.Y; y < p.Y + 128; ++y)
-                for (int x = p.X; x < p.X + 128; ++x)
+                for (int x = p.X; x < right; ++x)
                     pixels.push_back(device.Pixel(x, y));
             return pixels;
         };

@@ -173,7 +173,7 @@ TEST_F(Texts, TheHeadUpLinesAtTheStartOfATry)
     Enter(0);
     ASSERT_TRUE(Tutorial.Active);
     EXPECT_EQ(LineCount, 12);
-    EXPECT_EQ(Lines[6].Caption, "TUTORIAL: TUTORIAL");
+    EXPECT_EQ(Lines[6].Caption, "TUTORIAL"); // the title says it: not "TUTORIAL: TUTORIAL"
     EXPECT_EQ(Lines[10].Caption, "<RETURN> - NEXT SENTENCE");
     EXPECT_EQ(Lines[11].Caption, "HOLD <RETURN> - WAIT");
     EXPECT_EQ(Lines[12].Caption, "<BACKSPACE> - PREVIOUS SENTENCE.");
@@ -181,6 +181,11 @@ TEST_F(Texts, TheHeadUpLinesAtTheStartOfATry)
     Enter(0);
     EXPECT_EQ(Lines[6].Caption, W("TUTORIAL: EINFÜHRUNG"));
     EXPECT_EQ(Lines[10].Caption, W("<RETURN> - NÄCHSTER SATZ"));
+    EXPECT_EQ(Lines[11].Caption, "<RETURN> HALTEN - WARTEN");
+    // A title that does not say it gets the label in front.
+    LevelData.LevelTitle = "FIRST STEPS";
+    MainGame->UpdateHudText(true);
+    EXPECT_EQ(Lines[6].Caption, "TUTORIAL: FIRST STEPS");
 }
 
 // The reason a try without one of its own failed for: each later test
@@ -345,16 +350,16 @@ TEST_F(Texts, ABlankMessageShowsNoBoxAndAReadingPageGetsItsTime)
 TEST_F(Texts, TheMessageLinesSitOnTheRowsOfTheLayout)
 {
     PelkLayout = ReadPelkConfig("TEXTURES\\PELK.CFG");
-    ASSERT_EQ(PelkLayout.LineY[1], 478);
-    ASSERT_EQ(PelkLayout.LineY[2], 508);
-    ASSERT_EQ(PelkLayout.LineY[3], 538);
+    ASSERT_EQ(PelkLayout.LineY[1], 439);
+    ASSERT_EQ(PelkLayout.LineY[2], 465);
+    ASSERT_EQ(PelkLayout.LineY[3], 491);
     const struct {
         float scale;
         uint8_t count;
         int y[3];
     } cases[] = {
-        {1.0f, 3, {478, 508, 538}}, {1.0f, 2, {493, 523, 0}}, {1.0f, 1, {508, 0, 0}},
-        {0.8f, 3, {382, 406, 430}}, {0.8f, 2, {394, 418, 0}}, {0.8f, 1, {406, 0, 0}},
+        {1.0f, 3, {439, 465, 491}}, {1.0f, 2, {452, 478, 0}}, {1.0f, 1, {465, 0, 0}},
+        {0.8f, 3, {351, 372, 393}}, {0.8f, 2, {362, 382, 0}}, {0.8f, 1, {372, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
@@ -384,12 +389,12 @@ TEST_F(Texts, TheMessageBoxLayoutFile)
 {
     const TPelkLayout p = ReadPelkConfig("TEXTURES\\PELK.CFG");
     EXPECT_EQ(p.X, 12);
-    EXPECT_EQ(p.Y, 456);
+    EXPECT_EQ(p.Y, 412);
     EXPECT_EQ(p.Frames[2].left, 256);
     EXPECT_EQ(p.Frames[2].bottom, 128);
     EXPECT_EQ(p.Bubbles[1].top, 256);
-    EXPECT_EQ(p.BubbleX[1], 140);
-    EXPECT_EQ(p.BubbleY[1], 456);
+    EXPECT_EQ(p.BubbleX[1], 134);
+    EXPECT_EQ(p.BubbleY[1], 420);
     rtl::TStringList good;
     Encrypt->LoadStrings("TEXTURES\\PELK.CFG", 1, good, static_cast<int32_t>(TextFileKey), true);
     ASSERT_EQ(good.Count(), 45);
@@ -480,10 +485,8 @@ TEST_F(Texts, TheHintPageShowsItsLinesAndClosesOnAClick)
         LevelData.BigHint = 1;
         MainGame->LoadBigHint();
         EXPECT_EQ(LineCount, 4);
-        EXPECT_EQ(Lines[1].Caption,
-                  language == 0 ? "STACK THE STONES ON THE BASE" : "STAPLE DIE STEINE AUF DEN SOCKEL,");
-        EXPECT_EQ(Lines[3].Caption,
-                  language == 0 ? "IT MUST STAND STILL FOR FIVE SECONDS." : W("ER MUSS FÜNF SEKUNDEN STILL STEHEN."));
+        EXPECT_EQ(Lines[1].Caption, language == 0 ? "STACK THE BLOCKS UP TO THE" : W("STAPLE DIE BLÖCKE BIS ZUR"));
+        EXPECT_EQ(Lines[3].Caption, language == 0 ? "STILL FOR ABOUT SIX SECONDS." : "ETWA SECHS SEKUNDEN RUHIG.");
         EXPECT_EQ(Lines[4].Y, 420);
         EXPECT_TRUE(LevelData.WaitButtonsUp);
     }

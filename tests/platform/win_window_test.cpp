@@ -1,13 +1,26 @@
 // The window layer under a real X display: windows, messages from SDL events,
-// the message loop, timers and message boxes.
+// the message loop, full screen, timers and message boxes.
+#include <gtest/gtest.h>
+
+// Xlib's macros (None, Bool) come after the test framework's headers.
 #include "platform/win/win_clock.h"
 #include "platform/win/win_window.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
+#include "support/private_display.h"
 #include "support/scoped_env.h"
+#include "support/x_input.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -285,6 +298,126 @@ TEST_F(WindowTest, FullScreenScalesThePointerToTheModeSize)
     EXPECT_EQ(window.left, 120);
 }
 
+// Where the X server has the window, in screen pixels: the rectangle a
+// player sees, whatever SDL takes it for.
+struct TServerGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const TServerGeometry&) const = default;
+};
+
+void PrintTo(const TServerGeometry& g, std::ostream* out)
+{
+    *out << g.width << " x " << g.height << " at " << g.x << ", " << g.y;
+}
+
+TServerGeometry ServerGeometry(HWND wnd)
+{
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    TServerGeometry g;
+    if (!SDL_GetWindowWMInfo(wnd, &wm) || wm.subsystem != SDL_SYSWM_X11)
+        return g;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return g;
+    XWindowAttributes attributes{};
+    ::Window child = 0;
+    if (XGetWindowAttributes(display, wm.info.x11.window, &attributes)) {
+        XTranslateCoordinates(display, wm.info.x11.window, DefaultRootWindow(display), 0, 0, &g.x, &g.y, &child);
+        g.width = attributes.width;
+        g.height = attributes.height;
+    }
+    XCloseDisplay(display);
+    return g;
+}
+
+// Whether a window manager of the EWMH runs on the test display.
+bool WindowManagerOnTheDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = check != None
+                       && XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                             &format, &count, &after, &data)
+                              == Success
+                       && count == 1;
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return found;
+}
+
+// Pumps the window's events until the server shows the geometry (bounded).
+TServerGeometry SettleAt(HWND wnd, const TServerGeometry& wanted)
+{
+    TServerGeometry g = ServerGeometry(wnd);
+    for (int i = 0; i < 200 && !(g == wanted); ++i) {
+        SDL_Delay(5);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_TIMER && msg.message != WM_QUIT) {}
+        g = ServerGeometry(wnd);
+    }
+    return g;
+}
+
+// On an X server without a window manager nobody answers the request to go
+// full screen: the window covers the display itself (SDL alone would draw a
+// display-sized frame into the window left as it was), and a pointer moved
+// there by a player's mouse comes in pixels of the mode. Back in a window, it
+// stands where it stood. On a display of the test's own, since the window
+// covers everything there.
+TEST(FullScreenWindow, CoversTheDisplayWithoutAWindowManager)
+{
+    [[maybe_unused]] const testenv::TLeaksOfTheWindowSystem notCounted;
+    testenv::TPrivateDisplay display;
+    ASSERT_EQ(display.Error(), "");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = "Full Screen Test";
+    RegisterClass(&wc);
+    HWND wnd = CreateWindow("Full Screen Test", "full", WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 120, 90, 320, 240,
+                            nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_FALSE(WindowManagerOnTheDisplay());
+    const TServerGeometry windowed{120, 90, 320, 240};
+    ASSERT_EQ(SettleAt(wnd, windowed), windowed);
+    const int desktopW = GetSystemMetrics(SM_CXSCREEN), desktopH = GetSystemMetrics(SM_CYSCREEN);
+
+    SetWindowLong(wnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU | WS_VISIBLE));
+    SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, 320, 240, 0);
+    EXPECT_TRUE(IsShownFullScreen(wnd));
+    const TServerGeometry full{0, 0, desktopW, desktopH};
+    EXPECT_EQ(SettleAt(wnd, full), full);
+    int drawW = 0, drawH = 0;
+    SDL_GL_GetDrawableSize(wnd, &drawW, &drawH);
+    EXPECT_EQ(drawW, desktopW);
+    EXPECT_EQ(drawH, desktopH);
+
+    testenv::TXInput input(std::getenv("DISPLAY"));
+    ASSERT_EQ(input.Error(), "");
+    input.MoveTo(desktopW / 4, desktopH / 4);
+    LPARAM at = 0;
+    for (int i = 0; i < 200 && at != MAKELPARAM(80, 60); ++i) {
+        SDL_Delay(5);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_TIMER)
+            if (msg.message == WM_MOUSEMOVE)
+                at = msg.lParam;
+    }
+    EXPECT_EQ(at, MAKELPARAM(80, 60)); // a quarter of 320 x 240
+
+    SetWindowLong(wnd, GWL_STYLE, static_cast<LONG>(WS_VISIBLE | WS_CAPTION | WS_SYSMENU));
+    EXPECT_FALSE(IsShownFullScreen(wnd));
+    EXPECT_EQ(SettleAt(wnd, windowed), windowed);
+    DestroyWindow(wnd);
+}
+
 int g_ticks = 0;
 
 void CountTick(HWND, UINT message, UINT_PTR id, DWORD)
@@ -362,6 +495,45 @@ TEST(MessageBox, WritesToStandardErrorWhenNobodyCanClick)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Stackvale: some files are missing!   \nProgram terminates...\n"
                    "Warn\u00B4: You can\u00B4t run\ntwice\n");
+}
+
+// Whoever runs the tests under whatever display, a message box of the code
+// under test writes to standard error at once instead of waiting for a click
+// (the test programs say that nobody can click: one test once waited ten
+// minutes on the box of a level whose data could not load). The box is shown
+// by a child of its own, which is ended, with whatever shows its box, when
+// it waits.
+TEST(MessageBox, NeverWaitsForAClickInATestProgram)
+{
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0);
+        dup2(err[1], STDERR_FILENO);
+        MessageBox(nullptr, "a level's data cannot load", "Stackvale", MB_OK | MB_ICONERROR);
+        _exit(0);
+    }
+    close(err[1]);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            SDL_Delay(50);
+    }
+    if (!ended) {
+        kill(-child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(err[0]);
+    EXPECT_TRUE(ended) << "the box waited for a click";
+    EXPECT_EQ(text, "Stackvale: a level's data cannot load\n");
 }
 
 TEST(DesktopMetrics, ReportTheScreen)

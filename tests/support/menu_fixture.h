@@ -114,6 +114,7 @@ protected:
         MenuPage = PageMain;
         PreviousMenuPage = PageMain;
         QuitRequested = false;
+        InfoReturnPage = PageMain;
         MouseState = TMouseState{};
     }
     void TearDown() override
@@ -185,6 +186,8 @@ protected:
                    ClickedLineFont, SoundCount};
     // A click on a start line starts the level and changes the game state.
     KeepValues<uint8_t> keepGameState_{GameState};
+    // Where the info pages go back to.
+    KeepValues<uint8_t> keepInfoReturn_{InfoReturnPage};
     RenderTestDevice device{800, 600};
     TQVEngine engine;
     TMenu menu;

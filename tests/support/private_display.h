@@ -12,7 +12,30 @@
 
 #include "support/scoped_env.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace testenv {
+
+// SDL and the X libraries behind it keep one block of a window's pointer set-up
+// that they never free; they are unloaded when the test's own display goes,
+// so the leak checker can no longer name them for its suppressions. Blocks
+// allocated while this lives are not counted as leaks: make it before the
+// display.
+class TLeaksOfTheWindowSystem {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    TLeaksOfTheWindowSystem()
+    {
+        __lsan_disable();
+    }
+    ~TLeaksOfTheWindowSystem()
+    {
+        __lsan_enable();
+    }
+#endif
+};
 
 class TPrivateDisplay {
 public:

@@ -4,9 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +29,24 @@ extern char** environ;
 namespace {
 
 constexpr auto PollStep = std::chrono::milliseconds(50);
+
+// The powers to pass over the permission bits of files and folders.
+constexpr int OverrideCapabilities[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
+// In the child before it runs the program: when the test process has given
+// up the power to write anywhere for the time (support/read_only_folder.h),
+// the program does not get it back either (a program run by root would).
+void KeepFolderPermissions()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return;
+    if ((data[0].effective & (1u << CAP_DAC_OVERRIDE)) || !(data[0].permitted & (1u << CAP_DAC_OVERRIDE)))
+        return;
+    for (const int capability : OverrideCapabilities)
+        prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+}
 constexpr int PollSteps = 1200; // a minute, for slow sanitizer builds
 
 // An X display of the program runs' own (1280 x 1024 x 24), so that their
@@ -219,10 +239,14 @@ void ProgramFolder::PutMinimalData(const ProgramFolder& folder)
                           encrypt.KeyFromName("LEVELS\\BASICS\\1.LVL", static_cast<int32_t>(TextFileKey), false));
     folder.Datas().PutScrambled("LEVELS\\EASY\\1.LVL", level, static_cast<int32_t>(TextFileKey));
     // What the loading screen cannot do without: the picture it shows when
-    // there is no splash, and the silhouette table.
+    // there is no splash, the silhouette table, and the meshes and textures
+    // the level is drawn with.
     folder.Datas().MakeFolder("GRAPHICS");
     for (const char* file : {"GRAPHICS/DEFAULT.K4G", "StSil.txt"})
         std::filesystem::copy_file(std::string(STACKVALE_DATAS_DIR) + "/" + file, folder.Datas().Path() + "/" + file);
+    for (const char* files : {"MESHES", "TEXTURES"})
+        std::filesystem::copy(std::string(STACKVALE_DATAS_DIR) + "/" + files, folder.Datas().Path() + "/" + files,
+                              std::filesystem::copy_options::recursive);
 }
 
 void ProgramFolder::PutDefaultData(const ProgramFolder& folder)
@@ -251,6 +275,7 @@ ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::strin
     pid_ = fork();
     if (pid_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
+        KeepFolderPermissions();
         dup2(err[1], STDERR_FILENO);
         close(err[0]);
         close(err[1]);

@@ -22,7 +22,8 @@ public:
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
     // The minimal start: FILELIST.TXT naming no file, one level set, the
-    // loading screen's picture and the silhouette table.
+    // loading screen's picture, the silhouette table and the meshes and
+    // textures of the level.
     static void PutMinimalData(const ProgramFolder& folder);
     // A copy of the build's whole default data set, which the run may change.
     static void PutDefaultData(const ProgramFolder& folder);

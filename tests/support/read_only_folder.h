@@ -1,7 +1,8 @@
 #pragma once
 // Makes a folder read-only for the lifetime of the object, for tests of writes
 // that must fail. A process with the power to write anywhere (root) gives that
-// power up for the same time, so the folder is read-only for it too.
+// power up for the same time, so the folder is read-only for it too, and for
+// the program runs it starts meanwhile (support/program_run.h).
 #include <string>
 
 class ReadOnlyFolder {

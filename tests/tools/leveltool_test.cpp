@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "framework/u_Encrypt.h"
 #include "platform/rtl/rtl_files.h"
 #include "platform/rtl/rtl_strings.h"
@@ -11,8 +16,21 @@
 
 namespace {
 
-const char* const ShippedLevels[] = {"LEVELS/BASICS/0.LVL", "LEVELS/BASICS/1.LVL", "LEVELS/BASICS/2.LVL",
-                                     "LEVELS/BASICS/3.LVL", "LEVELS/BASICS/4.LVL", "LEVELS/BASICS/5.LVL"};
+// Every level file of the shipped sets, "LEVELS/<set>/<n>.LVL".
+std::vector<std::string> ShippedLevelFiles()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const auto& set : fs::directory_iterator(fs::path(STACKVALE_DATAS_DIR) / "LEVELS"))
+        if (set.is_directory())
+            for (const auto& file : fs::directory_iterator(set.path()))
+                if (file.path().extension() == ".LVL")
+                    files.push_back("LEVELS/" + set.path().filename().string() + "/" + file.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+const std::vector<std::string> ShippedLevels = ShippedLevelFiles();
 
 ToolResult LevelTool(std::vector<std::string> args)
 {
@@ -32,8 +50,8 @@ TEST(LevelTool, TheShippedSetPassesItsCheck)
     args.insert(args.end(), std::begin(ShippedLevels), std::end(ShippedLevels));
     const ToolResult r = LevelTool(args);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    for (const char* level : ShippedLevels)
-        EXPECT_NE(r.out.find(std::string(level) + ": ok"), std::string::npos) << level;
+    for (const std::string& level : ShippedLevels)
+        EXPECT_NE(r.out.find(level + ": ok"), std::string::npos) << level;
 }
 
 TEST(LevelTool, DumpBuildsBackToTheSameFile)
@@ -42,17 +60,18 @@ TEST(LevelTool, DumpBuildsBackToTheSameFile)
     folder.Put("LANGS.TXT", "ENGLISH\nDEUTSCH\n");
     std::vector<std::string> args = {"build", "--langs", folder.Path() + "/LANGS.TXT", "--data",
                                      folder.Path() + "/out"};
-    for (const char* level : ShippedLevels) {
+    for (const std::string& level : ShippedLevels) {
         const ToolResult dump = LevelTool({"dump", "--data", STACKVALE_DATAS_DIR, level});
         ASSERT_EQ(dump.status, 0) << level << dump.err;
-        const std::string name = std::string(level).substr(14, 1);
-        folder.Put("src/BASICS/" + name + ".level", dump.out);
-        args.push_back(folder.Path() + "/src/BASICS/" + name + ".level");
+        // LEVELS/<set>/<n>.LVL from src/<set>/<n>.level
+        const std::string source = "src/" + level.substr(7, level.size() - 7 - 4) + ".level";
+        folder.Put(source, dump.out);
+        args.push_back(folder.Path() + "/" + source);
     }
     const ToolResult build = LevelTool(args);
     ASSERT_EQ(build.status, 0) << build.out << build.err;
-    for (const char* level : ShippedLevels)
-        EXPECT_EQ(folder.Get(std::string("out/") + level), ShippedBytes(level)) << level;
+    for (const std::string& level : ShippedLevels)
+        EXPECT_EQ(folder.Get("out/" + level), ShippedBytes(level)) << level;
 }
 
 TEST(LevelTool, CheckReportsWhatTheGameWouldMeet)

@@ -6,6 +6,7 @@
 #include "platform/rtl/rtl_files.h"
 #include "ui/u_Variables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -83,6 +84,42 @@ bool Closed(const write3ds::Object& mesh)
     return true;
 }
 
+// The largest angle, in degrees, between the faces on either side of an
+// edge that rises (its ends at different heights): on a turned solid, the
+// step from one side to the next round the axis; edges along the rims,
+// where the profile may turn sharply, are left out.
+double LargestTurnAroundTheAxis(const write3ds::Object& mesh)
+{
+    auto key = [&](uint16_t i) {
+        const Vec3 p = mesh.positions[i];
+        return std::make_tuple(std::lround(p.x * 1000), std::lround(p.y * 1000), std::lround(p.z * 1000));
+    };
+    using Key = decltype(key(0));
+    std::map<std::pair<Key, Key>, Vec3> faceOfEdge;
+    double largest = 0;
+    for (const auto& f : mesh.faces) {
+        const Vec3 a = mesh.positions[f[0]], b = mesh.positions[f[1]], c = mesh.positions[f[2]];
+        Vec3 n = Cross(Sub(c, b), Sub(a, b));
+        const double length = std::sqrt(Dot(n, n));
+        if (length < 1e-9)
+            continue;
+        n = {static_cast<float>(n.x / length), static_cast<float>(n.y / length), static_cast<float>(n.z / length)};
+        for (int k = 0; k < 3; ++k) {
+            const uint16_t from = f[k], to = f[(k + 1) % 3];
+            if (std::fabs(mesh.positions[from].y - mesh.positions[to].y) < 1e-4f)
+                continue;
+            const auto other = faceOfEdge.find({key(to), key(from)});
+            if (other == faceOfEdge.end()) {
+                faceOfEdge[{key(from), key(to)}] = n;
+                continue;
+            }
+            const double cosine = std::clamp(static_cast<double>(Dot(n, other->second)), -1.0, 1.0);
+            largest = std::max(largest, std::acos(cosine) * 180 / M_PI);
+        }
+    }
+    return largest;
+}
+
 TEST(MeshGenerator, StonesAreTheCellsOfTheirShapeBevelledAndClosed)
 {
     const auto files = DefaultMeshes();
@@ -122,6 +159,12 @@ TEST(MeshGenerator, StonesAreTheCellsOfTheirShapeBevelledAndClosed)
         EXPECT_GT(Volume(stone), 0.9 * cells);
         EXPECT_EQ(stone.uvs.size(), stone.positions.size());
 
+        // The worn style: the same cells with their edges cut wider.
+        const auto& worn = MeshOf(files, "MESHES\\STONES\\W" + std::to_string(shape.number) + ".K4M");
+        EXPECT_TRUE(Closed(worn));
+        EXPECT_LT(Volume(worn), Volume(stone));
+        EXPECT_GT(Volume(worn), 0.7 * cells);
+
         // The outline is the same cells grown and turned inside out.
         const auto& outline = MeshOf(files, "MESHES\\STONES\\COMIX" + std::to_string(shape.number) + ".K4M");
         EXPECT_TRUE(Closed(outline));
@@ -156,6 +199,8 @@ TEST(MeshGenerator, BoxesGroundAndDecorationMatchTheirDescription)
         EXPECT_TRUE(Closed(solid));
         EXPECT_GT(Volume(solid), 0.5);
         EXPECT_EQ(solid.uvs.size(), solid.positions.size());
+        // Round enough not to look faceted.
+        EXPECT_LE(LargestTurnAroundTheAxis(solid), 16.0);
     }
     // A fir sways about its foot and comes back upright at the end of the range.
     for (const auto& file : files) {
@@ -204,6 +249,9 @@ TEST(MeshGenerator, DescriptionErrorsNameTheLine)
         {"box A.K4M 0 0 0 1 1 1 0 1\nbox A.K4M 0 0 0 1 1 1 0 1\n", "M.txt:2: mesh A.K4M is described twice"},
         {"tree T.K4M 0 0 0 5 2 30\n", "M.txt:1: the sway"},
         {"windmill W.K4M 0 0 0 10 4 1.5\n", "M.txt:1: turns"},
+        {"stonestyle D 0.1 1\n", "M.txt:1: the style letter"},
+        {"stonestyle WW 0.1 1\n", "M.txt:1: the style letter"},
+        {"stonestyle W 0.3 1\n", "M.txt:1: the stone bevel"},
         {"rock R.K4M 0 0 0 1 -1\n", "M.txt:1: height must be above 0"},
     };
     for (const auto& c : cases) {

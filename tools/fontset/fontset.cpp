@@ -37,7 +37,11 @@ constexpr int Gap = 2; // LetterGap: clear columns right of every glyph, also th
 
 // How one font looks. Spacing is the extra advance most of the program's lines
 // in this font use; the font's CharSpacing cancels it and the cell margins,
-// so that the pen moves by the letters' own advance.
+// so that the pen moves by the letters' own advance. Font 3 serves lines at
+// two spacings: the head-up lines and the level page at -3 (the countdown at
+// -4) and the manual's text at 0. It takes -1 between them, so that neither
+// looks letter-spaced nor crowded; its outline is wide enough for the head-up
+// lines to read on a light sky or snow as on dark ground.
 struct FontLook {
     const char* family;
     int pixels;
@@ -54,7 +58,7 @@ const FontLook Looks[FontCount] = {
     {"DejaVu Sans:bold", 36, 1.6f, 2, 2, 0xFFFFFF, 0xBFC4CC, -3},
     {"DejaVu Sans Condensed:bold", 30, 1.5f, 2, 2, 0xFFFFFF, 0xC4C8D0, -3},
     {"DejaVu Sans Condensed:bold", 15, 1.0f, 1, 0, 0xFFFFFF, 0xE2E4E8, -4},
-    {"DejaVu Sans Condensed:bold", 19, 1.1f, 1, 1, 0xFFFFFF, 0xD6D9DE, -3},
+    {"DejaVu Sans Condensed:bold", 19, 1.4f, 1, 1, 0xFFFFFF, 0xE4E7EC, -1},
 };
 
 // The characters of glyphs 0 to 57, in Windows-1252 (as the game's GlyphIndex

@@ -71,7 +71,10 @@ LightDiffuse = 1, 1, 1
 LightAmbient = 0.5, 0.5, 0.5
 OutlineOn = 0
 OutlineColour = 0, 0, 0
-HudColours = 8421631, 16776960, 65280, 16711680
+# The head-up lines in white (the font outlines them in dark, so that they
+# read on light and dark skies and grounds); the intro, success and failure
+# messages in dark ink on the message box's light paper.
+HudColours = 16775920, 2825486, 1396762, 7999504
 UnusedI8 = 0
 Mirror = 0
 MouseMulX = 1
@@ -79,8 +82,9 @@ MouseMulY = 1
 RecordOffset = 9, 0, 0
 NoRepeat = 0
 RequiredStones = 0
-TargetTexture =
-TargetColour = 0, 0, 0
+# Silhouettes and target towers in the target texture's own colours.
+TargetTexture = TARGET
+TargetColour = 255, 255, 255
 TargetTinted = 0
 ShowSilhouette = 0
 TargetTextured = 0
@@ -93,7 +97,8 @@ SilhouetteStrict = 0
 ShowRecordTower = 1
 CoverageClears = 0
 UnusedP22 = 0
-TargetAlpha = 150
+# The silhouette more opaque than see-through, so that it shows on snow.
+TargetAlpha = 180
 EnvMapTexture =
 ShuffleSwaps = 0
 SilhouetteZ = 1.01
@@ -139,10 +144,12 @@ Failure = EIN STEIN IST;HINUNTERGEFALLEN.;;0
 Failure = DIESER STEIN BRACH;DIE REGEL.;;0
 )";
 
-// The plain look's colour of each shape, used for kinds without colours.
+// The colour of each shape (0: any other), for kinds without colours of
+// their own: the hues of the plain look, toned like painted stone, so that
+// the stone texture under them still shows.
 const uint8_t ShapeColours[13][3] = {
-    {200, 200, 200}, {90, 90, 255}, {255, 255, 0}, {255, 0, 0},   {0, 255, 0},    {255, 0, 255}, {0, 255, 255},
-    {255, 150, 0},   {128, 0, 255}, {255, 0, 128}, {0, 255, 150}, {176, 225, 30}, {0, 168, 255},
+    {200, 200, 200}, {96, 112, 224}, {236, 196, 64}, {214, 72, 56},  {96, 180, 80},  {186, 92, 186}, {64, 182, 190},
+    {236, 142, 48},  {128, 92, 208}, {218, 92, 136}, {70, 190, 140}, {170, 204, 64}, {72, 156, 222},
 };
 
 enum class TType { F32, U8, I8, I16, U16, I32, Bool, Text };

@@ -15,6 +15,13 @@ namespace {
 using toolfiles::Fail;
 using write3ds::Vec3;
 
+// Sides of the turned decorations: enough that their outlines look round
+// and their shading smooth at play distance, a step of 15 degrees or less
+// between neighbouring faces.
+constexpr int TreeSides = 28;
+constexpr int MillSides = 24;
+constexpr int RockSides = 32;
+
 // Reads the numbers and words of one line in order.
 class LineReader {
 public:
@@ -112,6 +119,27 @@ void AddStones(std::vector<MeshFile>& files, LineReader& line, const std::vector
     }
 }
 
+// A stone style: every shape as MESHES\STONES\<letter><n>.K4M, its cells
+// bevelled by its own width (the letter is the first of a level's
+// StoneStyle; the game takes the hulls and collision shapes from the plain
+// stones whatever the style).
+void AddStoneStyle(std::vector<MeshFile>& files, LineReader& line, const std::vector<stoneshapes::StoneShape>& shapes)
+{
+    const std::string letter = line.Word("style letter");
+    const float bevel = line.Number("bevel");
+    const float uvSize = line.Positive("texture size");
+    line.End();
+    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z' || letter == "D")
+        line.Error("the style letter must be one of A to Z other than D (the plain stones)");
+    if (bevel < 0 || bevel >= 0.25f)
+        line.Error("the stone bevel must lie from 0 to below 0.25");
+    for (const stoneshapes::StoneShape& shape : shapes) {
+        const std::string number = std::to_string(shape.number);
+        files.push_back(Single("MESHES\\STONES\\" + letter + number + ".K4M",
+                               BevelledPrism(StonePrism(shape), bevel, uvSize, "Stone" + letter + number)));
+    }
+}
+
 // A fir tree standing at `foot`: a trunk under three tiers of needles, one
 // object, swaying about its foot by `sway` degrees to either side over
 // frames 0 to 100. Bark takes the lowest fifth of the texture.
@@ -135,7 +163,7 @@ MeshFile Tree(const std::string& path, LineReader& line)
     file.path = path;
     file.model.segmentStart = 0;
     file.model.segmentEnd = 100;
-    write3ds::Object tree = Lathe(profile, 14, foot, 0, ObjectName(path));
+    write3ds::Object tree = Lathe(profile, TreeSides, foot, 0, false, ObjectName(path));
     tree.positionKeys = {{0, foot}};
     const float a = sway * static_cast<float>(M_PI) / 180;
     tree.rotationKeys = {
@@ -172,7 +200,7 @@ MeshFile Windmill(const std::string& path, LineReader& line)
     const std::string name = ObjectName(path);
     // Object names in file order are in alphabetical order too, as plain
     // 3DS readers keep them.
-    file.model.objects.push_back(Lathe(tower, 8, foot, 0, name + "Mill"));
+    file.model.objects.push_back(Lathe(tower, MillSides, foot, 0, false, name + "Mill"));
 
     // The sails: a cross of four arms, each a slim board, around the hub.
     const Vec3 hub{foot.x, foot.y + height * 0.80f, foot.z - r * 0.75f};
@@ -209,13 +237,13 @@ MeshFile Rock(const std::string& path, LineReader& line)
     const float height = line.Positive("height");
     line.End();
     std::vector<ProfilePoint> profile;
-    const int rings = 7;
+    const int rings = 12;
     for (int i = 0; i <= rings; ++i) {
         const float t = static_cast<float>(i) / rings; // 0 foot .. 1 top
         const float angle = t * static_cast<float>(M_PI) / 2;
         profile.push_back({radius * (i == rings ? 0.0f : std::cos(angle * 0.95f)), height * std::sin(angle), 1 - t});
     }
-    return Single(path, Lathe(profile, 11, foot, 0.12f, ObjectName(path)));
+    return Single(path, Lathe(profile, RockSides, foot, 0.07f, true, ObjectName(path)));
 }
 
 } // namespace
@@ -247,6 +275,10 @@ std::vector<MeshFile> BuildMeshes(const std::string& text, const std::string& so
         const std::string kind = line.Word("kind");
         if (kind == "stones") {
             AddStones(files, line, shapes);
+            continue;
+        }
+        if (kind == "stonestyle") {
+            AddStoneStyle(files, line, shapes);
             continue;
         }
         const std::string path = line.Word("path");

@@ -50,7 +50,11 @@ Vec3 Normalised(Vec3 v)
 // normals stay flat and shared edges stay shared.
 class MeshBuilder {
 public:
-    MeshBuilder(const std::string& name, float uvSize) : uvSize_(uvSize) { object_.name = name; }
+    // Texture coordinates count from `uvOrigin`, one repeat per uvSize units.
+    MeshBuilder(const std::string& name, float uvSize, Vec3 uvOrigin = {}) : uvSize_(uvSize), uvOrigin_(uvOrigin)
+    {
+        object_.name = name;
+    }
 
     // A triangle facing `outward` (only its side matters).
     void Triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward)
@@ -98,6 +102,7 @@ private:
     // Planar mapping along the face's main axis; V grows downwards.
     Vec2 Project(Vec3 p, Vec3 n) const
     {
+        p = p - uvOrigin_;
         const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
         if (az >= ax && az >= ay)
             return {p.x / uvSize_, -p.y / uvSize_};
@@ -109,6 +114,7 @@ private:
     write3ds::Object object_;
     std::map<std::tuple<long, long, long, long, long, long>, uint16_t> shared_;
     float uvSize_;
+    Vec3 uvOrigin_;
 };
 
 // The outline of a prism's cells: unit segments between a cell and no cell,
@@ -225,7 +231,9 @@ write3ds::Object BevelledPrism(const Prism& prism, float bevel, float uvSize, co
 {
     const Outline outline = TraceOutline(prism);
     const PrismFrame frame(prism);
-    MeshBuilder mesh(name, uvSize);
+    // The texture repeats start at the corner of the cells, so that with a
+    // repeat of one cell every cell's face shows the texture whole.
+    MeshBuilder mesh(name, uvSize, {prism.originX, prism.originY, prism.zMin});
     const float b = bevel;
     const float zFront = prism.zMin, zBack = prism.zMax;
     const float zFrontSide = zFront + b, zBackSide = zBack - b;
@@ -345,7 +353,7 @@ uint16_t AddVertex(write3ds::Object& o, Vec3 position, Vec2 uv)
 
 } // namespace
 
-write3ds::Object Lathe(const std::vector<ProfilePoint>& profile, int sides, Vec3 base, float wobble,
+write3ds::Object Lathe(const std::vector<ProfilePoint>& profile, int sides, Vec3 base, float wobble, bool smoothProfile,
                        const std::string& name)
 {
     if (profile.size() < 2 || sides < 3)
@@ -353,31 +361,40 @@ write3ds::Object Lathe(const std::vector<ProfilePoint>& profile, int sides, Vec3
     write3ds::Object o;
     o.name = name;
     const float pi = 3.14159265f;
-    // The rim's shape: the same in and out on every band, so bands join.
+    // The rim's shape: the same in and out on every band, so bands join; two
+    // slow waves round the axis, so that neighbouring sides stay smooth.
     std::vector<float> rim(static_cast<size_t>(sides) + 1, 1.0f);
-    for (int i = 0; i < sides; ++i)
+    for (int i = 0; i < sides; ++i) {
+        const float turn = 2 * pi * static_cast<float>(i) / static_cast<float>(sides);
         rim[static_cast<size_t>(i)] =
-            1.0f + wobble * (0.6f * std::sin(i * 2.3f + 0.7f) + 0.4f * std::sin(i * 5.1f + 1.9f));
+            1.0f + wobble * (0.6f * std::sin(2 * turn + 0.7f) + 0.4f * std::sin(3 * turn + 1.9f));
+    }
     rim[static_cast<size_t>(sides)] = rim[0];
+    // Angle 0 at the back (+z), away from the game's camera.
     auto at = [&](const ProfilePoint& p, int i) {
-        const float angle = 2 * pi * static_cast<float>(i) / static_cast<float>(sides);
+        const float angle = pi / 2 + 2 * pi * static_cast<float>(i) / static_cast<float>(sides);
         const float r = p.radius * rim[static_cast<size_t>(i)];
         return Vec3{base.x + r * std::cos(angle), base.y + p.height, base.z + r * std::sin(angle)};
     };
+    std::vector<uint16_t> lastTop;
     for (size_t step = 0; step + 1 < profile.size(); ++step) {
         const ProfilePoint& lo = profile[step];
         const ProfilePoint& hi = profile[step + 1];
         std::vector<uint16_t> bottom, top;
         for (int i = 0; i <= sides; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(sides);
-            bottom.push_back(AddVertex(o, at(lo, i), {u, lo.v}));
+            if (!(smoothProfile && step > 0))
+                bottom.push_back(AddVertex(o, at(lo, i), {u, lo.v}));
             top.push_back(AddVertex(o, at(hi, i), {u, hi.v}));
         }
+        if (smoothProfile && step > 0)
+            bottom = lastTop;
+        lastTop = top;
         // Outward: away from the axis, tilted by the slope of the band.
         const float slope = lo.radius - hi.radius;
         const float rise = hi.height - lo.height;
         for (int i = 0; i < sides; ++i) {
-            const float angle = 2 * pi * (static_cast<float>(i) + 0.5f) / static_cast<float>(sides);
+            const float angle = pi / 2 + 2 * pi * (static_cast<float>(i) + 0.5f) / static_cast<float>(sides);
             const Vec3 outward{std::cos(angle) * rise, slope, std::sin(angle) * rise};
             const auto k = static_cast<size_t>(i);
             LatheTriangle(o, bottom[k], bottom[k + 1], top[k + 1], outward);

@@ -25,7 +25,8 @@ struct Prism {
 
 // The prism with every edge bevelled by `bevel` (0: sharp), flat shaded (a
 // vertex is shared only within one flat face), one texture repeat per
-// `uvSize` units, projected along each face's main axis.
+// `uvSize` units from the corner of its cells, projected along each face's
+// main axis.
 write3ds::Object BevelledPrism(const Prism& prism, float bevel, float uvSize, const std::string& name);
 
 // The prism grown by `width` on every side and turned inside out: drawn
@@ -46,12 +47,14 @@ struct ProfilePoint {
 
 // A solid turned about the vertical axis through `base`: each step of the
 // profile (bottom to top) a band of `sides` quads, smooth around the axis
-// and sharp where the profile turns; a radius of 0 closes an end to a point,
+// and sharp where the profile turns (or, with `smoothProfile`, smooth there
+// too: the bands share their rims); a radius of 0 closes an end to a point,
 // any other radius at the foot or the top gets a flat cap. Texture u goes
-// once around. `wobble` moves each point of the rim in or out by up to that
-// share of its radius, the same way on every band (for rocks).
+// once around, from the back (+z), where its seam is out of sight. `wobble`
+// moves each point of the rim in or out by up to that share of its radius,
+// the same way on every band (for rocks).
 write3ds::Object Lathe(const std::vector<ProfilePoint>& profile, int sides, write3ds::Vec3 base, float wobble,
-                       const std::string& name);
+                       bool smoothProfile, const std::string& name);
 
 // The box from min to max as a one-cell prism.
 Prism BoxPrism(const write3ds::Vec3& min, const write3ds::Vec3& max);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -154,7 +155,12 @@ float Fbm(float x, float y, float seed, int octaves, int wrapX, int wrapY)
     int wx = wrapX, wy = wrapY;
     float fx = x, fy = y;
     for (int o = 0; o < octaves; ++o) {
-        sum += amplitude * stb_perlin_noise3(fx, fy, seed, wx, wy, 0);
+        // The wrapping variant for any period: the plain one wraps at powers
+        // of two only, and a texture of another period would show a seam. Its
+        // lattice has 256 points a side, so no octave may wrap beyond that.
+        if (wx > 256 || wy > 256)
+            throw std::invalid_argument("noise wrapping at more than 256 lattice cells in one of its octaves");
+        sum += amplitude * stb_perlin_noise3_wrap_nonpow2(fx, fy, seed, wx, wy, 0, 0);
         norm += amplitude;
         amplitude *= 0.5f;
         fx *= 2;

@@ -55,5 +55,6 @@ private:
 // Distance to a rounded rectangle centred at (cx, cy) with half sizes hw, hh.
 float RoundedBox(float x, float y, float cx, float cy, float hw, float hh, float radius);
 // Fractal noise in about -1..1, repeating every wrapX/wrapY lattice cells
-// (0 = no wrap) at the given frequency.
+// (0 = no wrap) at the given frequency; throws std::invalid_argument when an
+// octave (the wrap doubles with each) would wrap at more than 256.
 float Fbm(float x, float y, float seed, int octaves, int wrapX = 0, int wrapY = 0);

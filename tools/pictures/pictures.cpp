@@ -5,6 +5,7 @@
 // other one PNG (RGBA for .K4P, RGB for .K4G).
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -135,6 +136,8 @@ void PaintTower(Canvas& c, float x, float groundY, float unit, int stones, float
     }
 }
 
+// A landscape under a sky, with a tower of stones standing at towerX (a
+// share of the width; none when it is below 0).
 Canvas Landscape(int w, int h, const Palette& p, float seed, float towerX)
 {
     Canvas c(w, h);
@@ -143,10 +146,13 @@ Canvas Landscape(int w, int h, const Palette& p, float seed, float towerX)
     PaintRidge(c, 0.72f, 0.12f, 5.0f, seed + 7, p.nearHills, Mix(p.farHills, p.horizon, 0.3f), p.sunX);
     PaintRidge(c, 0.86f, 0.05f, 2.0f, seed + 13, p.valley, p.nearHills, p.sunX);
     const float unit = h * 0.032f;
-    PaintTower(c, towerX * w, h * 0.88f, unit, 8, seed, 0.55f + 0.45f * p.glow.g);
+    if (towerX >= 0)
+        PaintTower(c, towerX * w, h * 0.88f, unit, 8, seed, 0.55f + 0.45f * p.glow.g);
     c.Vignette(0.55f);
     return c;
 }
+
+constexpr float NoTower = -1;
 
 // ---------------------------------------------------------------------------
 // Lettering styles
@@ -265,7 +271,7 @@ Canvas MenuBackdrop(const Palette& p, float seed, float towerX)
 // Preview-sized pictures (4:3, as the level previews).
 constexpr int PrevW = 256, PrevH = 192;
 
-Canvas NoPreview(Lettering& text)
+Canvas NoPreview(Lettering& text, const char* label, int size)
 {
     Canvas c(PrevW, PrevH);
     c.Fill([](float u, float v) {
@@ -274,7 +280,7 @@ Canvas NoPreview(Lettering& text)
         return Colour{col.r + n, col.g + n, col.b + n, 1};
     });
     PaintTower(c, PrevW * 0.5f, PrevH * 0.92f, 9, 6, 4, 0.45f);
-    text.DrawCentred(c, "NO PREVIEW", PrevW / 2.0f, PrevH * 0.42f, LabelStyle(22));
+    text.DrawCentred(c, label, PrevW / 2.0f, PrevH * 0.42f, LabelStyle(size));
     c.Vignette(0.6f);
     return c;
 }
@@ -353,25 +359,56 @@ Canvas Tileable(int size, const std::function<Colour(float, float)>& shade)
     return c;
 }
 
+// The stones' surface, tinted by each kind's colour: light granite, mottled,
+// with dark and light grains. One repeat covers 2 x 2 cells (MESHES.txt),
+// so that neighbouring cells differ; the grains (6 and 12 a cell) are large
+// enough for a stone to show them at play distance, where the mipmaps blur
+// anything finer into one tone.
 Canvas StoneTexture()
 {
+    return Tileable(512, [](float u, float v) {
+        const float mottle = Fbm(u * 4, v * 4, 1, 4, 4, 4);
+        const float grains = Fbm(u * 12, v * 12, 2, 3, 12, 12);
+        const float fleck = Fbm(u * 24, v * 24, 4, 2, 24, 24);
+        Colour col = Mix(Rgb(0x9E978C), Rgb(0xF8F4EC), 0.5f + 0.5f * mottle);
+        col = Lift(col, -0.26f * SmoothStep(0.2f, 0.65f, grains) + 0.08f * SmoothStep(0.3f, 0.8f, -grains));
+        return Lift(col, -0.14f * SmoothStep(0.4f, 0.75f, fleck));
+    });
+}
+// Distance from (u, v) to the nearest edge of its cell, 0 at the edge, 0.5
+// in the middle, with the texture split into 2 x 2 cells: one repeat
+// covers 2 x 2 stone cells (MESHES.txt).
+float CellEdge(float u, float v)
+{
+    const float cu = std::fmod(u * 2, 1.0f), cv = std::fmod(v * 2, 1.0f);
+    return std::min(std::min(cu, 1 - cu), std::min(cv, 1 - cv));
+}
+
+// The plain look's stones: smooth plastic, a little darker toward the rim
+// of every cell, so that the cells and edges of a stone read in one colour.
+Canvas NeutralTexture()
+{
     return Tileable(256, [](float u, float v) {
-        const float base = Fbm(u * 4, v * 4, 1, 6, 4, 4);
-        const float speck = Fbm(u * 64, v * 64, 2, 2, 64, 64);
-        const float vein = 1 - std::fabs(Fbm(u * 2, v * 2, 3, 4, 2, 2));
-        Colour col = Mix(Rgb(0x8F877C), Rgb(0xB3AA9C), 0.5f + 0.5f * base);
-        col = Lift(col, 0.10f * SmoothStep(0.4f, 1.0f, speck) - 0.12f * std::pow(vein, 12.0f));
-        return col;
+        const float pillow = SmoothStep(0.0f, 0.2f, CellEdge(u, v));
+        const float n = Fbm(u * 4, v * 4, 4, 3, 4, 4);
+        const float speck = SmoothStep(0.6f, 0.85f, Fbm(u * 16, v * 16, 5, 2, 16, 16));
+        const Colour col = Mix(Rgb(0xA4AFBE), Rgb(0xF2F4F8), 0.3f + 0.7f * pillow);
+        return Lift(col, 0.03f * n - 0.05f * speck);
     });
 }
 
-Canvas NeutralTexture()
+// The cells of a silhouette or a target tower: blue glass with a dark rim
+// and a light hatch, in its own colours under a white target colour, so
+// that the shape shows on snow as on grass, sand or a night sky.
+Canvas TargetTexture()
 {
-    return Tileable(128, [](float u, float v) {
-        const float n = Fbm(u * 3, v * 3, 4, 4, 3, 3);
-        const float grid = std::max(SmoothStep(0.47f, 0.5f, std::fabs(std::fmod(u * 4, 1.0f) - 0.5f)),
-                                    SmoothStep(0.47f, 0.5f, std::fabs(std::fmod(v * 4, 1.0f) - 0.5f)));
-        return Lift(Mix(Rgb(0x8FA3B8), Rgb(0xB7C7D6), 0.5f + 0.5f * n), 0.12f * grid);
+    return Tileable(256, [](float u, float v) {
+        const float rim = 1 - SmoothStep(0.04f, 0.09f, CellEdge(u, v));
+        const float hatch = 1 - SmoothStep(0.0f, 0.08f, std::fabs(std::fmod((u + v) * 6, 1.0f) - 0.5f));
+        const float cloud = Fbm(u * 3, v * 3, 6, 3, 3, 3);
+        Colour col = Mix(Rgb(0x3A62A8), Rgb(0x7AA0D8), 0.5f + 0.35f * cloud);
+        col = Mix(col, Rgb(0xC8DCF4), 0.55f * hatch);
+        return Mix(col, Rgb(0x14233F), rim);
     });
 }
 
@@ -412,17 +449,21 @@ Canvas SockleTexture()
     });
 }
 
+// A meadow: greens in broad, soft patches with a few worn, earthy places and
+// a faint grain of tufts. Low in contrast and wide (one repeat every 16
+// units of the ground, MESHES.txt), so that neither grain nor repeat shows
+// at play distance.
 Canvas GroundTexture()
 {
-    return Tileable(256, [](float u, float v) {
-        const float patches = Fbm(u * 3, v * 3, 8, 5, 3, 3);
-        const float blades = Fbm(u * 48, v * 48, 9, 2, 48, 48);
-        const Colour grass = Mix(Rgb(0x3F6B2E), Rgb(0x6E9A3F), 0.5f + 0.5f * blades);
-        const Colour earth = Mix(Rgb(0x5E4A32), Rgb(0x7D6646), 0.5f + 0.5f * blades);
-        return Mix(earth, grass, SmoothStep(-0.25f, 0.25f, patches));
+    return Tileable(512, [](float u, float v) {
+        const float patches = Fbm(u * 4, v * 4, 8, 5, 4, 4);
+        const float worn = SmoothStep(0.45f, 0.85f, Fbm(u * 2, v * 2, 10, 4, 2, 2));
+        const float tufts = Fbm(u * 32, v * 32, 9, 2, 32, 32);
+        Colour col = Mix(Rgb(0x46722F), Rgb(0x729A48), 0.5f + 0.55f * patches);
+        col = Mix(col, Rgb(0x80724A), 0.5f * worn);
+        return Lift(col, 0.025f * tufts);
     });
 }
-
 Canvas MossTexture()
 {
     return Tileable(128, [](float u, float v) {
@@ -432,16 +473,17 @@ Canvas MossTexture()
 }
 
 // Snow with wind-blown drifts and a glint here and there.
+// Snow: white with soft blue-grey drifts, no glitter (it would sparkle as
+// grain at play distance).
 Canvas SnowTexture()
 {
-    return Tileable(256, [](float u, float v) {
+    return Tileable(512, [](float u, float v) {
         const float drift = Fbm(u * 3, v * 3, 50, 5, 3, 3);
-        const float grain = Fbm(u * 64, v * 64, 51, 2, 64, 64);
-        Colour col = Mix(Rgb(0xC9D6E4), Rgb(0xF4F8FC), 0.55f + 0.45f * drift);
-        return Lift(col, 0.12f * SmoothStep(0.55f, 0.9f, grain));
+        const float ridges = Fbm(u * 8, v * 4, 51, 3, 8, 4);
+        Colour col = Mix(Rgb(0xC6D4E4), Rgb(0xF2F6FA), 0.55f + 0.4f * drift);
+        return Lift(col, 0.02f * ridges);
     });
 }
-
 // Blocks of clear blue ice with pale seams.
 Canvas IceBlockTexture()
 {
@@ -460,17 +502,17 @@ Canvas IceBlockTexture()
 }
 
 // Sand in ripples the wind left.
+// Sand in the wavy ripples the wind left, soft and low in contrast.
 Canvas SandTexture()
 {
-    return Tileable(256, [](float u, float v) {
+    return Tileable(512, [](float u, float v) {
         const float warp = Fbm(u * 2, v * 2, 54, 3, 2, 2);
-        const float ripple = 0.5f + 0.5f * std::sin((v * 12 + warp * 1.5f) * 2 * Pi);
-        const float grain = Fbm(u * 80, v * 80, 55, 2, 80, 80);
-        Colour col = Mix(Rgb(0xC99B5E), Rgb(0xE8C48A), 0.35f + 0.45f * ripple);
-        return Lift(col, 0.06f * grain);
+        const float ripple = 0.5f + 0.5f * std::sin((v * 16 + warp * 2.0f) * 2 * Pi);
+        const float dunes = Fbm(u * 3, v * 3, 56, 4, 3, 3);
+        Colour col = Mix(Rgb(0xC99A60), Rgb(0xE6C48E), 0.5f + 0.3f * dunes);
+        return Lift(col, 0.035f * (ripple - 0.5f));
     });
 }
-
 // Layered sandstone, warm and worn.
 Canvas SandstoneTexture()
 {
@@ -514,7 +556,7 @@ Canvas PlankTexture()
     return Tileable(128, [](float u, float v) {
         const float plank = std::fmod(v * 8, 1.0f);
         const float seam = SmoothStep(0.0f, 0.08f, std::min(plank, 1 - plank));
-        const float grain = Fbm(u * 3, v * 60, 63, 4, 3, 60);
+        const float grain = Fbm(u * 3, v * 60, 63, 3, 3, 60);
         Colour wood = Mix(Rgb(0xC9BFAE), Rgb(0xF0EADF), 0.5f + 0.5f * grain);
         return Mix(Rgb(0x5A4A3A), wood, seam);
     });
@@ -529,18 +571,23 @@ Canvas DistortionTexture()
     });
 }
 
-// Height markers: white (tinted by the game), stripes in the alpha channel
-// and an arrow pointing up (Max) or down (Min).
+// Goal and limit markers (Min: the goals, Max: the limits): diagonal bands
+// of white, which the game tints bright or dark green or red, and of near
+// black, which stays dark, like a warning tape: the marker reads on grass,
+// snow, sand and sky alike. The two lean opposite ways; both repeat every
+// unit of the marker bars (MESHES.txt).
 Canvas Marker(bool up)
 {
     Canvas c(64, 64);
     c.Fill([up](float u, float v) {
-        const float stripes = SmoothStep(0.3f, 0.5f, std::fabs(std::fmod(u * 4 + v * 2, 1.0f) - 0.5f) * 2);
-        const float band = 1 - SmoothStep(0.35f, 0.5f, std::fabs(v - 0.5f));
-        const float tip = up ? v - 0.2f : 0.8f - v;
-        const float arrow = (std::fabs(u - 0.5f) < tip * 0.5f && tip > 0 && tip < 0.35f) ? 1.0f : 0.0f;
-        const float alpha = std::max(band * (0.35f + 0.45f * stripes), arrow * 0.95f);
-        return Colour{1, 1, 1, alpha};
+        // Two bands a repeat, wide enough to tell apart from afar, the white
+        // (the tint) four fifths of each; a little see-through, so that the
+        // tower behind the bar still shows.
+        const float along = std::fmod((up ? u + v : u - v + 1) * 2, 1.0f);
+        const float white = SmoothStep(0.02f, 0.06f, along) * (1 - SmoothStep(0.76f, 0.8f, along));
+        const Colour dark = Rgb(0x141414, 0.9f);
+        const Colour light = Rgb(0xFFFFFF, 0.8f);
+        return Mix(dark, light, white);
     });
     return c;
 }
@@ -646,26 +693,37 @@ void PaintMessenger(Canvas& c, float ox, float oy, int mood)
         [&](float, float) { return eye; });
 }
 
+// The message box: four faces of the stone messenger in row 0 (running,
+// solved, failed, spare), 128 texels each, and two speech bubbles of 512 x
+// 112 texels at rows 128 and 256 (TEXTURES\PELK.CFG places them). The
+// bubble's body is centred on x 266 of its rectangle, so that lines centred
+// on the screen sit in its middle where PELK.CFG puts the bubble at x 134 of
+// the 800 design units; the paper is light, for the dark ink of the messages.
+constexpr float BubbleHeight = 112;
+
 Canvas MessageBox()
 {
     Canvas c(512, 512);
     for (int mood = 0; mood < 4; ++mood)
         PaintMessenger(c, mood * 128.0f, 0, mood);
     for (int bubble = 0; bubble < 2; ++bubble) {
-        const float top = 128.0f + bubble * 128, cx = 266, cy = top + 64;
-        const Colour paper = bubble == 0 ? Rgb(0xF6EBD0) : Rgb(0xE3EEF7);
+        const float top = 128.0f + bubble * 128, cx = 266, cy = top + BubbleHeight / 2;
+        const Colour paper = bubble == 0 ? Rgb(0xFBF3DE) : Rgb(0xEEF4FA);
         auto body = [&](float x, float y) {
-            const float box = RoundedBox(x, y, cx, cy, 236, 54, 26);
+            const float box = RoundedBox(x, y, cx, cy, 236, BubbleHeight / 2 - 8, 24);
             // The tail points to the messenger on the left.
             const float t = Clamp01((30 - x) / 24);
-            const float tail = (x < 30 && x > 4) ? std::fabs(y - (cy + 20)) - 14 * (1 - t) : 10.0f;
+            const float tail = (x < 30 && x > 4) ? std::fabs(y - (cy + 16)) - 12 * (1 - t) : 10.0f;
             return std::min(box, tail);
         };
         c.Shape(
-            0, int(top), 511, int(top + 127), [&](float x, float y) { return body(x, y) - 3; },
+            0, int(top), 511, int(top + BubbleHeight - 1), [&](float x, float y) { return body(x, y) - 3; },
             [](float, float) { return Rgb(0x3A2A18); });
-        c.Shape(0, int(top), 511, int(top + 127), body,
-                [&](float, float y) { return Mix(paper, Lift(paper, -0.10f), (y - top) / 128); });
+        // Paper with a faint fibre and a shade toward its lower rim.
+        c.Shape(0, int(top), 511, int(top + BubbleHeight - 1), body, [&](float x, float y) {
+            const float fibre = 0.015f * Fbm(x * 0.05f, y * 0.3f, 18 + bubble, 3);
+            return Lift(Mix(paper, Lift(paper, -0.06f), (y - top) / BubbleHeight), fibre);
+        });
     }
     return c;
 }
@@ -687,8 +745,12 @@ std::map<std::string, Picture> Catalogue()
     add(
         "GRAPHICS\\SPLASH.K4G", [](Lettering& t) { return Splash(t); }, true);
     add("GRAPHICS\\SPLASHB.K4G", [](Lettering&) { return SplashCover(); });
+    // The pages' pictures keep their decoration clear of the pages' lines:
+    // the default one (level set solved, language choice) has its tower at
+    // the right edge, the quit question at the left, and the info pages
+    // (program, manual, credits, records), full of text, have none.
     add(
-        "GRAPHICS\\DEFAULT.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 5, 0.82f); }, true);
+        "GRAPHICS\\DEFAULT.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 5, 0.92f); }, true);
     add(
         "GRAPHICS\\M-1.K4G", [](Lettering&) { return MenuBackdrop(Day, 1, 0.80f); }, true);
     add(
@@ -698,13 +760,23 @@ std::map<std::string, Picture> Catalogue()
     add(
         "GRAPHICS\\M-4.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 4, 0.86f); }, true);
     add(
-        "GRAPHICS\\M-99.K4G", [](Lettering&) { return MenuBackdrop(Night, 6, 0.78f); }, true);
+        "GRAPHICS\\M-99.K4G", [](Lettering&) { return MenuBackdrop(Night, 6, 0.13f); }, true);
+    add(
+        "GRAPHICS\\M-10.K4G", [](Lettering&) { return MenuBackdrop(Morning, 10, NoTower); }, true);
+    add(
+        "GRAPHICS\\M-11.K4G", [](Lettering&) { return MenuBackdrop(Dusk, 11, NoTower); }, true);
+    add(
+        "GRAPHICS\\M-12.K4G", [](Lettering&) { return MenuBackdrop(Evening, 12, NoTower); }, true);
+    add(
+        "GRAPHICS\\M-13.K4G", [](Lettering&) { return MenuBackdrop(Golden, 13, NoTower); }, true);
     add(
         "GRAPHICS\\CONGR.K4G", [](Lettering&) { return Congratulations(); }, true);
     add("GRAPHICS\\CORNER.K4P", [](Lettering&) { return PreviewFrame(Rgb(0xB8BEC8), Rgb(0x6A7280)); });
     add("GRAPHICS\\CORNER2.K4P", [](Lettering&) { return PreviewFrame(Rgb(0xC9A45A), Rgb(0x7A5A26)); });
     add("GRAPHICS\\CURSOR.K4P", [](Lettering&) { return Cursor(); });
-    add("LEVELS\\NA.K4G", [](Lettering& t) { return NoPreview(t); });
+    add("LEVELS\\NA.K4G", [](Lettering& t) { return NoPreview(t, "NO PREVIEW", 22); });
+    // The German lettering is longer: smaller, to stay inside the frame.
+    add("LEVELS\\NA1.K4G", [](Lettering& t) { return NoPreview(t, "KEINE VORSCHAU", 16); });
     add("TEXTURES\\BLACK.K4G", [](Lettering&) { return Canvas(8, 8, Rgb(0x000000)); });
     add("TEXTURES\\PARTICLE.K4P", [](Lettering&) { return Particle(); });
     add("TEXTURES\\PELK.K4P", [](Lettering&) { return MessageBox(); });
@@ -712,6 +784,7 @@ std::map<std::string, Picture> Catalogue()
     add("LEVELS\\BASICS\\BIGHINTS\\1.K4G", [](Lettering&) { return Landscape(256, 256, Day, 61, 0.5f); });
     add("TEXTURES\\STONES\\DEFAULT.K4G", [](Lettering&) { return StoneTexture(); });
     add("TEXTURES\\STONES\\NEUTRAL.K4G", [](Lettering&) { return NeutralTexture(); });
+    add("TEXTURES\\STONES\\TARGET.K4G", [](Lettering&) { return TargetTexture(); });
     add("TEXTURES\\STONES\\SPHERE.K4G", [](Lettering&) { return SphereMap(); });
     add("TEXTURES\\Sockle.K4G", [](Lettering&) { return SockleTexture(); });
     add("TEXTURES\\Ground.K4G", [](Lettering&) { return GroundTexture(); });
@@ -784,7 +857,13 @@ int main(int argc, char** argv)
         }
         const std::string path = OutputPath(outDir, name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        const Canvas canvas = entry->second.paint(lettering);
+        Canvas canvas(1, 1);
+        try {
+            canvas = entry->second.paint(lettering);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "pictures: %s: %s\n", name.c_str(), error.what());
+            return 1;
+        }
         if (!canvas.Save(path, HasAlpha(name), entry->second.jpeg)) {
             std::fprintf(stderr, "pictures: cannot write %s\n", path.c_str());
             return 1;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -265,7 +266,6 @@ Track Compose(const Song& song, Instrument arp, Instrument lead)
         }
     }
     Melody(t, song, lead, 24, 0.3f, song.drums ? 4 : 0);
-    t.Normalize(0.85f);
     return t;
 }
 
@@ -315,13 +315,34 @@ Track PlayTune()
 
 // ---------------------------------------------------------------------------
 
+// Loudness is the RMS level of 200 ms of sound, in dB below full scale, as
+// the mixer plays it at full slot volume: the loudest 200 ms of an effect,
+// the median of the music's. The music is made at MusicLevel; the default
+// music setting (stream volume 80) plays it 5 dB lower, at -21 dBFS, and the
+// effects lie around that level: the short signals of the menus and the
+// game at it, the fanfares of a solve or a failure a little above, the ticks
+// a little below, and the background sounds (a stone appearing, the level's
+// wind) well under the music.
+constexpr double MusicLevel = -16.0;
+constexpr float MaxPeak = 0.95f;
+
 struct Effect {
     const char* name;
     double seconds;
     bool loops;
     std::function<void(Track&)> make;
-    float peak = 0.8f; // steady tones and loops sit lower than short hits
+    double level;
 };
+
+// Scales the track to its loudness; a track whose peaks keep it more than
+// 1 dB short of it is refused (the sound needs a smoother shape).
+void SetLoudness(Track& t, double level, Track::Loudness measure, const std::string& name)
+{
+    const double reached = t.NormalizeLoudness(level, MaxPeak, measure);
+    if (reached < level - 1.0)
+        throw std::runtime_error(name + " reaches only " + std::to_string(reached) + " dBFS of "
+                                 + std::to_string(level));
+}
 
 } // namespace
 
@@ -334,34 +355,34 @@ int main(int argc, char** argv)
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
     const std::vector<Effect> effects = {
-        {"X", 0.08, false, MenuTick},
-        {"S0", 0.15, false, MenuEnter},
-        {"S1", 0.35, false, MenuClick},
-        {"S2", 0.4, false, OptionClick},
-        {"S3", 1.6, false, Solved},
-        {"S4", 0.4, false, DropSpace},
-        {"S5", 0.9, false, GroundFail},
-        {"S6", 0.5, true, CountdownTick, 0.6f},
-        {"S7", 0.3, false, StoneClack},
-        {"S8", 2.2, false, NewRecord},
-        {"S9", 1.4, false, LevelStart},
-        {"S10", 0.5, false, StoneAppears},
-        {"S11", 0.7, false, LimitWarning, 0.45f},
-        {"S12", 4.0, true, Ambience, 0.5f},
-        {"S13", 0.4, false, Swap},
-        {"S14", 0.35, false, Refused, 0.5f},
-        {"S15", 2.0, false, OtherFail},
-        {"WIN", 3.4, false, SetWon},
+        {"X", 0.08, false, MenuTick, -21},
+        {"S0", 0.15, false, MenuEnter, -21},
+        {"S1", 0.35, false, MenuClick, -20},
+        {"S2", 0.4, false, OptionClick, -20},
+        {"S3", 1.6, false, Solved, -18},
+        {"S4", 0.4, false, DropSpace, -20},
+        {"S5", 0.9, false, GroundFail, -18},
+        {"S6", 0.5, true, CountdownTick, -22},
+        {"S7", 0.3, false, StoneClack, -20},
+        {"S8", 2.2, false, NewRecord, -18},
+        {"S9", 1.4, false, LevelStart, -19},
+        {"S10", 0.5, false, StoneAppears, -26},
+        {"S11", 0.7, false, LimitWarning, -19},
+        {"S12", 4.0, true, Ambience, -27},
+        {"S13", 0.4, false, Swap, -21},
+        {"S14", 0.35, false, Refused, -21},
+        {"S15", 2.0, false, OtherFail, -18},
+        {"WIN", 3.4, false, SetWon, -18},
         // The sounds of the level sound sets (a folder each).
-        {"ICE/S7", 0.3, false, IceClack},
-        {"ICE/S12", 4.0, true, WinterWind, 0.45f},
-        {"DESERT/S5", 0.9, false, SandFail},
+        {"ICE/S7", 0.3, false, IceClack, -20},
+        {"ICE/S12", 4.0, true, WinterWind, -27},
+        {"DESERT/S5", 0.9, false, SandFail, -18},
     };
     try {
         for (const Effect& e : effects) {
             Track t(e.seconds, 1, e.loops);
             e.make(t);
-            t.Normalize(e.peak);
+            SetLoudness(t, e.level, Track::Loudness::Loudest, e.name);
             const std::string bytes = WaveFile(ToPcm16(t.Samples()), 1, Rate);
             const std::filesystem::path file = dir / (std::string(e.name) + ".WAV");
             std::filesystem::create_directories(file.parent_path());
@@ -369,7 +390,8 @@ int main(int argc, char** argv)
         }
         const std::pair<const char*, std::function<Track()>> tunes[] = {{"MENU", MenuTune}, {"DEFAULT", PlayTune}};
         for (const auto& [name, make] : tunes) {
-            const Track t = make();
+            Track t = make();
+            SetLoudness(t, MusicLevel, Track::Loudness::Median, name);
             const std::string bytes = OggFile(ToPcm16(t.Samples()), 2, Rate, 0.3f);
             toolfiles::WriteWholeFile((dir / (std::string(name) + ".OGG")).string(), bytes);
         }

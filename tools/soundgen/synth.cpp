@@ -174,6 +174,48 @@ void Track::Normalize(float peak)
         s *= peak / loudest;
 }
 
+double Track::Level(Loudness measure) const
+{
+    // Running sums of squares over the frames, all channels together.
+    const size_t ch = static_cast<size_t>(channels_);
+    std::vector<double> sums(frames_ + 1, 0.0);
+    for (size_t f = 0; f < frames_; ++f) {
+        double square = 0;
+        for (size_t c = 0; c < ch; ++c)
+            square += static_cast<double>(samples_[f * ch + c]) * samples_[f * ch + c];
+        sums[f + 1] = sums[f] + square;
+    }
+    const auto windowSum = [&](size_t from) { return sums[std::min(frames_, from + LoudnessWindow)] - sums[from]; };
+    double sum = 0;
+    if (measure == Loudness::Loudest) {
+        for (size_t from = 0; from == 0 || from + LoudnessWindow <= frames_; ++from)
+            sum = std::max(sum, windowSum(from));
+    } else {
+        std::vector<double> windows;
+        for (size_t from = 0; from + LoudnessWindow <= frames_; from += LoudnessWindow)
+            windows.push_back(windowSum(from));
+        if (!windows.empty()) {
+            std::nth_element(windows.begin(), windows.begin() + windows.size() / 2, windows.end());
+            sum = windows[windows.size() / 2];
+        }
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(LoudnessWindow * ch));
+    return 20 * std::log10(std::max(rms, 1e-9));
+}
+
+double Track::NormalizeLoudness(double dbfs, float maxPeak, Loudness measure)
+{
+    float peak = 0.0f;
+    for (float s : samples_)
+        peak = std::max(peak, std::abs(s));
+    if (peak <= 0.0f)
+        return Level(measure);
+    const double gain = std::min(std::pow(10.0, (dbfs - Level(measure)) / 20), maxPeak / static_cast<double>(peak));
+    for (float& s : samples_)
+        s = static_cast<float>(s * gain);
+    return Level(measure);
+}
+
 void PlayNote(Track& track, Instrument instrument, const Note& note)
 {
     switch (instrument) {

@@ -10,6 +10,8 @@
 namespace soundgen {
 
 inline constexpr int Rate = 44100;
+// 200 ms: the window over which the loudness of a sound is taken.
+inline constexpr size_t LoudnessWindow = Rate / 5;
 
 class Track {
 public:
@@ -20,6 +22,15 @@ public:
     void Add(size_t frame, float value, float pan = 0.0f);
     // Scales the track so that its loudest sample is Peak.
     void Normalize(float peak);
+    // How loud a track is: the RMS level, in dB below full scale, of its
+    // loudest window of LoudnessWindow frames (silence counted beyond its
+    // ends), or the median level of its windows laid end to end (for music,
+    // whose loudest bars stand out).
+    enum class Loudness { Loudest, Median };
+    double Level(Loudness measure) const;
+    // Scales the track to the level `dbfs` by the measure, but no sample
+    // beyond `maxPeak`; returns the level reached.
+    double NormalizeLoudness(double dbfs, float maxPeak, Loudness measure);
     const std::vector<float>& Samples() const { return samples_; }
 
 private:

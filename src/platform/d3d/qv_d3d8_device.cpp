@@ -338,9 +338,8 @@ void IDirect3DDevice8::ReleaseBackBuffer()
 void IDirect3DDevice8::ApplyWindowMode()
 {
     const bool wantFull = IsFullScreen(s_->Present);
-    const bool isFull = (SDL_GetWindowFlags(s_->Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (wantFull != isFull)
-        SDL_SetWindowFullscreen(s_->Window, wantFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (wantFull != IsShownFullScreen(s_->Window))
+        ShowFullScreen(s_->Window, wantFull);
 }
 
 // Binds the framebuffer of the current render target and depth surface.

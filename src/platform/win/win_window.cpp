@@ -5,6 +5,9 @@
 #include "platform/win/win_keys.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +26,9 @@ struct WindowInfo {
     RECT windowed{};                   // client area in screen coordinates while windowed
     int fullWidth = 0, fullHeight = 0; // client size while full screen
     bool fullScreen = false;
+    // Full screen made by the window itself, for want of a window manager:
+    // borderless over the whole display.
+    bool covering = false;
 };
 
 struct Timer {
@@ -183,7 +189,7 @@ void TranslateWindowEvent(HWND wnd, WindowInfo& info, const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_MOVED:
         // The user moved the window (it has no sizing frame, so every size
         // change is the program's own).
-        if (!info.fullScreen && (e.data1 != info.windowed.left || e.data2 != info.windowed.top)) {
+        if (!info.fullScreen && !info.covering && (e.data1 != info.windowed.left || e.data2 != info.windowed.top)) {
             const RECT c = ClientOf(info);
             info.windowed = RECT{e.data1, e.data2, e.data1 + c.right, e.data2 + c.bottom};
             Post(wnd, WM_EXITSIZEMOVE, 0, 0);
@@ -356,6 +362,66 @@ bool NobodyCanClick()
     return Headless() || (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"));
 }
 
+// Xlib's own handler would end the program on the BadWindow of a window
+// that went away while it was looked at.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The window a window manager of the EWMH names on window w as the one that
+// tells it runs (_NET_SUPPORTING_WM_CHECK); None when w names none.
+Window SupportingWindow(Display* display, Window w, Atom check)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window result = None;
+    if (XGetWindowProperty(display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success
+        && data != nullptr && type == XA_WINDOW && format == 32 && count == 1)
+        result = *reinterpret_cast<Window*>(data);
+    if (data != nullptr)
+        XFree(data);
+    return result;
+}
+
+// Whether a window manager runs that makes a window full screen when asked:
+// on X one that names its own window on the root and on that window (a bare
+// X server has none, and the request to go full screen is then left
+// unanswered). Other video systems place full-screen windows themselves.
+bool WindowManagerRuns(HWND wnd)
+{
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(wnd, &wm) || wm.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = wm.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    XSync(display, False);
+    const auto previousHandler = XSetErrorHandler(IgnoreXError);
+    const Window manager = SupportingWindow(display, DefaultRootWindow(display), check);
+    const bool runs = manager != None && SupportingWindow(display, manager, check) == manager;
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
+    return runs;
+}
+
+// The display the window stands on, in screen coordinates.
+SDL_Rect DisplayBounds(HWND wnd)
+{
+    SDL_Rect bounds{0, 0, 0, 0};
+    const int index = SDL_GetWindowDisplayIndex(wnd);
+    if (SDL_GetDisplayBounds(index >= 0 ? index : 0, &bounds) != 0) {
+        SDL_DisplayMode desktop{};
+        SDL_GetDesktopDisplayMode(0, &desktop);
+        bounds = SDL_Rect{0, 0, desktop.w, desktop.h};
+    }
+    return bounds;
+}
+
 void ApplyCursor()
 {
     Desktop& d = TheDesktop();
@@ -504,17 +570,53 @@ LONG SetWindowLong(HWND wnd, int index, LONG value)
         info->fullWidth = desktop.w;
         info->fullHeight = desktop.h;
         info->fullScreen = true;
-        SDL_SetWindowFullscreen(wnd, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        ShowFullScreen(wnd, true);
     } else if (!popup && info->fullScreen) {
         info->fullScreen = false;
-        SDL_SetWindowFullscreen(wnd, 0);
-        const RECT& r = info->windowed;
-        SDL_SetWindowSize(wnd, RectWidth(r), RectHeight(r));
-        SDL_SetWindowPosition(wnd, r.left, r.top);
+        ShowFullScreen(wnd, false);
     }
     if (info->style & WS_VISIBLE)
         SDL_ShowWindow(wnd);
     return old;
+}
+
+void ShowFullScreen(HWND wnd, bool full)
+{
+    WindowInfo* info = InfoOf(wnd);
+    if (full) {
+        if (IsShownFullScreen(wnd))
+            return;
+        if (info == nullptr || WindowManagerRuns(wnd)) {
+            SDL_SetWindowFullscreen(wnd, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        const SDL_Rect display = DisplayBounds(wnd);
+        info->covering = true;
+        SDL_SetWindowBordered(wnd, SDL_FALSE);
+        SDL_SetWindowPosition(wnd, display.x, display.y);
+        SDL_SetWindowSize(wnd, display.w, display.h);
+        SDL_RaiseWindow(wnd);
+        return;
+    }
+    if (info != nullptr && info->covering) {
+        info->covering = false;
+        SDL_SetWindowBordered(wnd, SDL_TRUE);
+    } else if (IsShownFullScreen(wnd)) {
+        SDL_SetWindowFullscreen(wnd, 0);
+    }
+    if (info != nullptr) {
+        const RECT& r = info->windowed;
+        SDL_SetWindowSize(wnd, RectWidth(r), RectHeight(r));
+        SDL_SetWindowPosition(wnd, r.left, r.top);
+    }
+}
+
+bool IsShownFullScreen(HWND wnd)
+{
+    const WindowInfo* info = InfoOf(wnd);
+    if (info != nullptr && info->covering)
+        return true;
+    return (SDL_GetWindowFlags(wnd) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 BOOL SetWindowPos(HWND wnd, HWND /*insertAfter*/, int x, int y, int cx, int cy, UINT flags)

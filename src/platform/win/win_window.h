@@ -245,6 +245,15 @@ int MessageBox(HWND wnd, const char* text, const char* caption, UINT type);
 // The module instance of the program.
 HINSTANCE GetModuleHandle(const char* moduleName);
 
+// Beyond Windows: the window covers its display (full screen) or stands at
+// its client size again. With a window manager the manager makes it full
+// screen; on an X server without one the window covers the display itself,
+// without a border, since nobody would answer the request. Back at its client
+// size the window stands at its client rectangle. A window the window layer
+// did not make goes through the video system's full screen alone.
+void ShowFullScreen(HWND wnd, bool full);
+bool IsShownFullScreen(HWND wnd);
+
 // Beyond Windows: whether the keyboard focus leaving our window means the
 // user switched to another program, which deactivates the application
 // (WM_ACTIVATEAPP) and loses a full-screen Direct3D device. Not when
