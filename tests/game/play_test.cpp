@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -323,21 +324,37 @@ TEST_F(Play, ALimitCrossedWhenTheTryIsLeftFailsNothing)
     EXPECT_EQ(LimitTime, 0);
 }
 
+// A new record pending in the end wait is written when the program ends
+// then, and when ESC leaves for the menu (on the frame of the key).
 TEST_F(Play, ANewRecordIsKeptWhenTheProgramEndsDuringTheEndWait)
 {
-    PutVariant(6, [](TLevelFile& level) {
-        level.GoalHeight = 0;
-        level.RequiredStones = 0;
-    });
-    Enter(6);
-    ASSERT_TRUE(PlaceOnTop());
-    ASSERT_TRUE(game.RunUntil([] { return Solved; }, 1200));
-    ASSERT_TRUE(NewRecord);
-    const uint16_t points = RecordPoints[6];
-    MainGame->SaveOnExit();
-    rtl::TStringList lines;
-    Encrypt->LoadStrings(RecordFileName("BASICS", 6), 1, lines, static_cast<int32_t>(TextFileKey), true);
-    EXPECT_EQ(ReadRecordFile(lines).Points, points);
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "ESC" : "the program's end");
+        std::remove((game.Folder().Path() + "/LEVELS/BASICS/HISCORE/6.REC").c_str());
+        PutVariant(6, [](TLevelFile& level) {
+            level.GoalHeight = 0;
+            level.RequiredStones = 0;
+        });
+        Enter(6);
+        RecordPoints[6] = 0;
+        ASSERT_TRUE(PlaceOnTop());
+        ASSERT_TRUE(game.RunUntil([] { return Solved; }, 1200));
+        ASSERT_TRUE(NewRecord);
+        const uint16_t points = RecordPoints[6];
+        if (escape) {
+            game.Key(Escape, true);
+            game.Frame();
+            game.Key(Escape, false);
+            ASSERT_EQ(GameState, GameStateReturnFirst);
+        } else {
+            MainGame->SaveOnExit();
+        }
+        ASSERT_TRUE(rtl::FileExists(RecordFileName("BASICS", 6)));
+        rtl::TStringList lines;
+        Encrypt->LoadStrings(RecordFileName("BASICS", 6), 1, lines, static_cast<int32_t>(TextFileKey), true);
+        EXPECT_EQ(ReadRecordFile(lines).Points, points);
+        game.RunUntil([] { return GameState == GameStateMenu; }, 400);
+    }
 }
 
 TEST_F(Play, TheHeightGoalIsReachedByTheRoundedHeight)
