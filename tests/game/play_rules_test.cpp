@@ -512,6 +512,44 @@ TEST_F(PlayRules, ALevelStartsWithItsSoundAndItsAmbientLoop)
     EXPECT_FALSE(game.Sounding(GameSound::Ambient));
 }
 
+// A silhouette level filled with its target's stones is solved with the
+// record 1, not points, and its tower becomes the target; solved once
+// already, a second solve keeps the target and sets no record.
+TEST_F(PlayRules, ASilhouetteSolvedScoresOneAndKeepsItsFirstSolution)
+{
+    for (const bool solvedBefore : {false, true}) {
+        SCOPED_TRACE(solvedBefore ? "solved before" : "first solve");
+        ASSERT_TRUE(game.Enter("BASICS", 2));
+        ASSERT_TRUE(LevelData.TargetMode && LevelData.SilhouetteMode);
+        RecordPoints[2] = solvedBefore ? 1 : 0;
+        FreeStoneBody(HangingBody);
+        const float sign = LevelData.Mirror ? -1.0f : 1.0f;
+        const auto target = RecordStoneMatrices;
+        for (int i = 1; i <= RecordTowerCount; ++i) {
+            D3DXMATRIX pose = RecordStoneMatrices[i];
+            // A quarter off the target's own place (the first solve's
+            // solution is the second's target: it goes back).
+            pose._41 -= LevelData.RecordOffset[0] * sign + (solvedBefore ? -0.25f : 0.25f);
+            pose._42 -= LevelData.RecordOffset[1];
+            pose._43 = 0;
+            PlaceStone(i, TargetSequence[i], pose);
+        }
+        game.ForgetSounds();
+        ASSERT_TRUE(game.RunUntil([] { return Solved || FinishCode != FinishRunning; }, 1000));
+        ASSERT_TRUE(Solved) << "outside " << OutsideCell;
+        EXPECT_EQ(RecordPoints[2], 1);
+        EXPECT_EQ(NewRecord, !solvedBefore);
+        EXPECT_TRUE(PlayedIn(game.FrameNumber(), solvedBefore ? GameSound::Solved : GameSound::NewRecord));
+        // The solution, moved by the record offset, is the target now; a
+        // second solve leaves the stored one.
+        EXPECT_EQ(RecordStoneMatrices[1]._41 == target[1]._41, solvedBefore) << RecordStoneMatrices[1]._41;
+        game.Key(Escape, true);
+        game.Frames(2);
+        game.Key(Escape, false);
+        ASSERT_TRUE(game.RunUntil([] { return GameState == GameStateMenu; }, 400));
+    }
+}
+
 // Leaving a try with R or ESC stops what it sounds: the ambient loop, and
 // the countdown's tick or the limit's warning while they sound.
 TEST_F(PlayRules, LeavingATryStopsItsSounds)

@@ -78,6 +78,9 @@ TEST_F(Texts, TheHeadUpLinesOfATry)
         {0, -5, 3, 1, false, 0, "STONES TO USE: 4", "POINTS: 8", "HEIGHT: 3", ""},
         {1, -5, 3, 1, false, 0, "ZU VERWENDENDE STEINE: 4", "PUNKTE: 8", "HÖHE: 3", ""},
         {0, -5, 3, 3, false, 0, "PREVIEW:", "POINTS: 8", "HEIGHT: 3", ""},
+        // At the edges: one stone still to use, or one left of the stock.
+        {0, -5, 3, 2, false, 0, "STONES TO USE: 3", "POINTS: 8", "HEIGHT: 3", ""},
+        {0, -10, 0, 9, false, 0, "REMAINING STONES: 1", "POINTS: 8", "HEIGHT: 3", ""},
         // As many stones as needed: line 1 stays as the try began.
         {0, 0, 0, 2, false, 0, "PREVIEW:", "POINTS: 8", "HEIGHT: 3", ""},
         // A target level shows neither points nor height.
