@@ -270,7 +270,7 @@ TEST_F(GameCamera, TheFlyInEndsWhenTheFollowIsBelowFourAndAHalf)
     for (const auto& [speed, ends] : {std::pair{4.4f, true}, std::pair{4.6f, false}}) {
         SetUp();
         IntroPending = true;
-        CameraDistance = 45.1f;
+        CameraDistance = 45.2f; // within the frame's step of 0.25
         FollowSpeedY = speed;
         game_.AdvanceCamera(Frame(1.0f / 60));
         EXPECT_EQ(CameraDistance, 45) << speed;

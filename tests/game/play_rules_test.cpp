@@ -358,6 +358,33 @@ TEST_F(PlayRules, SteeringFollowsTheMouseWithinItsLimits)
     }
 }
 
+// The sway adds sin(angle) x the level's amplitude to the steering pose,
+// its angles turning at the level's rates (degrees a second) and kept
+// within 360: a quarter turn of x after a second at 90 a second.
+TEST_F(PlayRules, TheStoneSwaysByItsAmplitudeAtItsRates)
+{
+    EnterCubes([](TLevelFile& level) {
+        level.SwayAmplitude = 0.5f;
+        level.SwayRateX = 90;
+        level.SwayRateY = 45;
+    });
+    ASSERT_TRUE(game.WaitForNextStone());
+    struct Case {
+        int frames;
+        float angleX, angleY, offsetX, offsetY;
+    } const cases[] = {
+        {64, 90, 45, 0.5f, 0.35355f}, {128, 180, 90, 0, 0.5f}, {257, 1.40625f, 180.703f, 0.01227f, -0.00614f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        SwayAngleX = SwayAngleY = 0;
+        game.Frames(c.frames);
+        EXPECT_NEAR(SwayAngleX, c.angleX, 1e-3);
+        EXPECT_NEAR(SwayAngleY, c.angleY, 1e-3);
+        EXPECT_NEAR(SwayOffsetX, c.offsetX, 1e-4);
+        EXPECT_NEAR(SwayOffsetY, c.offsetY, 1e-4);
+    }
+}
+
 // A mouse button held turns the steering pose by one radian a second, the
 // left one way and the right the other; turned 20 to 70 degrees it is tilted.
 TEST_F(PlayRules, TheButtonsTurnTheStoneARadianASecond)

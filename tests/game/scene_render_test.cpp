@@ -87,6 +87,14 @@ TEST_F(SceneRender, ALevelAtItsStart)
         const int px = static_cast<int>((x * projection(0, 0) / z + 1) * 0.5f * PictureWidth);
         const int py = static_cast<int>((1 - y * projection(1, 1) / z) * 0.5f * PictureHeight);
         EXPECT_GE(rig.Differing(scene, rig.Pixels(), px - 1, py - 1, px + 2, py + 2), 5) << "stone " << k;
+        // The stone's rows in that column lie about its middle.
+        int top = -1, bottom = -1;
+        for (int y = py - 20; y <= py + 20; ++y)
+            if (rig.Differing(scene, rig.Pixels(), px, y, px + 1, y + 1) > 0) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        EXPECT_NEAR((top + bottom) / 2.0, py, 3.0) << "stone " << k << " rows " << top << " to " << bottom;
     }
 
     // The goal marker across the tower, at a goal height of four (3.52 as

@@ -177,6 +177,27 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
         EXPECT_NE(drawn[1], drawn[2]);
         Solved = false;
         FinishCode = FinishRunning;
+        // A tutorial page whose first line is a single blank shows the
+        // picture without its bubble.
+        MessageLayout = 0;
+        const int bubbleX = p.BubbleX[0] + (p.Bubbles[0].right - p.Bubbles[0].left) / 2;
+        const int bubbleY = p.BubbleY[0] + (p.Bubbles[0].bottom - p.Bubbles[0].top) / 2;
+        const bool tutorial = Tutorial.Active;
+        const std::string first = Lines[7].Caption;
+        Tutorial.Active = true;
+        for (const auto& [caption, bubble] : {std::pair{" ", false}, std::pair{"X", true}}) {
+            Lines[7].Caption = caption;
+            MessageAlpha = 255;
+            device.BeginFrame(Clear);
+            game.GameEngine().Sprites->BeginDraw();
+            MainGame->DrawMessageBox();
+            game.GameEngine().Sprites->EndDraw();
+            device.EndFrame();
+            EXPECT_EQ(device.Pixel(bubbleX, bubbleY) != Clear, bubble) << "\"" << caption << "\"";
+            EXPECT_NE(device.Pixel(p.X + 64, p.Y + 64), Clear) << "the picture";
+        }
+        Tutorial.Active = tutorial;
+        Lines[7].Caption = first;
     }
 
     // The head-up lines while the countdown runs, drawn as the play frame

@@ -323,9 +323,9 @@ TEST_F(Texts, ABlankMessageShowsNoBoxAndAReadingPageGetsItsTime)
 {
     Enter(1);
     MessageLines.Clear();
-    for (const char* line : {" ;;;0", "X;;;0", "TWO;LINES;;1"})
+    for (const char* line : {" ;;;0", "X;;;0", "TWO;LINES;;1", "OK;;;0"})
         MessageLines.Add(line);
-    MessageCounts = {0, 3, 0, 0};
+    MessageCounts = {0, 4, 0, 0};
     LanguageCount = 1;
     Language = 0;
     Tutorial.Active = true;
@@ -345,6 +345,10 @@ TEST_F(Texts, ABlankMessageShowsNoBoxAndAReadingPageGetsItsTime)
     EXPECT_EQ(MessageLineCount, 2);
     EXPECT_EQ(MessageLayout, 1);
     EXPECT_EQ(Tutorial.WaitCode, 12 * 80 + 2 * 200);
+    // Two characters are a message: a box of one line.
+    Tutorial.MessageIndex = 3;
+    MainGame->ShowLevelMessage(1);
+    EXPECT_EQ(MessageLineCount, 1);
     Tutorial.Active = false;
 }
 
