@@ -466,6 +466,27 @@ TEST_F(PlayRules, ADroppedStoneSettlesAfterThreeTenthsOfASecondOfSlowVerticalSpe
     }
 }
 
+// A dropped stone goes on at the speed the hanging stone had, without its turn.
+TEST_F(PlayRules, ADroppedStoneKeepsTheHangingStonesSpeed)
+{
+    EnterCubes([](TLevelFile&) {});
+    ASSERT_TRUE(game.WaitForNextStone());
+    game.Key(Space, true);
+    game.GameEngine().Input->Update();
+    DropReleased = true;
+    HangingBody->SetVelocity(D3DXVECTOR3(1.5f, -0.25f, 0));
+    HangingBody->SetOmega(D3DXVECTOR3(0, 0, 2));
+    MainGame->DropHeldStone();
+    game.Key(Space, false);
+    ASSERT_EQ(PlacedCount, 1);
+    D3DXVECTOR3 v, omega;
+    StoneBodies[1]->GetVelocity(v);
+    StoneBodies[1]->GetOmega(omega);
+    EXPECT_FLOAT_EQ(v.x, 1.5f);
+    EXPECT_FLOAT_EQ(v.y, -0.25f);
+    EXPECT_EQ(omega.z, 0.0f);
+}
+
 // The sounds of the stones and the keys: a drop by SPACE plays 6, by a
 // touch 9; TAB swaps with 15 once a press; where swapping is not allowed TAB
 // plays 16 once a press, and not again while 16 still sounds.
