@@ -39,6 +39,14 @@ double MeanBrightness(const RenderTestDevice& device)
     return sum / static_cast<double>(device.Pixels().size());
 }
 
+// One frame of the harness drawn on the device and read back.
+void DrawnFrame(RenderTestDevice& device, GameHarness& game)
+{
+    device.BeginFrame(Clear);
+    game.Frame();
+    device.EndFrame();
+}
+
 TEST(PlayRender, TheStonesAreDrawnInTheirColoursAndTheFadeDarkensThem)
 {
     RenderTestDevice device(320, 240);
@@ -50,11 +58,7 @@ TEST(PlayRender, TheStonesAreDrawnInTheirColoursAndTheFadeDarkensThem)
 
     game.StartFromMenu("BASICS", 1);
     ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
-    auto frame = [&] {
-        device.BeginFrame(Clear);
-        game.Frame();
-        device.EndFrame();
-    };
+    auto frame = [&] { DrawnFrame(device, game); };
     for (int i = 0; i < 600 && !(GameState == GameStatePlay && !IntroPending); ++i)
         frame();
     ASSERT_TRUE(game.LowerUntilDropped());
@@ -93,10 +97,6 @@ TEST(PlayRender, TheStonesAreDrawnInTheirColoursAndTheFadeDarkensThem)
     EXPECT_LE(MeanBrightness(device), 3);
 }
 
-} // namespace
-
-namespace {
-
 // A level with the shine look draws every stone with it: the placed and the
 // hanging stone in the middle of the screen look otherwise than without it
 // (the queue at the side, which always had it, is left out of the count).
@@ -120,11 +120,7 @@ TEST(PlayRender, TheShineLookShinesOnThePlacedAndTheHangingStone)
         PutLevel(LevelFileName("BASICS", 6), level);
         game.StartFromMenu("BASICS", 6);
         ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
-        auto frame = [&] {
-            device.BeginFrame(Clear);
-            game.Frame();
-            device.EndFrame();
-        };
+        auto frame = [&] { DrawnFrame(device, game); };
         for (int i = 0; i < 600 && !(GameState == GameStatePlay && !IntroPending); ++i)
             frame();
         ASSERT_TRUE(game.LowerUntilDropped());
@@ -148,10 +144,6 @@ TEST(PlayRender, TheShineLookShinesOnThePlacedAndTheHangingStone)
         EXPECT_GT(differing, 40);
     }
 }
-
-} // namespace
-
-namespace {
 
 // The goal markers: their material is pure green, so whatever their texture
 // they show green with hardly any red or blue (the grass has both).
@@ -194,16 +186,10 @@ TEST(PlayRender, TheHintPageShowsTheSceneWithoutGoalMarkers)
     EXPECT_EQ(MarkerPixels(device), 0);
     EXPECT_EQ(LimitTime, 1.0f) << "the hint page ran the goal test";
     GameState = GameStatePlay;
-    device.BeginFrame(Clear);
-    game.Frame();
-    device.EndFrame();
+    DrawnFrame(device, game);
     device.Save("play_scene_markers", "game");
     EXPECT_GT(MarkerPixels(device), 100);
 }
-
-} // namespace
-
-namespace {
 
 // A mirrored level stands the world on its head (the camera's up points
 // down): the player still sees the stone queue at the side and the goal
@@ -221,9 +207,7 @@ TEST(PlayRender, AMirroredLevelShowsTheQueueAndTheGoal)
     ASSERT_TRUE(LevelData.Mirror);
     ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
     for (int i = 0; i < 800 && !(GameState == GameStatePlay && !IntroPending && i > 700); ++i) {
-        device.BeginFrame(Clear);
-        game.Frame();
-        device.EndFrame();
+        DrawnFrame(device, game);
     }
     device.Save("mirrored_level", "game");
     const std::vector<uint32_t> withQueue = device.Pixels();
@@ -231,9 +215,7 @@ TEST(PlayRender, AMirroredLevelShowsTheQueueAndTheGoal)
     // upper third, is the queue.
     const uint8_t length = QueueLength;
     QueueLength = 0;
-    device.BeginFrame(Clear);
-    game.Frame();
-    device.EndFrame();
+    DrawnFrame(device, game);
     QueueLength = length;
     LevelServices = nullptr;
     int queue = 0;

@@ -596,10 +596,6 @@ TEST_F(Play, NothingHangsAfterTheLastOfAFullSequence)
     PlacedCount = 0;
 }
 
-} // namespace
-
-namespace {
-
 // With no stone left the try fails once the goal is lost for 2.5 s; a
 // countdown that ran until then stops with it (its line emptied, the calm
 // and stable times back at 0), never running on through the end wait.
@@ -668,10 +664,6 @@ TEST_F(Play, AnUnfilledSilhouetteRunsNoCountdownAndFailsForTheOutline)
     // The silhouette level's own line for it.
     EXPECT_EQ(MessageParts[1] + " " + MessageParts[2], "A STONE LIES OUTSIDE THE SHAPE.");
 }
-
-} // namespace
-
-namespace {
 
 // A stone that touches the base or the tower drops by itself, for every
 // shape the data set ships, on the base and on a stone of every shape.

@@ -524,10 +524,6 @@ TEST_F(Texts, TheHintPageShowsItsLinesAndClosesOnAClick)
     Tutorial.Active = false;
 }
 
-} // namespace
-
-namespace {
-
 // The tutorial's key hints (lines 10 to 12) in the HUD's colour, as the
 // other HUD lines, not in their style's.
 TEST_F(Texts, TheTutorialsKeyHintsAreInTheHudColour)
