@@ -209,6 +209,10 @@ void GameHarness::PutVariant(int n, const std::function<void(TLevelFile&)>& chan
 void GameHarness::DrawOn(RenderTestDevice& device)
 {
     device.Attach(engine_);
+    // The screen is the device's back buffer: full-screen pictures and the
+    // layouts cover it.
+    engine_.Width = device.Width;
+    engine_.Height = device.Height;
     engine_.Sprites = std::make_unique<TQVSpriteEngine>();
     engine_.Sprites->Init(device.Device);
     camera_ = std::make_unique<TCamera>(device.Device);
