@@ -82,8 +82,6 @@ protected:
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
         game.DrawOn(device);
-        game.GameEngine().Width = ScreenW;
-        game.GameEngine().Height = ScreenH;
         previousMenu_ = Menu;
         previousKit_ = MenuKit;
         Menu = &menu;

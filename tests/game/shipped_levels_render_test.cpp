@@ -74,8 +74,6 @@ protected:
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
         game.DrawOn(device);
-        game.GameEngine().Width = Width;
-        game.GameEngine().Height = Height;
         previousMenu_ = Menu;
         previousKit_ = MenuKit;
         Menu = &menu_;
