@@ -23,6 +23,7 @@
 #include "game/u_MainGame.h"
 #include "platform/rtl/rtl_random.h"
 #include "support/game_harness.h"
+#include "support/menu_kit_in_use.h"
 #include "support/render_test_device.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
@@ -82,23 +83,7 @@ protected:
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
         game.DrawOn(device);
-        previousMenu_ = Menu;
-        previousKit_ = MenuKit;
-        Menu = &menu;
-        MenuKit = &kit;
-        ScaleX = ScaleY = 1.0f;
-        ScreenSetup.DesignWidth = ScreenW;
-        ScreenSetup.DesignHeight = ScreenH;
-        FontSetCount = 1;
-        ASSERT_TRUE(kit.LoadFontSet(0));
-        menu.SetDefaultStyles();
-        menu.ReadCatalogueCounts();
-        Language = 0;
-    }
-    void TearDown() override
-    {
-        Menu = previousMenu_;
-        MenuKit = previousKit_;
+        ASSERT_TRUE(menu.Load(ScreenW, ScreenH));
     }
 
     // The level from the menu, with the resources the loading screen makes
@@ -278,10 +263,7 @@ protected:
 
     RenderTestDevice device{ScreenW, ScreenH};
     GameHarness game;
-    TMenu menu;
-    TMenuKit kit;
-    TMenu* previousMenu_ = nullptr;
-    TMenuKit* previousKit_ = nullptr;
+    MenuKitInUse menu;
     bool firstTimeLoaded_ = false;
 };
 

@@ -20,6 +20,7 @@
 #include "support/game_harness.h"
 #include "support/keep_values.h"
 #include "support/level_fixture.h"
+#include "support/menu_kit_in_use.h"
 #include "support/read_only_folder.h"
 #include "support/render_test_device.h"
 #include "ui/u_MenuKit.h"
@@ -44,18 +45,7 @@ protected:
         if (!device_.Error().empty())
             GTEST_SKIP() << device_.Error();
         game_.DrawOn(device_);
-        previousMenu_ = Menu;
-        previousKit_ = MenuKit;
-        Menu = &menu_;
-        MenuKit = &kit_;
-        ScaleX = ScaleY = 1.0f;
-        ScreenSetup.DesignWidth = 800;
-        ScreenSetup.DesignHeight = 600;
-        FontSetCount = 1;
-        ASSERT_TRUE(kit_.LoadFontSet(0));
-        menu_.SetDefaultStyles();
-        menu_.ReadCatalogueCounts();
-        Language = 0;
+        ASSERT_TRUE(menu_.Load(800, 600));
         PlayerName = "TESTER";
 
         rtl::TStringList lines;
@@ -65,11 +55,6 @@ protected:
         level.GoalHeight = 0;
         level.RequiredStones = 0;
         PutLevel(LevelFileName("BASICS", QuickLevel), level);
-    }
-    void TearDown() override
-    {
-        Menu = previousMenu_;
-        MenuKit = previousKit_;
     }
     // One frame of the game drawn on the device.
     void Frame()
@@ -105,10 +90,7 @@ protected:
 
     RenderTestDevice device_{800, 600};
     GameHarness game_;
-    TMenu menu_;
-    TMenuKit kit_;
-    TMenu* previousMenu_ = nullptr;
-    TMenuKit* previousKit_ = nullptr;
+    MenuKitInUse menu_;
 };
 
 // The end wait runs out, the record cannot be written: the box says so, in

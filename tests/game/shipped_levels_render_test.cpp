@@ -20,6 +20,7 @@
 #include "game/u_MainGame.h"
 #include "game/u_MainGame_internal.h"
 #include "support/game_harness.h"
+#include "support/menu_kit_in_use.h"
 #include "support/render_test_device.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
@@ -74,24 +75,10 @@ protected:
         if (!device.Error().empty())
             GTEST_SKIP() << device.Error();
         game.DrawOn(device);
-        previousMenu_ = Menu;
-        previousKit_ = MenuKit;
-        Menu = &menu_;
-        MenuKit = &kit_;
-        ScaleX = ScaleY = 1.0f;
-        ScreenSetup.DesignWidth = ScreenSetup.Width = Width;
-        ScreenSetup.DesignHeight = ScreenSetup.Height = Height;
-        FontSetCount = 1;
-        ASSERT_TRUE(kit_.LoadFontSet(0));
-        menu_.SetDefaultStyles();
-        menu_.ReadCatalogueCounts();
-        Language = 0;
+        ASSERT_TRUE(menu_.Load(Width, Height));
+        ScreenSetup.Width = Width;
+        ScreenSetup.Height = Height;
         ShadowsOn = true;
-    }
-    void TearDown() override
-    {
-        Menu = previousMenu_;
-        MenuKit = previousKit_;
     }
 
     void Frame()
@@ -107,10 +94,7 @@ protected:
 
     RenderTestDevice device{Width, Height};
     GameHarness game;
-    TMenu menu_;
-    TMenuKit kit_;
-    TMenu* previousMenu_ = nullptr;
-    TMenuKit* previousKit_ = nullptr;
+    MenuKitInUse menu_;
 };
 
 TEST_P(ShippedLevelRender, ItsFirstScreensReadAndItsStonesStandLargeEnough)

@@ -18,6 +18,7 @@
 #include "platform/rtl/rtl_streams.h"
 #include "support/game_harness.h"
 #include "support/gl_test_window.h"
+#include "support/menu_kit_in_use.h"
 #include "support/render_test_device.h"
 #include "ui/u_MenuKit.h"
 #include "ui/u_Variables.h"
@@ -48,20 +49,8 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
         GTEST_SKIP() << device.Error();
     GameHarness game;
     game.DrawOn(device);
-    TMenu menu;
-    TMenuKit kit;
-    TMenu* previousMenu = Menu;
-    TMenuKit* previousKit = MenuKit;
-    Menu = &menu;
-    MenuKit = &kit;
-    ScaleX = ScaleY = 1.0f;
-    ScreenSetup.DesignWidth = 800;
-    ScreenSetup.DesignHeight = 600;
-    FontSetCount = 1;
-    ASSERT_TRUE(kit.LoadFontSet(0));
-    menu.SetDefaultStyles();
-    menu.ReadCatalogueCounts();
-    Language = 0;
+    MenuKitInUse menu;
+    ASSERT_TRUE(menu.Load(800, 600));
 
     game.StartFromMenu("BASICS", 1);
     ASSERT_TRUE(MainGame->LoadLevelResources(true, true, true)) << ResourceError;
@@ -207,7 +196,7 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     device.BeginFrame(Clear);
     MainGame->UpdateHudText(false);
     game.GameEngine().Sprites->BeginDraw();
-    kit.DrawLines();
+    menu.kit.DrawLines();
     game.GameEngine().Sprites->EndDraw();
     device.EndFrame();
     device.Save("hud_countdown", "game");
@@ -223,8 +212,6 @@ TEST(TextsRender, HintPageLevelMessageAndCountdown)
     EXPECT_GT(Drawn(device, Lines[3].X, Lines[3].Y, Lines[3].X + Lines[3].Width, Lines[3].Y + Lines[3].Height), 50);
 
     StableTime = 0;
-    Menu = previousMenu;
-    MenuKit = previousKit;
 }
 
 } // namespace
